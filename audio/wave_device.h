@@ -1,0 +1,39 @@
+#pragma once
+// CWaveDevice: the program's one way to sound. It holds at most one open "waveaudio"
+// device, sends it commands in a fixed order, keeps four state flags for the window, and
+// shows every error it checks at once.
+#include "platform/mci/mci.h"
+
+class CWaveDevice {
+public:
+    CWaveDevice();
+    virtual ~CWaveDevice();
+    CWaveDevice(const CWaveDevice&) = delete;
+    CWaveDevice& operator=(const CWaveDevice&) = delete;
+
+    int Open(LPCSTR lpszElementName);  // "" opens a new, empty recording
+    int Close();
+    int Record(HWND hWndNotify);
+    int Stop();
+    int Play(HWND hWndNotify, DWORD dwFrom, DWORD dwTo);
+    int Pause();
+    int Save(LPCSTR lpszFileName);
+    void Seek(DWORD dwTo);
+    DWORD GetPosition();
+    DWORD GetLength();
+    int SetFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSample);
+    int GetFormat(WORD& nChannels, DWORD& nSamplesPerSec, WORD& wBitsPerSample);
+    int SetTimeFormatMs();
+    void ShowError(MCIERROR dwError);
+
+    BOOL m_bRecording;
+    BOOL m_bPlaying;
+    BOOL m_bPaused;
+    BOOL m_bReady;
+    MCIDEVICEID m_wDeviceID;
+    MCIERROR m_dwLastError;
+
+private:
+    // Sends one command and keeps its result as the last error.
+    MCIERROR Send(UINT msg, DWORD flags, DWORD_PTR params);
+};

@@ -1,0 +1,5 @@
+file(READ ${IN} hex HEX)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+string(LENGTH "${hex}" hexlen)
+math(EXPR size "${hexlen} / 2")
+file(WRITE ${OUT} "#include <cstddef>\nextern const unsigned char ${NAME}_data[] = {${bytes}};\nextern const std::size_t ${NAME}_size = ${size};\n")

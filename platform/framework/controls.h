@@ -1,0 +1,53 @@
+#pragma once
+// The framework's control classes: thin objects that speak to their control in messages.
+#include "platform/framework/cwnd.h"
+
+class CStatic : public CWnd {};
+
+class CComboBox : public CWnd {
+public:
+    int AddString(LPCTSTR text) { return static_cast<int>(SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text))); }
+    int GetCount() const { return static_cast<int>(SendMessage(CB_GETCOUNT)); }
+    int GetCurSel() const { return static_cast<int>(SendMessage(CB_GETCURSEL)); }
+    int SetCurSel(int index) { return static_cast<int>(SendMessage(CB_SETCURSEL, static_cast<WPARAM>(index))); }
+    int FindStringExact(int start, LPCTSTR text) const {
+        return static_cast<int>(SendMessage(CB_FINDSTRINGEXACT, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text)));
+    }
+    void GetLBText(int index, CString& text) const;
+};
+
+class CSliderCtrl : public CWnd {
+public:
+    int GetPos() const { return static_cast<int>(SendMessage(TBM_GETPOS)); }
+    void SetPos(int pos) { SendMessage(TBM_SETPOS, TRUE, pos); }
+    int GetRangeMin() const { return static_cast<int>(SendMessage(TBM_GETRANGEMIN)); }
+    int GetRangeMax() const { return static_cast<int>(SendMessage(TBM_GETRANGEMAX)); }
+    // Minimum and maximum go separately so that ranges past 65535 steps survive.
+    void SetRange(int nMin, int nMax, BOOL bRedraw = FALSE) {
+        SendMessage(TBM_SETRANGEMIN, FALSE, nMin);
+        SendMessage(TBM_SETRANGEMAX, bRedraw, nMax);
+    }
+};
+
+// FIXME: the status bar and the toolbar get their windows with the command bar; until then
+// they have none, and messages to them answer 0.
+class CStatusBarCtrl : public CWnd {};
+class CToolBar : public CWnd {};
+class CImageList {};
+
+class CMenu {
+public:
+    HMENU m_hMenu = nullptr;
+    BOOL Attach(HMENU hMenu) {
+        if (hMenu == nullptr || m_hMenu != nullptr)
+            return FALSE;
+        m_hMenu = hMenu;
+        return TRUE;
+    }
+    HMENU Detach() {
+        HMENU hMenu = m_hMenu;
+        m_hMenu = nullptr;
+        return hMenu;
+    }
+    HMENU GetSafeHmenu() const { return m_hMenu; }
+};

@@ -1,0 +1,70 @@
+#pragma once
+// Message maps: each class's table from message, notification code and identifier to a
+// handler, chained to its base class's table. Handlers are reached through small thunks
+// that cast to the class that declared the entry.
+#include "platform/winapi/winapi.h"
+
+class CCmdTarget;
+class CCmdUI;
+
+// Set when a handler took the message; result is the message's result.
+using AfxThunk = bool (*)(CCmdTarget* self, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+struct AFX_MSGMAP_ENTRY {
+    UINT nMessage;
+    UINT nCode;
+    UINT nID;
+    UINT nLastID;
+    AfxThunk pfn;
+};
+
+struct AFX_MSGMAP {
+    const AFX_MSGMAP* (*pfnGetBaseMap)();
+    const AFX_MSGMAP_ENTRY* lpEntries;
+};
+
+// The code a command-state query travels with (never a real notification).
+constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFF;
+
+#define afx_msg
+
+#define DECLARE_MESSAGE_MAP()                     \
+protected:                                        \
+    static const AFX_MSGMAP* GetThisMessageMap(); \
+    const AFX_MSGMAP* GetMessageMap() const override;
+
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                      \
+    const AFX_MSGMAP* theClass::GetMessageMap() const { return GetThisMessageMap(); } \
+    const AFX_MSGMAP* theClass::GetThisMessageMap() {                               \
+        using ThisClass = theClass;                                                 \
+        using TheBaseClass = baseClass;                                             \
+        static const AFX_MSGMAP_ENTRY _messageEntries[] = {
+
+#define END_MESSAGE_MAP()                                                                    \
+        {0, 0, 0, 0, nullptr}};                                                              \
+        static const AFX_MSGMAP messageMap = {&TheBaseClass::GetThisMessageMap, &_messageEntries[0]}; \
+        return &messageMap;                                                                  \
+    }
+
+#define AFX_THUNK(body) [](CCmdTarget* self_, [[maybe_unused]] WPARAM wParam, [[maybe_unused]] LPARAM lParam, \
+                           [[maybe_unused]] LRESULT* result) -> bool {                                      \
+    [[maybe_unused]] auto* self = static_cast<ThisClass*>(self_);                                           \
+    body;                                                                                                    \
+    return true;                                                                                             \
+}
+
+#define ON_COMMAND(id, memberFxn) {WM_COMMAND, 0, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK(self->memberFxn())},
+#define ON_BN_CLICKED(id, memberFxn) \
+    {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK(self->memberFxn())},
+#define ON_NOTIFY(code, id, memberFxn)                                                  \
+    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
+     AFX_THUNK(self->memberFxn(reinterpret_cast<NMHDR*>(lParam), result))},
+#define ON_UPDATE_COMMAND_UI(id, memberFxn)                                           \
+    {WM_COMMAND, CN_UPDATE_COMMAND_UI, static_cast<UINT>(id), static_cast<UINT>(id), \
+     AFX_THUNK(self->memberFxn(reinterpret_cast<CCmdUI*>(lParam)))},
+#define ON_MESSAGE(message, memberFxn) {message, 0, 0, 0, AFX_THUNK(*result = self->memberFxn(wParam, lParam))},
+#define ON_WM_TIMER() {WM_TIMER, 0, 0, 0, AFX_THUNK(self->OnTimer(static_cast<UINT_PTR>(wParam)))},
+#define ON_WM_HSCROLL()                                                                            \
+    {WM_HSCROLL, 0, 0, 0,                                                                          \
+     AFX_THUNK(self->OnHScroll(LOWORD(wParam), HIWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam))))},
+#define ON_WM_HELPINFO() {WM_HELP, 0, 0, 0, AFX_THUNK(*result = self->OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam)))},

@@ -1,0 +1,49 @@
+// The texts behind our MCI error codes: one clear sentence each.
+#include <cstdio>
+#include <cstring>
+
+#include "platform/mci/mci.h"
+
+namespace {
+
+const char* TextOf(MCIERROR error) {
+    switch (error) {
+    case MCIERR_INVALID_DEVICE_ID: return "No sound device is open.";
+    case MCIERR_UNRECOGNIZED_COMMAND: return "The sound device does not know that command.";
+    case MCIERR_DEVICE_TYPE_UNKNOWN: return "There is no sound device of that type.";
+    case MCIERR_MISSING_PARAMETER: return "The command to the sound device is missing a value it needs.";
+    case MCIERR_UNSUPPORTED_FUNCTION: return "The sound device cannot carry out that command.";
+    case MCIERR_FLAGS_NOT_COMPATIBLE: return "The command to the sound device has options that do not go together.";
+    case MCIERR_OUTOFRANGE: return "The position is outside the sound.";
+    case MCIERR_NONAPPLICABLE_FUNCTION: return "The sound device cannot do that while it is recording or playing.";
+    case MCIERR_OUT_OF_MEMORY: return "There is not enough memory for the sound device.";
+    case MCIERR_FILE_NOT_FOUND: return "The file was not found.";
+    case MCIERR_IS_DIRECTORY: return "That name is a folder, not a file.";
+    case MCIERR_FILE_READ: return "The file could not be read.";
+    case MCIERR_NOT_A_WAVE_FILE: return "The file is not a WAV file, or its header is damaged.";
+    case MCIERR_UNSUPPORTED_FILE_FORMAT: return "The WAV file holds sound in a format that cannot be played.";
+    case MCIERR_CANNOT_WRITE_FILE: return "The file could not be written: check that the folder exists and that you may write there.";
+    case MCIERR_DISK_FULL: return "The disk is full: the file was not written.";
+    case MCIERR_TEMP_FILE: return "The recording could not be kept: the temporary folder is missing, full or not writable.";
+    case MCIERR_NO_INPUT_DEVICE: return "There is no sound input to record from.";
+    case MCIERR_NO_OUTPUT_DEVICE: return "There is no sound output to play on.";
+    case MCIERR_BAD_RECORD_FORMAT: return "The sound device cannot record in that format.";
+    case MCIERR_DEVICE_FAILED: return "The sound device stopped working.";
+    case MCIERR_NOTHING_TO_PLAY: return "There is no sound to play.";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
+    if (buffer == nullptr || length == 0)
+        return FALSE;
+    const char* text = TextOf(error);
+    if (text == nullptr) {
+        std::snprintf(buffer, length, "Unknown sound device error %u.", static_cast<unsigned>(error));
+        return FALSE;
+    }
+    std::snprintf(buffer, length, "%s", text);
+    return TRUE;
+}

@@ -1,0 +1,155 @@
+#pragma once
+// The media control interface: one call sends a command to an open device.
+// Command numbers, flags and records are the ones the program was written against.
+#include "platform/winapi/types.h"
+
+using MCIDEVICEID = UINT;
+using MCIERROR = DWORD;
+
+// Commands.
+constexpr UINT MCI_OPEN = 0x0803;
+constexpr UINT MCI_CLOSE = 0x0804;
+constexpr UINT MCI_PLAY = 0x0806;
+constexpr UINT MCI_SEEK = 0x0807;
+constexpr UINT MCI_STOP = 0x0808;
+constexpr UINT MCI_PAUSE = 0x0809;
+constexpr UINT MCI_SET = 0x080D;
+constexpr UINT MCI_RECORD = 0x080F;
+constexpr UINT MCI_SAVE = 0x0813;
+constexpr UINT MCI_STATUS = 0x0814;
+constexpr UINT MCI_RESUME = 0x0855;
+
+// Flags common to all commands.
+constexpr DWORD MCI_NOTIFY = 0x1;
+constexpr DWORD MCI_WAIT = 0x2;
+constexpr DWORD MCI_FROM = 0x4;
+constexpr DWORD MCI_TO = 0x8;
+
+// Flags of particular commands.
+constexpr DWORD MCI_OPEN_ELEMENT = 0x200;
+constexpr DWORD MCI_OPEN_TYPE = 0x2000;
+constexpr DWORD MCI_SAVE_FILE = 0x100;
+constexpr DWORD MCI_STATUS_ITEM = 0x100;
+constexpr DWORD MCI_SET_TIME_FORMAT = 0x400;
+constexpr DWORD MCI_WAVE_SET_FORMATTAG = 0x10000;
+constexpr DWORD MCI_WAVE_SET_CHANNELS = 0x20000;
+constexpr DWORD MCI_WAVE_SET_SAMPLESPERSEC = 0x40000;
+constexpr DWORD MCI_WAVE_SET_AVGBYTESPERSEC = 0x80000;
+constexpr DWORD MCI_WAVE_SET_BLOCKALIGN = 0x100000;
+constexpr DWORD MCI_WAVE_SET_BITSPERSAMPLE = 0x200000;
+
+// Status items.
+constexpr DWORD MCI_STATUS_LENGTH = 1;
+constexpr DWORD MCI_STATUS_POSITION = 2;
+constexpr DWORD MCI_WAVE_STATUS_CHANNELS = 0x4002;
+constexpr DWORD MCI_WAVE_STATUS_SAMPLESPERSEC = 0x4003;
+constexpr DWORD MCI_WAVE_STATUS_BITSPERSAMPLE = 0x4006;
+
+constexpr DWORD MCI_FORMAT_MILLISECONDS = 0;
+constexpr WORD WAVE_FORMAT_PCM = 1;
+
+// The notification a device posts when a notified command ends.
+// wParam is one of the MCI_NOTIFY_ results, lParam the device identifier.
+constexpr UINT MM_MCINOTIFY = 0x03B9;
+constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 0x1;
+constexpr WPARAM MCI_NOTIFY_SUPERSEDED = 0x2;
+constexpr WPARAM MCI_NOTIFY_ABORTED = 0x4;
+constexpr WPARAM MCI_NOTIFY_FAILURE = 0x8;
+
+// Parameter records.
+struct MCI_GENERIC_PARMS {
+    DWORD_PTR dwCallback = 0;
+};
+
+struct MCI_OPEN_PARMSA {
+    DWORD_PTR dwCallback = 0;
+    MCIDEVICEID wDeviceID = 0;
+    LPCSTR lpstrDeviceType = nullptr;
+    LPCSTR lpstrElementName = nullptr;
+    LPCSTR lpstrAlias = nullptr;
+};
+
+struct MCI_PLAY_PARMS {
+    DWORD_PTR dwCallback = 0;
+    DWORD dwFrom = 0;
+    DWORD dwTo = 0;
+};
+
+struct MCI_RECORD_PARMS {
+    DWORD_PTR dwCallback = 0;
+    DWORD dwFrom = 0;
+    DWORD dwTo = 0;
+};
+
+struct MCI_SEEK_PARMS {
+    DWORD_PTR dwCallback = 0;
+    DWORD dwTo = 0;
+};
+
+struct MCI_STATUS_PARMS {
+    DWORD_PTR dwCallback = 0;
+    DWORD_PTR dwReturn = 0;
+    DWORD dwItem = 0;
+    DWORD dwTrack = 0;
+};
+
+struct MCI_SET_PARMS {
+    DWORD_PTR dwCallback = 0;
+    DWORD dwTimeFormat = 0;
+    DWORD dwAudio = 0;
+};
+
+struct MCI_WAVE_SET_PARMS {
+    DWORD_PTR dwCallback = 0;
+    DWORD dwTimeFormat = 0;
+    DWORD dwAudio = 0;
+    UINT wInput = 0;
+    UINT wOutput = 0;
+    WORD wFormatTag = 0;
+    WORD wReserved2 = 0;
+    WORD nChannels = 0;
+    WORD wReserved3 = 0;
+    DWORD nSamplesPerSec = 0;
+    DWORD nAvgBytesPerSec = 0;
+    WORD nBlockAlign = 0;
+    WORD wReserved4 = 0;
+    WORD wBitsPerSample = 0;
+    WORD wReserved5 = 0;
+};
+
+struct MCI_SAVE_PARMSA {
+    DWORD_PTR dwCallback = 0;
+    LPCSTR lpfilename = nullptr;
+};
+
+// Error codes: ours, each with one clear sentence from mciGetErrorStringA.
+enum : MCIERROR {
+    MCIERR_BASE = 256,
+    MCIERR_INVALID_DEVICE_ID = MCIERR_BASE + 1,
+    MCIERR_UNRECOGNIZED_COMMAND,
+    MCIERR_DEVICE_TYPE_UNKNOWN,
+    MCIERR_MISSING_PARAMETER,
+    MCIERR_UNSUPPORTED_FUNCTION,
+    MCIERR_FLAGS_NOT_COMPATIBLE,
+    MCIERR_OUTOFRANGE,
+    MCIERR_NONAPPLICABLE_FUNCTION,
+    MCIERR_OUT_OF_MEMORY,
+    MCIERR_FILE_NOT_FOUND,
+    MCIERR_IS_DIRECTORY,
+    MCIERR_FILE_READ,
+    MCIERR_NOT_A_WAVE_FILE,
+    MCIERR_UNSUPPORTED_FILE_FORMAT,
+    MCIERR_CANNOT_WRITE_FILE,
+    MCIERR_DISK_FULL,
+    MCIERR_TEMP_FILE,
+    MCIERR_NO_INPUT_DEVICE,
+    MCIERR_NO_OUTPUT_DEVICE,
+    MCIERR_BAD_RECORD_FORMAT,
+    MCIERR_DEVICE_FAILED,
+    MCIERR_NOTHING_TO_PLAY,
+    MCIERR_LAST_CODE = MCIERR_NOTHING_TO_PLAY,
+};
+
+MCIERROR mciSendCommandA(MCIDEVICEID id, UINT msg, DWORD_PTR flags, DWORD_PTR params);
+// Copies the error's text into the buffer; FALSE for a code that has none.
+BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length);

@@ -1,0 +1,103 @@
+// The simple controls of a dialog (button, group box, static, edit) as Qt widgets, and the
+// table of control classes.
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/winapi/controls_internal.h"
+#include "platform/winapi/icon_object.h"
+#include "platform/winapi/window_object.h"
+#include "platform/winapi/winapi.h"
+
+namespace {
+
+void NotifyParent(HWND hWnd, WORD code) {
+    SendMessageA(GetParent(hWnd), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(hWnd)), code),
+                 reinterpret_cast<LPARAM>(hWnd));
+}
+
+QWidget* MakeButton(WindowObject* w, QWidget* parent, const QString& text) {
+    if ((w->style & BS_TYPEMASK) == BS_GROUPBOX)
+        return new QGroupBox(text, parent);
+    auto* button = new QPushButton(text, parent);
+    // Enter is the dialog's business, never a default button's.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    HWND hWnd = w->handle;
+    QObject::connect(button, &QPushButton::clicked, [hWnd] { NotifyParent(hWnd, BN_CLICKED); });
+    return button;
+}
+
+QWidget* MakeStatic(WindowObject* w, QWidget* parent, const QString& text, UINT imageId) {
+    DWORD type = w->style & SS_TYPEMASK;
+    if (type == SS_ETCHEDHORZ) {
+        auto* line = new QFrame(parent);
+        line->setFrameShape(QFrame::HLine);
+        line->setFrameShadow(QFrame::Sunken);
+        return line;
+    }
+    auto* label = new QLabel(parent);
+    if (type == SS_ICON) {
+        if (auto* icon = static_cast<IconObject*>(LoadImageA(nullptr, MAKEINTRESOURCE(imageId), IMAGE_ICON, 32, 32, 0)))
+            label->setPixmap(icon->Pixmap());
+        return label;
+    }
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    Qt::Alignment horizontal = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+    label->setAlignment(horizontal | ((w->style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop));
+    if (w->style & SS_SUNKEN) {
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+    }
+    return label;
+}
+
+QWidget* MakeEdit(WindowObject* w, QWidget* parent, const QString& text) {
+    auto* edit = new QLineEdit(text, parent);
+    edit->setFrame((w->style & WS_BORDER) != 0);
+    HWND hWnd = w->handle;
+    QObject::connect(edit, &QLineEdit::textEdited, [hWnd] { NotifyParent(hWnd, EN_CHANGE); });
+    return edit;
+}
+
+LRESULT PlainControlProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcA(hWnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+WNDPROC ControlProcFor(const std::string& className) {
+    if (className == "ComboBox")
+        return &ComboBoxProc;
+    if (className == "msctls_trackbar32")
+        return &TrackbarProc;
+    if (className == "Button" || className == "Static" || className == "Edit")
+        return &PlainControlProc;
+    return nullptr;
+}
+
+QWidget* CreateControlWidget(WindowObject* w, QWidget* parentWidget, const std::string& utf8) {
+    QString text = QString::fromStdString(utf8);
+    QWidget* widget = nullptr;
+    if (w->className == "Button")
+        widget = MakeButton(w, parentWidget, text);
+    else if (w->className == "Static")
+        widget = MakeStatic(w, parentWidget, text, w->imageId);
+    else if (w->className == "Edit")
+        widget = MakeEdit(w, parentWidget, text);
+    else if (w->className == "ComboBox")
+        widget = MakeComboBox(w, parentWidget);
+    else if (w->className == "msctls_trackbar32")
+        widget = MakeTrackbar(w, parentWidget);
+    if (widget == nullptr)
+        return nullptr;
+    widget->setProperty("miravell.hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<qulonglong>(w->handle)));
+    if (!(w->style & WS_TABSTOP) && widget->focusPolicy() != Qt::NoFocus)
+        widget->setFocusPolicy(Qt::ClickFocus);
+    widget->setEnabled(!(w->style & WS_DISABLED));
+    widget->setVisible((w->style & WS_VISIBLE) != 0);
+    return widget;
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Inside the window system: what a window made from a dialog template keeps.
+#include "platform/winapi/winapi.h"
+
+class QWidget;
+struct ModalRun;
+struct WindowObject;
+
+struct DialogState {
+    DLGPROC dlgProc = nullptr;
+    QWidget* client = nullptr;  // the client area: the controls live here, below any menu bar
+    ModalRun* run = nullptr;    // the modal loop running this dialog, if any
+};
+
+// Ends a dialog's modal loop (if one runs) with the given result; the first ending wins.
+void EndModalLoop(WindowObject* w, INT_PTR result);
+// Places a menu bar on a dialog: the window keeps its size and the client area gives way.
+void PlaceMenuBar(WindowObject* w, QWidget* menuBar);

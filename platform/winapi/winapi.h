@@ -1,0 +1,87 @@
+#pragma once
+// The window system calls that Miravell makes, backed by Qt Widgets.
+// Everything here runs on the UI thread, except PostMessageA, which any thread may call.
+#include "platform/winapi/messages.h"
+#include "platform/winapi/types.h"
+
+// Messages.
+LRESULT SendMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL PostMessageA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CallWindowProcA(WNDPROC proc, HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Windows.
+struct WNDCLASSA {
+    WNDPROC lpfnWndProc = nullptr;
+    LPCSTR lpszClassName = nullptr;
+};
+BOOL RegisterClassA(const WNDCLASSA* wc);
+// Only message-only windows (parent HWND_MESSAGE) of a registered class are made this way;
+// visible windows come from dialog templates.
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+BOOL DestroyWindow(HWND hWnd);
+BOOL IsWindow(HWND hWnd);
+HWND GetParent(HWND hWnd);
+HWND GetDlgItem(HWND hDlg, int id);
+int GetDlgCtrlID(HWND hWnd);
+int GetClassNameA(HWND hWnd, LPSTR buffer, int size);
+// The first child (GW_CHILD) or the next sibling (GW_HWNDNEXT), in creation order.
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_CHILD = 5;
+HWND GetWindow(HWND hWnd, UINT cmd);
+LONG_PTR GetWindowLongPtrA(HWND hWnd, int index);
+LONG_PTR SetWindowLongPtrA(HWND hWnd, int index, LONG_PTR value);
+BOOL SetWindowTextA(HWND hWnd, LPCSTR text);
+int GetWindowTextA(HWND hWnd, LPSTR buffer, int size);
+int GetWindowTextLengthA(HWND hWnd);
+BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR text);
+UINT GetDlgItemTextA(HWND hDlg, int id, LPSTR buffer, int size);
+BOOL ShowWindow(HWND hWnd, int cmdShow);
+BOOL IsWindowVisible(HWND hWnd);
+BOOL EnableWindow(HWND hWnd, BOOL enable);
+BOOL IsWindowEnabled(HWND hWnd);
+HWND SetFocus(HWND hWnd);
+HWND GetFocus();
+BOOL GetWindowRect(HWND hWnd, RECT* rect);
+BOOL GetClientRect(HWND hWnd, RECT* rect);
+BOOL InvalidateRect(HWND hWnd, const RECT* rect, BOOL erase);
+
+// Dialogs.
+using DLGPROC = INT_PTR (*)(HWND, UINT, WPARAM, LPARAM);
+// Creates the dialog from its template, runs it until EndDialog or until it is destroyed,
+// and returns the EndDialog result (-1 when it never ran or was destroyed instead).
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DLGPROC proc, LPARAM param);
+BOOL EndDialog(HWND hDlg, INT_PTR result);
+LRESULT DefDlgProcA(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Timers: each tick arrives as WM_TIMER, at most one pending per timer.
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+BOOL KillTimer(HWND hWnd, UINT_PTR id);
+
+// Menus.
+HMENU LoadMenuA(HINSTANCE instance, LPCSTR name);
+BOOL SetMenu(HWND hWnd, HMENU menu);
+HMENU GetMenu(HWND hWnd);
+HMENU GetSubMenu(HMENU menu, int pos);
+int GetMenuItemCount(HMENU menu);
+UINT GetMenuItemID(HMENU menu, int pos);
+constexpr UINT MF_BYPOSITION = 0x400;
+int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
+BOOL DestroyMenu(HMENU menu);
+
+// Resources, icons and metrics.
+HICON LoadIconA(HINSTANCE instance, LPCSTR name);
+void* LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT load);
+int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+int GetSystemMetrics(int index);
+
+// The process and its files.
+DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
+// Finds an executable on PATH; returns the length of the full path, or 0 when not found.
+DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR* filePart);
+
+// The desktop: message boxes, beeps and launches (replaceable, see desktop.h).
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+BOOL MessageBeep(UINT type);
+INT_PTR ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCmd);

@@ -1,0 +1,13 @@
+// Menu 130 and toolbar 135.
+#include "res/module.h"
+#include "res/resource.h"
+
+void AddMenuAndToolbar(ResourceModule& module) {
+    module.menus[IDR_MENU] = {
+        {"&File", 0, {{"&Save", ID_SAVE, {}}, {"E&xit", ID_EXIT, {}}}},
+        {"&Action", 0, {{"&Record", ID_RECORD, {}}, {"&Stop", ID_STOP, {}}, {"&Play", ID_PLAY, {}}, {"Pa&use", ID_PAUSE, {}}}},
+        {"&Settings", 0, {{"&Audio Properties", ID_AUDIO_PROPERTIES, {}}}},
+        {"Help", 0, {{"&Contents", ID_HELP_CONTENTS, {}}, {"About...", ID_ABOUT, {}}}},
+    };
+    module.toolbars[IDR_TOOLBAR] = {1, 24, 24, {ID_SAVE, ID_RECORD, ID_STOP, ID_PLAY, ID_PAUSE, ID_ABOUT}};
+}

@@ -1,0 +1,14 @@
+#include "res/module.h"
+
+HINSTANCE MiravellResources() {
+    static const ResourceModule module = [] {
+        ResourceModule m;
+        AddDialogs(m);
+        AddMenuAndToolbar(m);
+        AddStrings(m);
+        AddImages(m);
+        AddVersion(m);
+        return m;
+    }();
+    return &module;
+}

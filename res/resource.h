@@ -1,0 +1,55 @@
+#pragma once
+// The program's resource identifiers. Commands and strings share one number space: a
+// command's string carries its toolbar label.
+
+// Dialog templates.
+#define IDD_ABOUTBOX 100
+#define IDD_RECORDER 102
+
+// Strings.
+#define IDS_ABOUTBOX 101
+#define IDS_READY 102
+#define IDS_PAUSED 32779
+#define IDS_STOPPED 32780
+#define IDS_RECORDING 32781
+#define IDS_READY_AGAIN 32782
+#define IDS_PLAYING 32783
+#define IDS_RECORDED 32784
+
+// Icons, menu, toolbar and bitmaps.
+#define IDR_MAINFRAME 128
+#define IDR_MENU 130
+#define IDR_TOOLBAR 135
+#define IDB_TOOLBAR_NORMAL 137
+#define IDB_TOOLBAR_HOT 138
+#define IDI_WAVE 139
+
+// Controls of the recorder window.
+#define IDC_BROWSE 1004
+#define IDC_FILENAME 1005
+#define IDC_POSITION 1017
+#define IDC_LENGTH 1018
+#define IDC_SAMPLERATE 1021
+#define IDC_CHANNELS 1022
+#define IDC_BITS 1023
+#define IDC_SLIDER 1025
+#define IDC_HOMELINK 1026
+#define IDC_PRODUCTLINK 1028
+#define IDC_STATUSBAR 10350
+
+// Commands.
+#define ID_SAVE 32771
+#define ID_EXIT 32772
+#define ID_ABOUT 32773
+#define ID_RECORD 32774
+#define ID_STOP 32775
+#define ID_PLAY 32776
+#define ID_PAUSE 32777
+#define ID_HELP_HELP 32778
+#define ID_HELP_CONTENTS 32779
+#define ID_AUDIO_PROPERTIES 32780
+
+// The maker's web site.
+#define MAKER_HOST "www.ostrelin.example"
+#define MAKER_HOME_URL "http://" MAKER_HOST "/"
+#define PRODUCT_URL "http://" MAKER_HOST "/miravell/"

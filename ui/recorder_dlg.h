@@ -1,0 +1,63 @@
+#pragma once
+// CRecorderDlg: the recorder window. One class over several files: the window and its
+// resources (recorder_window.cpp), the transport (recorder_transport.cpp) and the
+// launches outside the program (recorder_shell.cpp).
+#include "audio/wave_device.h"
+#include "platform/framework/afx.h"
+#include "ui/label_toolbar.h"
+#include "ui/static_link.h"
+
+class CRecorderDlg : public CDialog {
+public:
+    explicit CRecorderDlg(CWnd* pParent = nullptr);
+    ~CRecorderDlg() override;
+
+    // A count of milliseconds as "hh:mm:ss", the hours wrapping at a day.
+    static CString FormatClock(DWORD dwMilliseconds);
+    void ShowStatusText(LPCTSTR lpszText);
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    // Enter never ends the window: a stray Enter in the file-name box would lose a recording.
+    void OnOK() override {}
+
+    void ApplyFormat();
+    afx_msg void OnRecord();
+    afx_msg void OnStop();
+    afx_msg void OnPlay();
+    afx_msg void OnPause();
+    afx_msg LRESULT OnMciNotify(WPARAM wFlags, LPARAM lDevId);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnExit();
+    afx_msg void OnHelpContents();
+    afx_msg void OnAudioProperties();
+    afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+
+    DECLARE_MESSAGE_MAP()
+
+    CImageList m_imlHot;
+    CImageList m_imlNormal;
+    CLabelToolBar m_wndToolBar;
+    BOOL m_bShowTextLabels;
+    CStatusBarCtrl m_wndStatusBar;
+    int m_nStatusParts[2];
+    CComboBox m_cbSampleRate;
+    CComboBox m_cbBits;
+    CComboBox m_cbChannels;
+    CSliderCtrl m_sliderPos;
+    CString m_strFileName;
+    CString m_strPosition;
+    CString m_strLength;
+    HICON m_hIcon;
+    CStaticLink m_linkHome;
+    CWaveDevice m_wave;
+
+private:
+    // Shows the position and the length, leaving the file-name box as the user left it.
+    void ShowTimes();
+    // Clears a check button of the toolbar, if it is checked.
+    void Uncheck(UINT nID);
+    void ShowStatusString(UINT nID);
+};

@@ -1,0 +1,127 @@
+// The transport: Record, Stop, Play, Pause, the device's end notification, the progress
+// timer and the position slider.
+#include <cstdlib>
+
+#include "platform/mci/mci.h"
+#include "res/resource.h"
+#include "ui/recorder_dlg.h"
+
+namespace {
+constexpr UINT_PTR kProgressTimer = 1;
+constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
+constexpr UINT kPlayingTick = 100;     // one slider step
+constexpr DWORD kDefaultRate = 44100;
+constexpr DWORD kNoLength = 0xFFFFFFFF;
+}  // namespace
+
+CString CRecorderDlg::FormatClock(DWORD dwMilliseconds) {
+    DWORD s = dwMilliseconds / 1000;
+    CString strClock;
+    strClock.Format("%02d:%02d:%02d", static_cast<int>((s / 3600) % 24), static_cast<int>((s / 60) % 60),
+                    static_cast<int>(s % 60));
+    return strClock;
+}
+
+void CRecorderDlg::ShowTimes() {
+    SetDlgItemTextA(m_hWnd, IDC_POSITION, m_strPosition);
+    SetDlgItemTextA(m_hWnd, IDC_LENGTH, m_strLength);
+}
+
+void CRecorderDlg::Uncheck(UINT nID) {
+    if (m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, nID) == 1)
+        m_wndToolBar.SendMessage(TB_CHECKBUTTON, nID, FALSE);
+}
+
+void CRecorderDlg::ApplyFormat() {
+    WORD nChannels = m_cbChannels.GetCurSel() == 0 ? 2 : 1;
+    DWORD nSamplesPerSec = kDefaultRate;
+    int nRate = m_cbSampleRate.GetCurSel();
+    if (nRate != CB_ERR) {
+        CString strRate;
+        m_cbSampleRate.GetLBText(nRate, strRate);
+        nSamplesPerSec = static_cast<DWORD>(std::strtoul(strRate, nullptr, 10));
+    }
+    WORD wBitsPerSample = m_cbBits.GetCurSel() == 0 ? 8 : 16;
+    m_wave.SetFormat(nChannels, nSamplesPerSec, wBitsPerSample);
+}
+
+void CRecorderDlg::OnRecord() {
+    m_wave.Open("");
+    ApplyFormat();
+    if (m_wave.Record(m_hWnd)) {
+        m_strPosition = "00:00:00";
+        m_strLength = "00:00:00";
+        ShowTimes();
+        SetTimer(kProgressTimer, kRecordingTick, nullptr);
+    }
+    UpdateDialogControls(this, FALSE);
+}
+
+void CRecorderDlg::OnStop() {
+    KillTimer(kProgressTimer);
+    Uncheck(ID_RECORD);
+    Uncheck(ID_PAUSE);
+    BOOL bWasRecording = m_wave.m_bRecording;
+    m_wave.Stop();
+    ShowStatusString(IDS_RECORDED);
+    if (bWasRecording) {
+        DWORD dwLength = m_wave.GetLength();
+        // A length the device could not tell is shown as nothing, not as 17:02:47.
+        if (dwLength == kNoLength)
+            dwLength = 0;
+        m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
+        m_sliderPos.SetPos(0);
+        m_strPosition = "00:00:00";
+        m_strLength = FormatClock(dwLength);
+        ShowTimes();
+    }
+    UpdateDialogControls(this, FALSE);
+}
+
+void CRecorderDlg::OnPlay() {
+    Uncheck(ID_RECORD);
+    Uncheck(ID_PAUSE);
+    if (m_wave.Play(m_hWnd, 0, 0))
+        SetTimer(kProgressTimer, kPlayingTick, nullptr);
+    UpdateDialogControls(this, FALSE);
+}
+
+void CRecorderDlg::OnPause() {
+    Uncheck(ID_RECORD);
+    m_wave.Pause();
+    ShowStatusString(IDS_PAUSED);
+    UpdateDialogControls(this, FALSE);
+}
+
+LRESULT CRecorderDlg::OnMciNotify(WPARAM, LPARAM) {
+    OnStop();
+    return 0;
+}
+
+void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kProgressTimer) {
+        DWORD dwPosition = m_wave.GetPosition();
+        UINT nStatus;
+        if (m_wave.m_bRecording) {
+            m_strLength = FormatClock(dwPosition);
+            nStatus = IDS_RECORDING;
+        } else {
+            m_sliderPos.SetPos(static_cast<int>(dwPosition / 100 + 1));
+            m_strPosition = FormatClock(dwPosition);
+            nStatus = m_wave.m_bPaused ? IDS_PAUSED : IDS_PLAYING;
+        }
+        ShowStatusString(nStatus);
+        ShowTimes();
+    }
+    Default();
+}
+
+void CRecorderDlg::OnReleasedCaptureSlider(NMHDR*, LRESULT* pResult) {
+    DWORD dwPosition = m_wave.GetPosition();
+    if (dwPosition > m_wave.GetLength())
+        dwPosition = m_wave.GetLength();
+    m_sliderPos.SetPos(static_cast<int>(dwPosition / 100));
+    m_strPosition = FormatClock(dwPosition);
+    ShowTimes();
+    *pResult = 0;
+}

@@ -1,0 +1,87 @@
+// The recorder window: construction, the message map, data exchange and initialisation.
+#include "platform/mci/mci.h"
+#include "res/resource.h"
+#include "ui/recorder_dlg.h"
+
+BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
+    ON_WM_TIMER()
+    ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER, OnReleasedCaptureSlider)
+    ON_COMMAND(ID_PAUSE, OnPause)
+    ON_COMMAND(ID_PLAY, OnPlay)
+    ON_COMMAND(ID_RECORD, OnRecord)
+    ON_COMMAND(ID_STOP, OnStop)
+    ON_WM_HELPINFO()
+    ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
+    ON_COMMAND(ID_AUDIO_PROPERTIES, OnAudioProperties)
+    ON_WM_HSCROLL()
+    ON_COMMAND(ID_EXIT, OnExit)
+    ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
+END_MESSAGE_MAP()
+
+CRecorderDlg::CRecorderDlg(CWnd* pParent)
+    : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0} {
+    m_strPosition = "00:00:00";
+    m_strLength = "00:00:00";
+    m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
+}
+
+CRecorderDlg::~CRecorderDlg() = default;
+
+void CRecorderDlg::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SAMPLERATE, m_cbSampleRate);
+    DDX_Control(pDX, IDC_BITS, m_cbBits);
+    DDX_Control(pDX, IDC_CHANNELS, m_cbChannels);
+    DDX_Control(pDX, IDC_SLIDER, m_sliderPos);
+    DDX_Text(pDX, IDC_FILENAME, m_strFileName);
+    DDX_Text(pDX, IDC_POSITION, m_strPosition);
+    DDX_Text(pDX, IDC_LENGTH, m_strLength);
+}
+
+BOOL CRecorderDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    auto* pMenu = new CMenu;
+    pMenu->Attach(LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MENU)));
+    SetMenu(pMenu);
+    pMenu->Detach();  // the menu belongs to the window's menu bar from now on
+    delete pMenu;
+
+    SetIcon(m_hIcon, TRUE);
+    auto hSmallIcon = static_cast<HICON>(LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME), IMAGE_ICON,
+                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                     LR_DEFAULTCOLOR));
+    SetIcon(hSmallIcon, FALSE);
+
+    // The recording is offered next to the program, whatever the length of its path.
+    char szPath[4096];
+    DWORD nLength = GetModuleFileNameA(nullptr, szPath, sizeof szPath);
+    std::string strDir(szPath, nLength < sizeof szPath ? nLength : 0);
+    strDir.erase(strDir.rfind('/') == std::string::npos ? 0 : strDir.rfind('/') + 1);
+    m_strFileName = CString(strDir + "sample.wav");
+    UpdateData(FALSE);
+
+    struct Default {
+        CComboBox& list;
+        const char* entry;
+    };
+    for (const Default& d : {Default{m_cbChannels, "Stereo"}, Default{m_cbSampleRate, "44100 Hz"}, Default{m_cbBits, "16 bits"}}) {
+        int nIndex = d.list.FindStringExact(0, d.entry);
+        if (nIndex != CB_ERR)
+            d.list.SetCurSel(nIndex);
+    }
+
+    UpdateDialogControls(this, FALSE);
+    return TRUE;
+}
+
+void CRecorderDlg::ShowStatusText(LPCTSTR lpszText) {
+    if (m_wndStatusBar.m_hWnd != nullptr)
+        m_wndStatusBar.SendMessage(SB_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszText));
+}
+
+void CRecorderDlg::ShowStatusString(UINT nID) {
+    CString strText;
+    strText.LoadString(nID);
+    ShowStatusText(strText);
+}
