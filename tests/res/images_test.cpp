@@ -6,6 +6,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -52,6 +53,18 @@ std::size_t paletteBytes(std::uint32_t bits, std::uint32_t coloursUsed) {
     return 4 * (coloursUsed ? coloursUsed : 1u << bits);
 }
 
+// Test names from file names: "toolbar_hot138.bmp" -> "toolbar_hot138_bmp".
+struct ByFile {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& info) const {
+        std::string name = info.param.file;
+        for (char& ch : name) {
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        }
+        return name;
+    }
+};
+
 constexpr int kCell = 24;
 constexpr int kButtons = 6;
 constexpr int kMargin = 2;
@@ -94,7 +107,7 @@ TEST_P(BitmapHeader, HasTheExpectedLayout) {
 INSTANTIATE_TEST_SUITE_P(Images, BitmapHeader,
                          ::testing::Values(BitmapCase{"toolbar135.bmp", 144, 24, 4},
                                            BitmapCase{"toolbar_normal137.bmp", 144, 24, 24},
-                                           BitmapCase{"toolbar_hot138.bmp", 144, 24, 24}));
+                                           BitmapCase{"toolbar_hot138.bmp", 144, 24, 24}), ByFile());
 
 // ---- Icon directories ---------------------------------------------------
 
@@ -157,7 +170,7 @@ TEST_P(IconDirectory, ListsEachImageAndItsBitmapAgrees) {
 INSTANTIATE_TEST_SUITE_P(
     Images, IconDirectory,
     ::testing::Values(IconCase{"icon128.ico", {{48, 8}, {32, 8}, {16, 8}, {48, 32}, {32, 32}, {16, 32}}},
-                      IconCase{"icon139.ico", {{32, 4}, {16, 8}}}));
+                      IconCase{"icon139.ico", {{32, 4}, {16, 8}}}), ByFile());
 
 // ---- Toolbar cells --------------------------------------------------------
 
@@ -218,7 +231,7 @@ TEST_P(ToolbarCells, NoPictureEdgeIsBlendedWithMagenta) {
 INSTANTIATE_TEST_SUITE_P(Images, ToolbarCells,
                          ::testing::Values(ToolbarCase{"toolbar135.bmp", false},
                                            ToolbarCase{"toolbar_normal137.bmp", true},
-                                           ToolbarCase{"toolbar_hot138.bmp", true}));
+                                           ToolbarCase{"toolbar_hot138.bmp", true}), ByFile());
 
 TEST(ToolbarStates, HotButtonsDifferFromNormalOnes) {
     QImage normal(QString::fromStdString(imagePath("toolbar_normal137.bmp")));
@@ -289,6 +302,6 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"icon139.ico", "ico", {{32, 32}, {16, 16}}, true},
         DecodeCase{"toolbar135.bmp", "bmp", {{144, 24}}, false},
         DecodeCase{"toolbar_normal137.bmp", "bmp", {{144, 24}}, false},
-        DecodeCase{"toolbar_hot138.bmp", "bmp", {{144, 24}}, false}));
+        DecodeCase{"toolbar_hot138.bmp", "bmp", {{144, 24}}, false}), ByFile());
 
 }  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+// A scripted stand-in for a device type, for tests: it logs every command with its flags
+// and the fields of its record, answers status queries from a table, and fails the
+// commands a test chooses. Put it in place with MciDeviceTypeOverride.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/mci/device.h"
+
+struct ScriptedCommand {
+    MCIDEVICEID id = 0;  // 0 for MCI_OPEN
+    UINT msg = 0;
+    DWORD_PTR flags = 0;
+    bool hasRecord = false;
+    DWORD_PTR callback = 0;
+    DWORD from = 0;
+    DWORD to = 0;
+    DWORD item = 0;
+    DWORD timeFormat = 0;
+    MCI_WAVE_SET_PARMS wave{};
+    std::string deviceType;
+    std::string element;
+    std::string fileName;
+};
+
+class ScriptedDevices {
+public:
+    std::vector<ScriptedCommand> log;
+    // The result of each command (0 unless a test says otherwise).
+    std::function<MCIERROR(const ScriptedCommand&)> result = [](const ScriptedCommand&) { return MCIERROR{0}; };
+    // What MCI_STATUS answers for each item.
+    std::map<DWORD, DWORD_PTR> status;
+    int open = 0;  // devices open now
+
+    MciDeviceFactory Factory();
+    std::vector<ScriptedCommand> Of(UINT msg) const;
+    // The log's commands as "MCI_OPEN 0x2202, MCI_SET 0x402, ..." for readable comparisons.
+    std::vector<std::string> Summary() const;
+};
+
+const char* MciCommandName(UINT msg);

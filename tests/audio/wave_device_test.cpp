@@ -1,0 +1,407 @@
+// CWaveDevice against the scripted device: the commands it sends, in order, with their
+// flags and records; its four flags; and which errors it shows, keeps or ignores.
+#include <gtest/gtest.h>
+
+#include "audio/wave_device.h"
+#include "platform/mci/scripted_device.h"
+#include "platform/winapi/winapi.h"
+#include "tests/support/fake_desktop.h"
+
+namespace {
+
+using Commands = std::vector<std::string>;
+const HWND kWindow = reinterpret_cast<HWND>(0x1234);
+constexpr MCIERROR kFailure = MCIERR_DEVICE_FAILED;
+
+class WaveDeviceTest : public ::testing::Test {
+protected:
+    ScriptedDevices script;
+    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+    FakeDesktop desktop;
+
+    // Opens new content and forgets the commands that took.
+    void OpenFresh(CWaveDevice& wave) {
+        ASSERT_EQ(1, wave.Open(""));
+        script.log.clear();
+    }
+    void FailOn(UINT msg, MCIERROR err = kFailure) {
+        script.result = [msg, err](const ScriptedCommand& c) { return c.msg == msg ? err : MCIERROR{0}; };
+    }
+    std::string ErrorText(MCIERROR err) {
+        char text[256];
+        mciGetErrorStringA(err, text, sizeof text);
+        return text;
+    }
+    void ExpectWarningShown(MCIERROR err) {
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ(ErrorText(err), desktop.boxes[0].text);
+        EXPECT_FALSE(desktop.boxes[0].caption.has_value());
+        EXPECT_EQ(MB_ICONWARNING, desktop.boxes[0].type);
+    }
+};
+
+struct Flags {
+    BOOL recording, playing, paused, ready;
+};
+
+void ExpectFlags(const CWaveDevice& wave, Flags f) {
+    EXPECT_EQ(f.recording, wave.m_bRecording);
+    EXPECT_EQ(f.playing, wave.m_bPlaying);
+    EXPECT_EQ(f.paused, wave.m_bPaused);
+    EXPECT_EQ(f.ready, wave.m_bReady);
+}
+
+TEST_F(WaveDeviceTest, FreshObjectAnswersWithoutSendingOrShowingAnything) {
+    CWaveDevice wave;
+    ExpectFlags(wave, {0, 0, 0, 0});
+    EXPECT_EQ(0u, wave.m_wDeviceID);
+    EXPECT_EQ(0u, wave.GetPosition());
+    EXPECT_EQ(0xFFFFFFFFu, wave.GetLength());
+    EXPECT_EQ(1, wave.Save("/nowhere/at/all.wav"));
+    EXPECT_EQ(0, wave.Play(kWindow, 0, 0));
+    EXPECT_EQ(1, wave.Stop());
+    EXPECT_EQ(1, wave.Pause());
+    EXPECT_EQ(0, wave.Close());
+    EXPECT_EQ(0, wave.SetFormat(2, 44100, 16));
+    WORD channels = 7, bits = 7;
+    DWORD rate = 7;
+    EXPECT_EQ(0, wave.GetFormat(channels, rate, bits));
+    EXPECT_EQ(7, channels);
+    EXPECT_EQ(-1, wave.SetTimeFormatMs());
+    wave.Seek(10);
+    EXPECT_TRUE(script.log.empty());
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+TEST_F(WaveDeviceTest, OpenSendsOpenThenMillisecondsAndBecomesReady) {
+    CWaveDevice wave;
+    ASSERT_EQ(1, wave.Open("/music/take.wav"));
+    EXPECT_EQ((Commands{"MCI_OPEN 0x2202", "MCI_SET 0x402"}), script.Summary());
+    const ScriptedCommand& open = script.log[0];
+    EXPECT_EQ("waveaudio", open.deviceType);
+    EXPECT_EQ("/music/take.wav", open.element);
+    EXPECT_EQ(0u, open.callback);
+    EXPECT_EQ(MCI_FORMAT_MILLISECONDS, script.log[1].timeFormat);
+    EXPECT_NE(0u, wave.m_wDeviceID);
+    EXPECT_EQ(wave.m_wDeviceID, script.log[1].id);
+    ExpectFlags(wave, {0, 0, 0, 1});
+    EXPECT_EQ(0u, wave.m_dwLastError);
+}
+
+TEST_F(WaveDeviceTest, OpenClosesWhatWasOpenFirst) {
+    CWaveDevice wave;
+    wave.Open("");
+    MCIDEVICEID first = wave.m_wDeviceID;
+    script.log.clear();
+    ASSERT_EQ(1, wave.Open("/music/other.wav"));
+    EXPECT_EQ((Commands{"MCI_CLOSE 0x0", "MCI_OPEN 0x2202", "MCI_SET 0x402"}), script.Summary());
+    EXPECT_EQ(first, script.log[0].id);
+    EXPECT_FALSE(script.log[0].hasRecord);
+    EXPECT_EQ(1, script.open);
+}
+
+TEST_F(WaveDeviceTest, FailedOpenIsShownAndLeavesNothingOpen) {
+    CWaveDevice wave;
+    FailOn(MCI_OPEN, MCIERR_FILE_NOT_FOUND);
+    EXPECT_EQ(0, wave.Open("/missing.wav"));
+    ExpectWarningShown(MCIERR_FILE_NOT_FOUND);
+    EXPECT_EQ(0u, wave.m_wDeviceID);
+    EXPECT_EQ(MCIERR_FILE_NOT_FOUND, wave.m_dwLastError);
+    ExpectFlags(wave, {0, 0, 0, 0});
+}
+
+TEST_F(WaveDeviceTest, FailedCloseInsideOpenIsShownAndTheNewElementOpensAnyway) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    FailOn(MCI_CLOSE);
+    EXPECT_EQ(1, wave.Open("/music/next.wav"));
+    ExpectWarningShown(kFailure);
+    EXPECT_EQ((Commands{"MCI_CLOSE 0x0", "MCI_OPEN 0x2202", "MCI_SET 0x402"}), script.Summary());
+    EXPECT_EQ(1, wave.m_bReady);
+}
+
+TEST_F(WaveDeviceTest, FailedTimeFormatIsShownButOpenSucceeds) {
+    CWaveDevice wave;
+    FailOn(MCI_SET);
+    EXPECT_EQ(1, wave.Open(""));
+    ExpectWarningShown(kFailure);
+    EXPECT_EQ(1, wave.m_bReady);
+}
+
+TEST_F(WaveDeviceTest, CloseClearsReadyFirstAndKeepsTheIdentifierWhenItFails) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    MCIDEVICEID id = wave.m_wDeviceID;
+    FailOn(MCI_CLOSE);
+    EXPECT_EQ(0, wave.Close());
+    ExpectWarningShown(kFailure);
+    EXPECT_EQ(id, wave.m_wDeviceID);
+    EXPECT_EQ(0, wave.m_bReady);
+    script.result = [](const ScriptedCommand&) { return MCIERROR{0}; };
+    EXPECT_EQ(1, wave.Close());
+    EXPECT_EQ(0u, wave.m_wDeviceID);
+}
+
+TEST_F(WaveDeviceTest, RecordSendsNotifyWithTheWindowAndClearsReadyEvenWhenItFails) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    ASSERT_EQ(1, wave.Record(kWindow));
+    EXPECT_EQ((Commands{"MCI_RECORD 0x1"}), script.Summary());
+    EXPECT_EQ(reinterpret_cast<DWORD_PTR>(kWindow), script.log[0].callback);
+    EXPECT_EQ(0u, script.log[0].from);
+    EXPECT_EQ(0u, script.log[0].to);
+    ExpectFlags(wave, {1, 0, 0, 0});
+
+    CWaveDevice failing;
+    OpenFresh(failing);
+    FailOn(MCI_RECORD, MCIERR_NO_INPUT_DEVICE);
+    EXPECT_EQ(0, failing.Record(kWindow));
+    ExpectWarningShown(MCIERR_NO_INPUT_DEVICE);
+    ExpectFlags(failing, {0, 0, 0, 0});
+    EXPECT_EQ(0, failing.Play(kWindow, 0, 0));  // not ready until opened again
+}
+
+TEST_F(WaveDeviceTest, RecordWithNothingOpenGoesToDeviceZeroAndShowsItsError) {
+    CWaveDevice wave;
+    EXPECT_EQ(0, wave.Record(kWindow));
+    ExpectWarningShown(MCIERR_INVALID_DEVICE_ID);
+    EXPECT_EQ(MCIERR_INVALID_DEVICE_ID, wave.m_dwLastError);
+}
+
+TEST_F(WaveDeviceTest, StopAfterRecordingStopsSeeksToStartAndIsReady) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    wave.Record(kWindow);
+    script.log.clear();
+    FailOn(MCI_STOP);  // ignored
+    EXPECT_EQ(1, wave.Stop());
+    EXPECT_EQ((Commands{"MCI_STOP 0x2", "MCI_SEEK 0xA"}), script.Summary());
+    EXPECT_EQ(0u, script.log[1].to);
+    ExpectFlags(wave, {0, 0, 0, 1});
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// Stop ends a playback whether it is running or paused, so the next Play starts from the top.
+TEST_F(WaveDeviceTest, StopEndsARunningOrPausedPlayback) {
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused" : "playing");
+        CWaveDevice wave;
+        OpenFresh(wave);
+        wave.Play(kWindow, 0, 0);
+        if (paused)
+            wave.Pause();
+        script.log.clear();
+        EXPECT_EQ(1, wave.Stop());
+        EXPECT_EQ((Commands{"MCI_STOP 0x2", "MCI_SEEK 0xA"}), script.Summary());
+        ExpectFlags(wave, {0, 0, 0, 1});
+    }
+}
+
+TEST_F(WaveDeviceTest, StopWithNothingRunningSendsNothing) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    EXPECT_EQ(1, wave.Stop());
+    EXPECT_TRUE(script.log.empty());
+}
+
+TEST_F(WaveDeviceTest, PlayFlagsFollowFromAndTo) {
+    struct Case {
+        DWORD from, to, flags;
+    };
+    for (Case c : {Case{0, 0, 0x1}, Case{3000, 3000, 0x5}, Case{0, 5000, 0x9}, Case{1000, 2000, 0xD}}) {
+        SCOPED_TRACE(testing::Message() << c.from << ".." << c.to);
+        CWaveDevice wave;
+        OpenFresh(wave);
+        ASSERT_EQ(1, wave.Play(kWindow, c.from, c.to));
+        ASSERT_EQ(1u, script.log.size());
+        EXPECT_EQ(MCI_PLAY, script.log[0].msg);
+        EXPECT_EQ(c.flags, script.log[0].flags);
+        EXPECT_EQ(c.from, script.log[0].from);
+        EXPECT_EQ(c.to, script.log[0].to);
+        EXPECT_EQ(reinterpret_cast<DWORD_PTR>(kWindow), script.log[0].callback);
+        ExpectFlags(wave, {0, 1, 0, 1});
+    }
+}
+
+TEST_F(WaveDeviceTest, PlayIsRefusedSilentlyWhileRecordingAndShownWhenItFails) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    wave.Record(kWindow);
+    script.log.clear();
+    EXPECT_EQ(0, wave.Play(kWindow, 0, 0));
+    EXPECT_TRUE(script.log.empty());
+    EXPECT_TRUE(desktop.boxes.empty());
+
+    CWaveDevice failing;
+    OpenFresh(failing);
+    FailOn(MCI_PLAY, MCIERR_NO_OUTPUT_DEVICE);
+    EXPECT_EQ(0, failing.Play(kWindow, 0, 0));
+    ExpectWarningShown(MCIERR_NO_OUTPUT_DEVICE);
+    ExpectFlags(failing, {0, 0, 0, 1});
+}
+
+TEST_F(WaveDeviceTest, PauseTwicePausesThenResumes) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    wave.Play(kWindow, 0, 0);
+    script.log.clear();
+    EXPECT_EQ(1, wave.Pause());
+    ExpectFlags(wave, {0, 0, 1, 1});
+    EXPECT_EQ(1, wave.Pause());
+    ExpectFlags(wave, {0, 1, 0, 1});
+    EXPECT_EQ((Commands{"MCI_PAUSE 0x2", "MCI_RESUME 0x2"}), script.Summary());
+    script.log.clear();
+    wave.Stop();
+    EXPECT_EQ(1, wave.Pause());  // nothing running: nothing sent
+    EXPECT_EQ((Commands{"MCI_STOP 0x2", "MCI_SEEK 0xA"}), script.Summary());
+}
+
+TEST_F(WaveDeviceTest, PlayWhilePausedGoesOnAndEndsThePause) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    wave.Play(kWindow, 0, 0);
+    wave.Pause();
+    script.log.clear();
+    EXPECT_EQ(1, wave.Play(kWindow, 0, 0));
+    EXPECT_EQ((Commands{"MCI_PLAY 0x1"}), script.Summary());
+    ExpectFlags(wave, {0, 1, 0, 1});
+}
+
+TEST_F(WaveDeviceTest, SaveWritesOnlyWhenReadyAndShowsAFailure) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    ASSERT_EQ(1, wave.Save("/home/me/take.wav"));
+    EXPECT_EQ((Commands{"MCI_SAVE 0x102"}), script.Summary());
+    EXPECT_EQ("/home/me/take.wav", script.log[0].fileName);
+
+    script.log.clear();
+    wave.Record(kWindow);
+    script.log.clear();
+    EXPECT_EQ(1, wave.Save("/home/me/take.wav"));  // nothing ready: nothing written
+    EXPECT_TRUE(script.log.empty());
+
+    CWaveDevice failing;
+    OpenFresh(failing);
+    FailOn(MCI_SAVE, MCIERR_DISK_FULL);
+    EXPECT_EQ(0, failing.Save("/full/take.wav"));
+    ExpectWarningShown(MCIERR_DISK_FULL);
+}
+
+TEST_F(WaveDeviceTest, PositionAndLengthAreStatusQueries) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    script.status[MCI_STATUS_POSITION] = 1500;
+    script.status[MCI_STATUS_LENGTH] = 12345;
+    EXPECT_EQ(1500u, wave.GetPosition());
+    EXPECT_EQ(12345u, wave.GetLength());
+    ASSERT_EQ(2u, script.log.size());
+    EXPECT_EQ(MCI_STATUS_ITEM, script.log[0].flags);
+    EXPECT_EQ(MCI_STATUS_POSITION, script.log[0].item);
+    EXPECT_EQ(MCI_STATUS_LENGTH, script.log[1].item);
+
+    FailOn(MCI_STATUS);
+    EXPECT_EQ(0xFFFFFFFFu, wave.GetLength());
+    ExpectWarningShown(kFailure);
+    desktop.boxes.clear();
+    wave.GetPosition();  // a failed position query is not looked at
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+TEST_F(WaveDeviceTest, SetFormatSendsTheWholeWaveRecord) {
+    struct Case {
+        WORD channels;
+        DWORD rate;
+        WORD bits;
+        WORD blockAlign;
+        DWORD bytesPerSecond;
+    };
+    for (Case c : {Case{2, 44100, 16, 4, 176400}, Case{1, 8000, 8, 1, 8000}, Case{1, 11025, 12, 1, 11025}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << "/" << c.rate << "/" << c.bits);
+        CWaveDevice wave;
+        OpenFresh(wave);
+        ASSERT_EQ(1, wave.SetFormat(c.channels, c.rate, c.bits));
+        ASSERT_EQ(1u, script.log.size());
+        const ScriptedCommand& set = script.log[0];
+        EXPECT_EQ(MCI_SET, set.msg);
+        EXPECT_EQ(0x3F0002u, set.flags);
+        EXPECT_EQ(WAVE_FORMAT_PCM, set.wave.wFormatTag);
+        EXPECT_EQ(c.channels, set.wave.nChannels);
+        EXPECT_EQ(c.rate, set.wave.nSamplesPerSec);
+        EXPECT_EQ(c.bits, set.wave.wBitsPerSample);
+        EXPECT_EQ(c.blockAlign, set.wave.nBlockAlign);
+        EXPECT_EQ(c.bytesPerSecond, set.wave.nAvgBytesPerSec);
+    }
+}
+
+TEST_F(WaveDeviceTest, SetFormatFailureIsShown) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    FailOn(MCI_SET, MCIERR_BAD_RECORD_FORMAT);
+    EXPECT_EQ(0, wave.SetFormat(2, 44100, 16));
+    ExpectWarningShown(MCIERR_BAD_RECORD_FORMAT);
+}
+
+TEST_F(WaveDeviceTest, GetFormatAsksThreeItemsAndStopsQuietlyAtTheFirstFailure) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    script.status = {{MCI_WAVE_STATUS_CHANNELS, 1}, {MCI_WAVE_STATUS_SAMPLESPERSEC, 22050}, {MCI_WAVE_STATUS_BITSPERSAMPLE, 8}};
+    WORD channels = 0, bits = 0;
+    DWORD rate = 0;
+    ASSERT_EQ(1, wave.GetFormat(channels, rate, bits));
+    EXPECT_EQ(1, channels);
+    EXPECT_EQ(22050u, rate);
+    EXPECT_EQ(8, bits);
+    ASSERT_EQ(3u, script.log.size());
+    EXPECT_EQ(MCI_WAVE_STATUS_CHANNELS, script.log[0].item);
+    EXPECT_EQ(MCI_WAVE_STATUS_SAMPLESPERSEC, script.log[1].item);
+    EXPECT_EQ(MCI_WAVE_STATUS_BITSPERSAMPLE, script.log[2].item);
+
+    script.log.clear();
+    script.status[MCI_WAVE_STATUS_CHANNELS] = 2;
+    script.result = [](const ScriptedCommand& c) {
+        return c.item == MCI_WAVE_STATUS_SAMPLESPERSEC ? kFailure : MCIERROR{0};
+    };
+    channels = 0, rate = 7, bits = 7;
+    EXPECT_EQ(0, wave.GetFormat(channels, rate, bits));
+    EXPECT_EQ(2, channels);  // the query before the failure is written
+    EXPECT_EQ(7u, rate);
+    EXPECT_EQ(7, bits);
+    EXPECT_EQ(2u, script.log.size());
+    EXPECT_EQ(kFailure, wave.m_dwLastError);
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+// The flags that other operations do not name survive them, as the window relies on.
+TEST_F(WaveDeviceTest, OpenAndRecordLeaveThePlaybackFlagsAlone) {
+    CWaveDevice wave;
+    OpenFresh(wave);
+    wave.Play(kWindow, 0, 0);
+    wave.Open("");
+    ExpectFlags(wave, {0, 1, 0, 1});
+    wave.Record(kWindow);
+    ExpectFlags(wave, {1, 1, 0, 0});
+    script.log.clear();
+    wave.Stop();  // stops both, each with its seek
+    EXPECT_EQ((Commands{"MCI_STOP 0x2", "MCI_SEEK 0xA", "MCI_STOP 0x2", "MCI_SEEK 0xA"}), script.Summary());
+    ExpectFlags(wave, {0, 0, 0, 1});
+}
+
+TEST_F(WaveDeviceTest, DestructionClosesTheDeviceAndShowsAFailedClose) {
+    {
+        CWaveDevice wave;
+        OpenFresh(wave);
+    }
+    EXPECT_EQ((Commands{"MCI_CLOSE 0x0"}), script.Summary());
+    EXPECT_EQ(0, script.open);
+    EXPECT_TRUE(desktop.boxes.empty());
+
+    script.log.clear();
+    {
+        CWaveDevice wave;
+        OpenFresh(wave);
+        FailOn(MCI_CLOSE);
+    }
+    ExpectWarningShown(kFailure);
+}
+
+}  // namespace
