@@ -1,0 +1,59 @@
+#pragma once
+// Runs the real recorder window in a test: a subclass that opens its members to the test,
+// a way to run a body inside its modal loop, and small readers of what the window shows.
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+#include "platform/winapi/window_object.h"
+#include "res/module.h"
+#include "res/resource.h"
+#include "tests/support/message_sink.h"
+#include "ui/recorder_dlg.h"
+
+class TestRecorderDlg : public CRecorderDlg {
+public:
+    using CRecorderDlg::m_cbBits;
+    using CRecorderDlg::m_cbChannels;
+    using CRecorderDlg::m_cbSampleRate;
+    using CRecorderDlg::m_sliderPos;
+    using CRecorderDlg::m_strFileName;
+    using CRecorderDlg::m_wave;
+};
+
+// Runs body inside the window's modal loop, then ends the window with Exit if it still runs.
+// Returns what DoModal returned.
+inline INT_PTR RunRecorder(TestRecorderDlg& dlg, const std::function<void()>& body) {
+    SetProgramModule(MiravellResources());
+    QTimer::singleShot(0, [&] {
+        // Keys and focus belong to the active window: wait until the window is.
+        if (QWidget* top = LookupWindow(dlg.m_hWnd) ? LookupWindow(dlg.m_hWnd)->widget : nullptr)
+            PumpUntil([top] { return top->isActiveWindow(); }, std::chrono::seconds(2));
+        body();
+        if (IsWindow(dlg.m_hWnd))
+            SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0);
+    });
+    return dlg.DoModal();
+}
+
+inline std::string ItemText(HWND hDlg, int id) {
+    char text[1024];
+    GetDlgItemTextA(hDlg, id, text, sizeof text);
+    return text;
+}
+
+inline void Command(HWND hDlg, UINT id) { SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); }
+
+// The period of a window's timer, or -1 when it does not run.
+inline int TimerPeriod(HWND hWnd, UINT_PTR id) {
+    WindowObject* w = LookupWindow(hWnd);
+    if (w == nullptr || !w->timers.count(id))
+        return -1;
+    return w->timers.at(id)->isActive() ? w->timers.at(id)->interval() : -1;
+}
+
+inline QWidget* WidgetOf(HWND hWnd) {
+    WindowObject* w = LookupWindow(hWnd);
+    return w ? w->widget : nullptr;
+}

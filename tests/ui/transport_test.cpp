@@ -1,0 +1,320 @@
+// The transport against the scripted device: what each command, tick, notification and
+// slider release leaves on the window, and what it asks of the device.
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+#include "platform/mci/scripted_device.h"
+#include "tests/support/fake_desktop.h"
+#include "tests/ui/recorder_harness.h"
+
+namespace {
+
+using Commands = std::vector<std::string>;
+
+TEST(FormatClock, ShowsHoursMinutesAndSecondsWrappingAtADay) {
+    struct Case {
+        DWORD ms;
+        const char* text;
+    };
+    for (Case c : {Case{0, "00:00:00"}, Case{999, "00:00:00"}, Case{59999, "00:00:59"}, Case{60000, "00:01:00"},
+                   Case{3599999, "00:59:59"}, Case{3600000, "01:00:00"}, Case{86399999, "23:59:59"},
+                   Case{86400000, "00:00:00"}, Case{0xFFFFFFFF, "17:02:47"}}) {
+        EXPECT_EQ(c.text, CRecorderDlg::FormatClock(c.ms).str()) << c.ms;
+    }
+}
+
+class TransportTest : public ::testing::Test {
+protected:
+    ScriptedDevices script;
+    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+
+    HWND h() const { return dlg.m_hWnd; }
+    void Tick() { SendMessageA(h(), WM_TIMER, 1, 0); }
+    void Release() {
+        NMHDR header{GetDlgItem(h(), IDC_SLIDER), IDC_SLIDER, NM_RELEASEDCAPTURE};
+        SendMessageA(h(), WM_NOTIFY, IDC_SLIDER, reinterpret_cast<LPARAM>(&header));
+    }
+    // Records, ticks at `ms` and stops with the device reporting that length.
+    void RecordFor(DWORD ms) {
+        Command(h(), ID_RECORD);
+        script.status[MCI_STATUS_POSITION] = ms;
+        script.status[MCI_STATUS_LENGTH] = ms;
+        Tick();
+        Command(h(), ID_STOP);
+    }
+    const ScriptedCommand* LastSet() const {
+        auto sets = script.Of(MCI_SET);
+        for (auto it = sets.rbegin(); it != sets.rend(); ++it)
+            if (it->flags & MCI_WAVE_SET_CHANNELS)
+                return &*it;
+        return nullptr;
+    }
+};
+
+TEST_F(TransportTest, RecordOpensNewContentAppliesTheDefaultFormatAndTicksEverySecond) {
+    RunRecorder(dlg, [&] {
+        SetDlgItemTextA(h(), IDC_POSITION, "00:00:09");
+        Command(h(), ID_RECORD);
+        EXPECT_EQ((Commands{"MCI_OPEN 0x2202", "MCI_SET 0x402", "MCI_SET 0x3F0002", "MCI_RECORD 0x1"}), script.Summary());
+        EXPECT_EQ("", script.log[0].element);
+        EXPECT_EQ(reinterpret_cast<DWORD_PTR>(h()), script.log[3].callback);
+        const ScriptedCommand* set = LastSet();
+        ASSERT_NE(nullptr, set);
+        EXPECT_EQ(2, set->wave.nChannels);
+        EXPECT_EQ(44100u, set->wave.nSamplesPerSec);
+        EXPECT_EQ(16, set->wave.wBitsPerSample);
+        EXPECT_EQ("00:00:00", ItemText(h(), IDC_POSITION));
+        EXPECT_EQ("00:00:00", ItemText(h(), IDC_LENGTH));
+        EXPECT_EQ(1000, TimerPeriod(h(), 1));
+        EXPECT_EQ(1, dlg.m_wave.m_bRecording);
+    });
+}
+
+TEST_F(TransportTest, ApplyFormatReadsTheThreeLists) {
+    struct Case {
+        int rate, channels, bits;
+        WORD wantChannels;
+        DWORD wantRate;
+        WORD wantBits;
+    };
+    // No rate selected falls back to 44100 rather than sending a rate of nothing.
+    for (Case c : {Case{3, 1, 0, 1, 8000, 8}, Case{4, 0, 1, 2, 6000, 16}, Case{-1, -1, -1, 1, 44100, 16}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << "/" << c.channels << "/" << c.bits);
+        TestRecorderDlg window;
+        script.log.clear();
+        RunRecorder(window, [&] {
+            window.m_cbSampleRate.SetCurSel(c.rate);
+            window.m_cbChannels.SetCurSel(c.channels);
+            window.m_cbBits.SetCurSel(c.bits);
+            Command(window.m_hWnd, ID_RECORD);
+        });
+        const ScriptedCommand* set = LastSet();
+        ASSERT_NE(nullptr, set);
+        EXPECT_EQ(c.wantChannels, set->wave.nChannels);
+        EXPECT_EQ(c.wantRate, set->wave.nSamplesPerSec);
+        EXPECT_EQ(c.wantBits, set->wave.wBitsPerSample);
+    }
+}
+
+TEST_F(TransportTest, FailedRecordShowsTheErrorAndChangesNothing) {
+    RunRecorder(dlg, [&] {
+        script.result = [](const ScriptedCommand& c) { return c.msg == MCI_RECORD ? MCIERR_NO_INPUT_DEVICE : MCIERROR{0}; };
+        SetDlgItemTextA(h(), IDC_LENGTH, "00:00:07");
+        Command(h(), ID_RECORD);
+        EXPECT_EQ(-1, TimerPeriod(h(), 1));
+        EXPECT_EQ("00:00:07", ItemText(h(), IDC_LENGTH));
+    });
+    ASSERT_EQ(1u, desktop.boxes.size());
+    EXPECT_EQ(MB_ICONWARNING, desktop.boxes[0].type);
+}
+
+TEST_F(TransportTest, TicksWhileRecordingGrowTheLengthOnly) {
+    RunRecorder(dlg, [&] {
+        Command(h(), ID_RECORD);
+        dlg.m_sliderPos.SetPos(7);
+        script.status[MCI_STATUS_POSITION] = 3500;
+        Tick();
+        EXPECT_EQ("00:00:03", ItemText(h(), IDC_LENGTH));
+        EXPECT_EQ("00:00:00", ItemText(h(), IDC_POSITION));
+        EXPECT_EQ(7, dlg.m_sliderPos.GetPos());
+    });
+}
+
+TEST_F(TransportTest, StopAfterRecordingShowsTheLengthAndSetsTheSliderRange) {
+    RunRecorder(dlg, [&] {
+        RecordFor(12345);
+        EXPECT_EQ(-1, TimerPeriod(h(), 1));
+        EXPECT_EQ(0, dlg.m_sliderPos.GetRangeMin());
+        EXPECT_EQ(123, dlg.m_sliderPos.GetRangeMax());
+        EXPECT_EQ(0, dlg.m_sliderPos.GetPos());
+        EXPECT_EQ("00:00:00", ItemText(h(), IDC_POSITION));
+        EXPECT_EQ("00:00:12", ItemText(h(), IDC_LENGTH));
+        EXPECT_EQ(1, dlg.m_wave.m_bReady);
+        EXPECT_EQ(0, dlg.m_wave.m_bRecording);
+    });
+}
+
+// A length the device cannot tell must not show as 17:02:47 with a slider of 42 million steps.
+TEST_F(TransportTest, StopAfterRecordingWithNoLengthShowsZero) {
+    RunRecorder(dlg, [&] {
+        Command(h(), ID_RECORD);
+        script.result = [](const ScriptedCommand& c) {
+            return c.msg == MCI_STATUS && c.item == MCI_STATUS_LENGTH ? MCIERR_DEVICE_FAILED : MCIERROR{0};
+        };
+        Command(h(), ID_STOP);
+        EXPECT_EQ("00:00:00", ItemText(h(), IDC_LENGTH));
+        EXPECT_EQ(0, dlg.m_sliderPos.GetRangeMax());
+    });
+    EXPECT_EQ(1u, desktop.boxes.size()) << "the device shows its error";
+}
+
+TEST_F(TransportTest, StopWithNothingRunningOnlyStopsTheTimer) {
+    RunRecorder(dlg, [&] {
+        SetTimer(h(), 1, 100, nullptr);
+        dlg.m_sliderPos.SetPos(40);
+        SetDlgItemTextA(h(), IDC_POSITION, "00:00:04");
+        Command(h(), ID_STOP);
+        EXPECT_EQ(-1, TimerPeriod(h(), 1));
+        EXPECT_EQ(40, dlg.m_sliderPos.GetPos());
+        EXPECT_EQ("00:00:04", ItemText(h(), IDC_POSITION));
+        EXPECT_TRUE(script.log.empty());
+        Command(h(), ID_STOP);  // a second time, with no timer: no harm
+    });
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+TEST_F(TransportTest, PlayTicksEveryTenthOfASecondAndMovesTheSliderAStepAhead) {
+    RunRecorder(dlg, [&] {
+        RecordFor(12345);
+        script.log.clear();
+        Command(h(), ID_PLAY);
+        EXPECT_EQ((Commands{"MCI_PLAY 0x1"}), script.Summary());
+        EXPECT_EQ(100, TimerPeriod(h(), 1));
+        script.status[MCI_STATUS_POSITION] = 5000;
+        Tick();
+        EXPECT_EQ(51, dlg.m_sliderPos.GetPos());
+        EXPECT_EQ("00:00:05", ItemText(h(), IDC_POSITION));
+        EXPECT_EQ("00:00:12", ItemText(h(), IDC_LENGTH));
+        script.status[MCI_STATUS_POSITION] = 12345;
+        Tick();
+        EXPECT_EQ(123, dlg.m_sliderPos.GetPos()) << "124 is past the range end";
+    });
+}
+
+TEST_F(TransportTest, SliderReleasePutsTheThumbBackAtTheDevicePosition) {
+    RunRecorder(dlg, [&] {
+        Release();  // nothing open: position 0
+        EXPECT_EQ(0, dlg.m_sliderPos.GetPos());
+        EXPECT_EQ("00:00:00", ItemText(h(), IDC_POSITION));
+
+        RecordFor(12345);
+        Command(h(), ID_PLAY);
+        script.log.clear();
+        dlg.m_sliderPos.SetPos(5);  // as a drag leaves it
+        script.status[MCI_STATUS_POSITION] = 12345;
+        Release();
+        EXPECT_EQ(123, dlg.m_sliderPos.GetPos());
+        EXPECT_EQ("00:00:12", ItemText(h(), IDC_POSITION));
+        script.status[MCI_STATUS_POSITION] = 99999;  // beyond the end: the end
+        Release();
+        EXPECT_EQ(123, dlg.m_sliderPos.GetPos());
+        EXPECT_TRUE(script.Of(MCI_SEEK).empty()) << "the release never moves the device";
+    });
+}
+
+TEST_F(TransportTest, PauseAndResumeDuringPlayKeepTheTimerGoing) {
+    RunRecorder(dlg, [&] {
+        RecordFor(5000);
+        Command(h(), ID_PLAY);
+        script.log.clear();
+        Command(h(), ID_PAUSE);
+        EXPECT_EQ(1, dlg.m_wave.m_bPaused);
+        EXPECT_EQ(100, TimerPeriod(h(), 1));
+        Command(h(), ID_PAUSE);
+        EXPECT_EQ(1, dlg.m_wave.m_bPlaying);
+        EXPECT_EQ((Commands{"MCI_PAUSE 0x2", "MCI_RESUME 0x2"}), script.Summary());
+    });
+}
+
+TEST_F(TransportTest, PauseAndPlayDuringARecordingLeaveItRecording) {
+    RunRecorder(dlg, [&] {
+        Command(h(), ID_RECORD);
+        script.log.clear();
+        Command(h(), ID_PAUSE);
+        Command(h(), ID_PLAY);
+        EXPECT_TRUE(script.log.empty());
+        EXPECT_EQ(1, dlg.m_wave.m_bRecording);
+        EXPECT_EQ(1000, TimerPeriod(h(), 1));
+    });
+    EXPECT_TRUE(desktop.boxes.empty());
+}
+
+TEST_F(TransportTest, RecordWhileRecordingStartsANewTake) {
+    RunRecorder(dlg, [&] {
+        Command(h(), ID_RECORD);
+        script.log.clear();
+        Command(h(), ID_RECORD);
+        EXPECT_EQ((Commands{"MCI_CLOSE 0x0", "MCI_OPEN 0x2202", "MCI_SET 0x402", "MCI_SET 0x3F0002", "MCI_RECORD 0x1"}),
+                  script.Summary());
+        EXPECT_EQ(1000, TimerPeriod(h(), 1));
+        EXPECT_EQ(1, script.open);
+    });
+}
+
+TEST_F(TransportTest, PlayWhilePlayingGoesOnPlaying) {
+    RunRecorder(dlg, [&] {
+        RecordFor(5000);
+        Command(h(), ID_PLAY);
+        script.log.clear();
+        Command(h(), ID_PLAY);
+        EXPECT_EQ((Commands{"MCI_PLAY 0x1"}), script.Summary());
+        EXPECT_EQ(1, dlg.m_wave.m_bPlaying);
+        EXPECT_EQ(100, TimerPeriod(h(), 1));
+    });
+}
+
+// Stop during a pause stops the playback, so the next Play starts from the top.
+TEST_F(TransportTest, StopWhilePausedStopsThePlayback) {
+    RunRecorder(dlg, [&] {
+        RecordFor(5000);
+        Command(h(), ID_PLAY);
+        Command(h(), ID_PAUSE);
+        script.log.clear();
+        Command(h(), ID_STOP);
+        EXPECT_EQ((Commands{"MCI_STOP 0x2", "MCI_SEEK 0xA"}), script.Summary());
+        EXPECT_EQ(0, dlg.m_wave.m_bPaused);
+        EXPECT_EQ(0, dlg.m_wave.m_bPlaying);
+        EXPECT_EQ(-1, TimerPeriod(h(), 1));
+    });
+}
+
+// Play during a pause goes on playing and says so: the pause has ended.
+TEST_F(TransportTest, PlayWhilePausedEndsThePause) {
+    RunRecorder(dlg, [&] {
+        RecordFor(5000);
+        Command(h(), ID_PLAY);
+        Command(h(), ID_PAUSE);
+        script.log.clear();
+        Command(h(), ID_PLAY);
+        EXPECT_EQ((Commands{"MCI_PLAY 0x1"}), script.Summary());
+        EXPECT_EQ(0, dlg.m_wave.m_bPaused);
+        EXPECT_EQ(1, dlg.m_wave.m_bPlaying);
+    });
+}
+
+TEST_F(TransportTest, TheDeviceNotificationActsAsStop) {
+    RunRecorder(dlg, [&] {
+        RecordFor(5000);
+        Command(h(), ID_PLAY);
+        script.status[MCI_STATUS_POSITION] = 4900;
+        Tick();
+        script.log.clear();
+        PostMessageA(h(), MM_MCINOTIFY, MCI_NOTIFY_SUCCESSFUL, static_cast<LPARAM>(dlg.m_wave.m_wDeviceID));
+        PumpUntil([&] { return !script.log.empty(); }, std::chrono::seconds(2));
+        EXPECT_EQ((Commands{"MCI_STOP 0x2", "MCI_SEEK 0xA"}), script.Summary());
+        EXPECT_EQ(-1, TimerPeriod(h(), 1));
+        EXPECT_EQ(50, dlg.m_sliderPos.GetPos()) << "the slider keeps the last tick's place";
+        EXPECT_EQ("00:00:04", ItemText(h(), IDC_POSITION));
+    });
+}
+
+// What the user types in the file-name box survives the ticks, Record and Stop.
+TEST_F(TransportTest, TheDisplayLeavesTheFileNameAsTyped) {
+    RunRecorder(dlg, [&] {
+        auto* edit = static_cast<QLineEdit*>(WidgetOf(GetDlgItem(h(), IDC_FILENAME)));
+        edit->setText("/home/me/half-typ");
+        edit->setCursorPosition(5);
+        Command(h(), ID_RECORD);
+        Tick();
+        Command(h(), ID_STOP);
+        Command(h(), ID_PLAY);
+        Tick();
+        Release();
+        EXPECT_EQ("/home/me/half-typ", edit->text().toStdString());
+        EXPECT_EQ(5, edit->cursorPosition());
+    });
+}
+
+}  // namespace
