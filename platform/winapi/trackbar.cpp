@@ -59,13 +59,11 @@ QWidget* MakeTrackbar(WindowObject* w, QWidget* parent) {
     slider->setTickPosition((w->style & TBS_NOTICKS) ? QSlider::NoTicks : QSlider::TicksBelow);
     HWND hWnd = w->handle;
     slider->installEventFilter(new ReleaseWatcher(hWnd, slider));
-    // Only the user's moves are reported; positions set by messages are not.
+    // Only the user's moves are reported; positions set by messages are not. The slider
+    // has already taken its new position when it names the action.
     QObject::connect(slider, &QAbstractSlider::actionTriggered, [hWnd, slider](int action) {
-        QMetaObject::invokeMethod(slider, [hWnd, slider, action] {
-            if (IsWindow(hWnd))
-                SendMessageA(GetParent(hWnd), WM_HSCROLL, MAKEWPARAM(ScrollCode(action), static_cast<WORD>(slider->value())),
-                             reinterpret_cast<LPARAM>(hWnd));
-        }, Qt::QueuedConnection);
+        SendMessageA(GetParent(hWnd), WM_HSCROLL, MAKEWPARAM(ScrollCode(action), static_cast<WORD>(slider->sliderPosition())),
+                     reinterpret_cast<LPARAM>(hWnd));
     });
     return slider;
 }

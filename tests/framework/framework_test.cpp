@@ -1,0 +1,154 @@
+// The dialog framework as the program relies on it: message maps that fall through to the
+// base class's map, data exchange, command-state updates, strings and the profile.
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "platform/framework/afx.h"
+#include "tests/winapi/dialog_fixture.h"
+
+namespace {
+
+class ProbeDlg : public CDialog {
+public:
+    ProbeDlg() : CDialog(fixture::kTemplate) {}
+    std::function<void(ProbeDlg&)> body;
+    std::vector<std::string> calls;
+    CString m_strEdit;
+    CComboBox m_combo;
+    BOOL m_bEnableLabel = TRUE;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        QTimer::singleShot(0, [this] {
+            body(*this);
+            if (m_hWnd)
+                EndDialog(77);
+        });
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Control(pDX, fixture::kCombo, m_combo);
+        DDX_Text(pDX, fixture::kEdit, m_strEdit);
+    }
+    afx_msg void OnPress() { calls.push_back("press"); }
+    afx_msg void OnRange() { calls.push_back("range"); }
+    afx_msg void OnTimer(UINT_PTR id) { calls.push_back("timer " + std::to_string(id)); }
+    afx_msg void OnReleased(NMHDR* header, LRESULT* result) {
+        calls.push_back("released " + std::to_string(header->idFrom));
+        *result = 9;
+    }
+    afx_msg LRESULT OnPing(WPARAM wParam, LPARAM) {
+        calls.push_back("ping " + std::to_string(wParam));
+        return 42;
+    }
+    afx_msg void OnUpdateLabel(CCmdUI* pCmdUI) { pCmdUI->Enable(m_bEnableLabel); }
+
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ProbeDlg, CDialog)
+    ON_BN_CLICKED(fixture::kButton, OnPress)
+    {WM_COMMAND, 0, 500, 510, AFX_THUNK(self->OnRange())},
+    ON_WM_TIMER()
+    ON_NOTIFY(NM_RELEASEDCAPTURE, fixture::kSlider, OnReleased)
+    ON_MESSAGE(WM_USER + 5, OnPing)
+    ON_UPDATE_COMMAND_UI(fixture::kLabel, OnUpdateLabel)
+END_MESSAGE_MAP()
+
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetProgramModule(fixture::Module()); }
+    ProbeDlg dlg;
+};
+
+TEST_F(FrameworkTest, TheMapDispatchesByMessageCodeAndIdentifier) {
+    dlg.body = [](ProbeDlg& d) {
+        HWND h = d.m_hWnd;
+        SendMessageA(h, WM_COMMAND, MAKEWPARAM(fixture::kButton, BN_CLICKED), 0);
+        SendMessageA(h, WM_COMMAND, MAKEWPARAM(505, 0), 0);
+        SendMessageA(h, WM_COMMAND, MAKEWPARAM(fixture::kButton, EN_CHANGE), 0);  // another code: no entry
+        SendMessageA(h, WM_TIMER, 3, 0);
+        NMHDR header{nullptr, fixture::kSlider, NM_RELEASEDCAPTURE};
+        EXPECT_EQ(9, SendMessageA(h, WM_NOTIFY, fixture::kSlider, reinterpret_cast<LPARAM>(&header)));
+        NMHDR other{nullptr, fixture::kEdit, NM_RELEASEDCAPTURE};
+        SendMessageA(h, WM_NOTIFY, fixture::kEdit, reinterpret_cast<LPARAM>(&other));
+        EXPECT_EQ(42, SendMessageA(h, WM_USER + 5, 8, 0));
+    };
+    dlg.DoModal();
+    EXPECT_EQ((std::vector<std::string>{"press", "range", "timer 3", "released 13", "ping 8"}), dlg.calls);
+}
+
+TEST_F(FrameworkTest, UnhandledCommandsFallThroughToTheBaseClassMap) {
+    dlg.body = [](ProbeDlg& d) { SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, 0), 0); };
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    ProbeDlg cancelled;
+    cancelled.body = [](ProbeDlg& d) { SendMessageA(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); };
+    EXPECT_EQ(IDCANCEL, cancelled.DoModal());
+}
+
+TEST_F(FrameworkTest, DataExchangeBindsControlsOnceAndMovesTextBothWays) {
+    dlg.m_strEdit = "from member";
+    dlg.body = [](ProbeDlg& d) {
+        char text[64];
+        GetDlgItemTextA(d.m_hWnd, fixture::kEdit, text, sizeof text);
+        EXPECT_STREQ("from member", text);
+        HWND bound = d.m_combo.m_hWnd;
+        EXPECT_EQ(GetDlgItem(d.m_hWnd, fixture::kCombo), bound);
+        SetDlgItemTextA(d.m_hWnd, fixture::kEdit, "typed");
+        d.UpdateData(TRUE);
+        EXPECT_EQ("typed", d.m_strEdit.str());
+        EXPECT_EQ(bound, d.m_combo.m_hWnd);
+        EXPECT_EQ(0, d.m_combo.AddString("first")) << "the bound control answers through its object";
+    };
+    dlg.DoModal();
+    EXPECT_EQ(nullptr, dlg.m_hWnd) << "the object lets go of its window when it goes";
+    EXPECT_EQ(nullptr, dlg.m_combo.m_hWnd);
+}
+
+TEST_F(FrameworkTest, CommandStateUpdatesReachOnlyControlsWithARule) {
+    dlg.m_bEnableLabel = FALSE;
+    dlg.body = [](ProbeDlg& d) {
+        d.UpdateDialogControls(&d, FALSE);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d.m_hWnd, fixture::kLabel)));
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d.m_hWnd, fixture::kButton))) << "no rule, not disabled";
+        d.UpdateDialogControls(&d, TRUE);
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d.m_hWnd, fixture::kButton))) << "no rule, disabled when asked";
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(d.m_hWnd, fixture::kEdit))) << "only push buttons are";
+    };
+    dlg.DoModal();
+}
+
+TEST(CStringTest, FormatsAndLoadsStrings) {
+    ResourceModule module;
+    module.strings[5] = "   Paused";
+    SetProgramModule(&module);
+    CString s;
+    s.Format("%02d:%02d:%02d", 1, 2, 3);
+    EXPECT_EQ("01:02:03", s.str());
+    EXPECT_TRUE(s.LoadString(5));
+    EXPECT_EQ("   Paused", s.str());
+    EXPECT_FALSE(s.LoadString(6));
+    EXPECT_TRUE(s.IsEmpty());
+    SetProgramModule(nullptr);
+}
+
+TEST(Profile, IsAnIniFileNamedAfterTheExecutableInTheConfigFolder) {
+    auto folder = std::filesystem::temp_directory_path() / ("miravell-config-" + std::to_string(getpid()));
+    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    CWinApp app(nullptr);
+    EXPECT_EQ("test_framework", app.m_strAppName.str());
+    EXPECT_TRUE(app.WriteProfileInt("Settings", "m_bShowTextLabels", 1));
+    EXPECT_EQ(1u, app.GetProfileInt("Settings", "m_bShowTextLabels", 0));
+    EXPECT_EQ(7u, app.GetProfileInt("Settings", "missing", 7));
+    std::ifstream ini(folder / "test_framework.ini");
+    std::string content((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, content.find("[Settings]"));
+    EXPECT_NE(std::string::npos, content.find("m_bShowTextLabels=1"));
+    std::filesystem::remove_all(folder);
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
