@@ -404,4 +404,86 @@ TEST_F(WaveDeviceTest, DestructionClosesTheDeviceAndShowsAFailedClose) {
     ExpectWarningShown(kFailure);
 }
 
+// Every state against every operation: the commands sent and the flags left behind.
+// Stop and Play from a pause end the pause (a Play used to leave it paused, a Stop to leave it
+// half-played).
+TEST_F(WaveDeviceTest, StateTable) {
+    enum State { Closed, Ready, Recording, Playing, Paused };
+    enum Op { Open, Record, Stop, Play, Pause, Close, Save };
+    struct Cell {
+        State from;
+        Op op;
+        Commands sent;
+        Flags after;
+        bool open;
+    };
+    const Commands reopen{"MCI_CLOSE 0x0", "MCI_OPEN 0x2202", "MCI_SET 0x402"};
+    const Commands stop{"MCI_STOP 0x2", "MCI_SEEK 0xA"};
+    const std::vector<Cell> cells = {
+        {Closed, Open, {"MCI_OPEN 0x2202", "MCI_SET 0x402"}, {0, 0, 0, 1}, true},
+        {Closed, Record, {}, {0, 0, 0, 0}, false},
+        {Closed, Stop, {}, {0, 0, 0, 0}, false},
+        {Closed, Play, {}, {0, 0, 0, 0}, false},
+        {Closed, Pause, {}, {0, 0, 0, 0}, false},
+        {Closed, Close, {}, {0, 0, 0, 0}, false},
+        {Closed, Save, {}, {0, 0, 0, 0}, false},
+        {Ready, Open, reopen, {0, 0, 0, 1}, true},
+        {Ready, Record, {"MCI_RECORD 0x1"}, {1, 0, 0, 0}, true},
+        {Ready, Stop, {}, {0, 0, 0, 1}, true},
+        {Ready, Play, {"MCI_PLAY 0x1"}, {0, 1, 0, 1}, true},
+        {Ready, Pause, {}, {0, 0, 0, 1}, true},
+        {Ready, Close, {"MCI_CLOSE 0x0"}, {0, 0, 0, 0}, false},
+        {Ready, Save, {"MCI_SAVE 0x102"}, {0, 0, 0, 1}, true},
+        {Recording, Open, reopen, {1, 0, 0, 1}, true},
+        {Recording, Record, {"MCI_RECORD 0x1"}, {1, 0, 0, 0}, true},
+        {Recording, Stop, stop, {0, 0, 0, 1}, true},
+        {Recording, Play, {}, {1, 0, 0, 0}, true},
+        {Recording, Pause, {}, {1, 0, 0, 0}, true},
+        {Recording, Close, {"MCI_CLOSE 0x0"}, {1, 0, 0, 0}, false},
+        {Recording, Save, {}, {1, 0, 0, 0}, true},
+        {Playing, Open, reopen, {0, 1, 0, 1}, true},
+        {Playing, Record, {"MCI_RECORD 0x1"}, {1, 1, 0, 0}, true},
+        {Playing, Stop, stop, {0, 0, 0, 1}, true},
+        {Playing, Play, {"MCI_PLAY 0x1"}, {0, 1, 0, 1}, true},
+        {Playing, Pause, {"MCI_PAUSE 0x2"}, {0, 0, 1, 1}, true},
+        {Playing, Close, {"MCI_CLOSE 0x0"}, {0, 1, 0, 0}, false},
+        {Playing, Save, {"MCI_SAVE 0x102"}, {0, 1, 0, 1}, true},
+        {Paused, Open, reopen, {0, 0, 1, 1}, true},
+        {Paused, Record, {"MCI_RECORD 0x1"}, {1, 0, 1, 0}, true},
+        {Paused, Stop, stop, {0, 0, 0, 1}, true},
+        {Paused, Play, {"MCI_PLAY 0x1"}, {0, 1, 0, 1}, true},
+        {Paused, Pause, {"MCI_RESUME 0x2"}, {0, 1, 0, 1}, true},
+        {Paused, Close, {"MCI_CLOSE 0x0"}, {0, 0, 1, 0}, false},
+        {Paused, Save, {"MCI_SAVE 0x102"}, {0, 0, 1, 1}, true},
+    };
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(testing::Message() << "state " << cell.from << ", operation " << cell.op);
+        CWaveDevice wave;
+        if (cell.from != Closed)
+            OpenFresh(wave);
+        if (cell.from == Recording)
+            wave.Record(kWindow);
+        if (cell.from == Playing || cell.from == Paused)
+            wave.Play(kWindow, 0, 0);
+        if (cell.from == Paused)
+            wave.Pause();
+        script.log.clear();
+        desktop.boxes.clear();
+        switch (cell.op) {
+        case Open: wave.Open(""); break;
+        case Record: wave.Record(kWindow); break;
+        case Stop: wave.Stop(); break;
+        case Play: wave.Play(kWindow, 0, 0); break;
+        case Pause: wave.Pause(); break;
+        case Close: wave.Close(); break;
+        case Save: wave.Save("/tmp/out.wav"); break;
+        }
+        EXPECT_EQ(cell.sent, script.Summary());
+        ExpectFlags(wave, cell.after);
+        EXPECT_EQ(cell.open, wave.m_wDeviceID != 0);
+        // Only a record with nothing open reaches a device that is not there, and says so.
+        EXPECT_EQ(cell.from == Closed && cell.op == Record ? 1u : 0u, desktop.boxes.size());
+    }
+}
+
 }  // namespace
