@@ -3,6 +3,7 @@
 // Qt's focus chain, which follows the template order.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QPushButton>
 
 #include "platform/winapi/dialog_keys.h"
@@ -19,7 +20,8 @@ public:
         auto* widget = static_cast<QWidget*>(object);
         // Only keys meant for a dialog window itself: a menu or list popup keeps its own keys.
         QVariant handle = widget->window()->property("miravell.hwnd");
-        if (!handle.isValid())
+        // The menu bar keeps its own keys too: Esc there leaves the menu, not the window.
+        if (!handle.isValid() || qobject_cast<QMenuBar*>(widget) != nullptr)
             return false;
         HWND hDlg = reinterpret_cast<HWND>(handle.value<qulonglong>());
         WindowObject* dlg = LookupWindow(hDlg);

@@ -13,6 +13,7 @@
 namespace fixture {
 
 constexpr UINT kTemplate = 900;
+constexpr UINT kMenu = 901;
 constexpr int kButton = 10, kEdit = 11, kCombo = 12, kSlider = 13, kLabel = 14;
 
 inline const ResourceModule* Module() {
@@ -33,6 +34,7 @@ inline const ResourceModule* Module() {
             {0x50020000, 0, 10, 70, 100, 8, kLabel, "Static", "Label"},
         };
         m.dialogs[kTemplate] = t;
+        m.menus[kMenu] = {{"&Go", 0, {{"&Now", 700, {}}}}};
         return m;
     }();
     return &module;

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSlider>
@@ -151,6 +152,25 @@ TEST(Dialogs, KeysOfTheDialogManager) {
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(c.wParam, got[0].wParam);
     }
+}
+
+TEST(Dialogs, EscapeInTheMenuBarLeavesTheMenuNotTheWindow) {
+    DialogRun run;
+    run.body = [](HWND h) {
+        ASSERT_TRUE(SetMenu(h, LoadMenuA(fixture::Module(), MAKEINTRESOURCE(fixture::kMenu))));
+        auto* bar = Widget(h)->findChild<QMenuBar*>();
+        ASSERT_NE(nullptr, bar);
+        EXPECT_GT(Widget(GetDlgItem(h, fixture::kButton))->mapTo(Widget(h), QPoint(0, 0)).y(), bar->height() - 1)
+            << "the controls sit below the menu bar";
+        Key(bar, Qt::Key_Escape);
+        QAction* item = bar->actions().front()->menu()->actions().front();
+        item->trigger();
+        PumpFor(20ms);
+    };
+    fixture::RunDialog(run);
+    auto commands = fixture::Of(run, WM_COMMAND);
+    ASSERT_EQ(1u, commands.size()) << "the menu item's command, and no cancel";
+    EXPECT_EQ(MAKEWPARAM(700, 0), commands[0].wParam);
 }
 
 TEST(Dialogs, TheCloseBoxSendsCancel) {
