@@ -30,6 +30,9 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_BAD_RECORD_FORMAT: return "The sound device cannot record in that format.";
     case MCIERR_DEVICE_FAILED: return "The sound device stopped working.";
     case MCIERR_NOTHING_TO_PLAY: return "There is no sound to play.";
+    case MCIERR_BAD_TIME_FORMAT: return "The sound device counts time only in milliseconds.";
+    case MCIERR_BAD_STATUS_ITEM: return "The sound device cannot report that value.";
+    case MCIERR_FORMAT_IN_USE: return "The format cannot change while the sound device holds sound in another format.";
     default: return nullptr;
     }
 }

@@ -1,0 +1,280 @@
+// Benchmarks of the waveaudio device, each printed as a ratio against a reference run in this job:
+// CPU while recording, peak memory of a long recording, open time of a large file, save time.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/mci/mci.h"
+#include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/wave_format.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void Line(const char* name, double ours, const std::string& reference, double ratio, bool haveRatio, bool met,
+          const char* unit) {
+    if (haveRatio)
+        std::printf("%-44s ours %10.4f %-4s reference %-22s ratio %7.3f  goal %s\n", name, ours, unit,
+                    reference.c_str(), ratio, met ? "met" : "NOT met");
+    else
+        std::printf("%-44s ours %10.4f %-4s reference %-22s ratio     n/a  goal %s\n", name, ours, unit,
+                    reference.c_str(), "unknown");
+    std::fflush(stdout);
+}
+
+MCIDEVICEID OpenWave(const std::string& element) {
+    MCI_OPEN_PARMSA p;
+    p.lpstrDeviceType = "waveaudio";
+    p.lpstrElementName = element.c_str();
+    return mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p)) ? 0
+                                                                                                                   : p.wDeviceID;
+}
+
+DWORD Status(MCIDEVICEID id, DWORD item) {
+    MCI_STATUS_PARMS p;
+    p.dwItem = item;
+    mciSendCommandA(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&p));
+    return static_cast<DWORD>(p.dwReturn);
+}
+
+// Opens an empty device in 44.1 kHz stereo 16-bit and starts recording (no window to notify).
+MCIDEVICEID StartRecording() {
+    const MCIDEVICEID id = OpenWave("");
+    MCI_WAVE_SET_PARMS f;
+    f.wFormatTag = WAVE_FORMAT_PCM;
+    f.nChannels = 2;
+    f.nSamplesPerSec = 44100;
+    f.wBitsPerSample = 16;
+    f.nBlockAlign = 4;
+    f.nAvgBytesPerSec = 176400;
+    MCI_RECORD_PARMS r;
+    if (id == 0 || mciSendCommandA(id, MCI_SET, MCI_WAIT | 0x3F0000, reinterpret_cast<DWORD_PTR>(&f)) ||
+        mciSendCommandA(id, MCI_RECORD, 0, reinterpret_cast<DWORD_PTR>(&r))) {
+        std::fprintf(stderr, "recording could not start\n");
+        std::exit(1);
+    }
+    return id;
+}
+
+void StopRecording(MCIDEVICEID id) {
+    MCI_GENERIC_PARMS g;
+    mciSendCommandA(id, MCI_STOP, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&g));
+}
+
+// Records until the device holds ms of audio (bounded by limit).
+bool RecordFor(MCIDEVICEID id, DWORD ms, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Status(id, MCI_STATUS_LENGTH) < ms) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+long StatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(key, 0) == 0)
+            return std::atol(line.c_str() + std::strlen(key));
+    return -1;
+}
+
+double CpuSeconds(const rusage& u) {
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+void SetDisk(const std::string& dir, bool realTime) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", (dir + "/in.raw").c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", (dir + "/out.raw").c_str(), 1);
+    if (realTime)
+        unsetenv("SDL_DISKAUDIODELAY");
+    else
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+}
+
+void CpuWhileRecording(const std::string& dir, int seconds) {
+    SetDisk(dir, true);
+    // The reference records the same format from the default input at the same time.
+    const std::string refFile = dir + "/reference.wav";
+    const std::string secs = std::to_string(seconds);
+    pid_t ref = fork();
+    if (ref == 0) {
+        freopen("/dev/null", "w", stderr);
+        execlp("arecord", "arecord", "-q", "-f", "cd", "-d", secs.c_str(), refFile.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = Clock::now();
+    const MCIDEVICEID id = StartRecording();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    StopRecording(id);
+    const double wall = Seconds(Clock::now() - start);
+    getrusage(RUSAGE_SELF, &after);
+    mciSendCommandA(id, MCI_CLOSE, 0, 0);
+    const double ours = 100 * (CpuSeconds(after) - CpuSeconds(before)) / wall;
+
+    int status = 0;
+    rusage refUse{};
+    const auto refStart = Clock::now();
+    wait4(ref, &status, 0, &refUse);
+    const bool refRan = WIFEXITED(status) && WEXITSTATUS(status) == 0 && Seconds(Clock::now() - refStart) < seconds;
+    if (!refRan) {
+        Line("cpu % of a core, 44.1k stereo 16-bit", ours, "arecord could not run", 0, false, false, "%");
+        return;
+    }
+    const double theirs = 100 * CpuSeconds(refUse) / wall;
+    Line("cpu % of a core, 44.1k stereo 16-bit", ours, std::to_string(theirs).substr(0, 6) + " % arecord",
+         ours / theirs, true, ours <= theirs, "%");
+}
+
+// Child mode: records ms of audio flat out and prints the peak resident size in KiB.
+int MemoryChild(DWORD ms) {
+    const MCIDEVICEID id = StartRecording();
+    const bool ok = RecordFor(id, ms, std::chrono::seconds(150));
+    StopRecording(id);
+    mciSendCommandA(id, MCI_CLOSE, 0, 0);
+    std::printf("%ld %d\n", StatusKb("VmHWM:"), ok ? 1 : 0);
+    return 0;
+}
+
+long PeakOfChild(const std::string& self, DWORD ms) {
+    FILE* p = popen((self + " --memory-child " + std::to_string(ms)).c_str(), "r");
+    long kb = -1;
+    int ok = 0;
+    if (p && std::fscanf(p, "%ld %d", &kb, &ok) != 2)
+        kb = -1;
+    if (p)
+        pclose(p);
+    return ok ? kb : -1;
+}
+
+void PeakMemory(const std::string& dir, const std::string& self) {
+    SetDisk(dir, false);
+    const long shortRun = PeakOfChild(self, 10 * 1000);
+    const long longRun = PeakOfChild(self, 10 * 60 * 1000);
+    if (shortRun < 0 || longRun < 0) {
+        Line("peak memory, 10 min vs 10 s of audio", 0, "a run did not finish", 0, false, false, "MiB");
+        return;
+    }
+    const double growth = (longRun - shortRun) / 1024.0;
+    Line("peak memory, 10 min vs 10 s of audio", longRun / 1024.0, std::to_string(shortRun / 1024.0).substr(0, 6) + " MiB (10 s)",
+         static_cast<double>(longRun) / shortRun, true, std::fabs(growth) <= 2.0, "MiB");
+}
+
+std::string SparseWave(const std::string& path, uint64_t dataBytes) {
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(PcmFormat(2, 44100, 16)), dataBytes, false);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(header.data()), header.size());
+    truncate(path.c_str(), static_cast<off_t>(header.size() + dataBytes));
+    return path;
+}
+
+double OpenSeconds(const std::string& path, int times) {
+    std::vector<double> runs;
+    for (int i = 0; i < times; ++i) {
+        const auto start = Clock::now();
+        const MCIDEVICEID id = OpenWave(path);
+        mciSendCommandA(id, MCI_CLOSE, 0, 0);
+        runs.push_back(Seconds(Clock::now() - start));
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
+}
+
+void OpenLargeFile(const std::string& dir) {
+    const std::string small = SparseWave(dir + "/one-mib.wav", 1 << 20);
+    const std::string large = SparseWave(dir + "/one-gib.wav", uint64_t{1} << 30);
+    OpenSeconds(small, 20);  // warm up
+    const double s = OpenSeconds(small, 301);
+    const double l = OpenSeconds(large, 301);
+    Line("open 1 GiB vs 1 MiB file (median)", l * 1e6, std::to_string(s * 1e6).substr(0, 7) + " us (1 MiB)", l / s, true,
+         l / s < 1.5, "us");
+}
+
+double TimeCommand(const std::string& command) {
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    return Seconds(Clock::now() - start);
+}
+
+void SaveLongRecording(const std::string& dir) {
+    SetDisk(dir, false);
+    const MCIDEVICEID id = StartRecording();
+    const bool ok = RecordFor(id, 10 * 60 * 1000, std::chrono::seconds(150));
+    StopRecording(id);
+    std::string content;
+    for (const auto& e : std::filesystem::directory_iterator(dir + "/tmp"))
+        content = e.path().string();
+    if (!ok || content.empty()) {
+        Line("save 10 min recording vs cp", 0, "recording did not finish", 0, false, false, "s");
+        return;
+    }
+    std::vector<double> ours, cp, cpSync;
+    for (int i = 0; i < 3; ++i) {
+        const std::string target = dir + "/saved.wav";
+        cp.push_back(TimeCommand("cp '" + content + "' '" + dir + "/copy.wav'"));
+        cpSync.push_back(TimeCommand("cp '" + content + "' '" + dir + "/copy2.wav' && sync '" + dir + "/copy2.wav'"));
+        MCI_SAVE_PARMSA s;
+        s.lpfilename = target.c_str();
+        const auto start = Clock::now();
+        const MCIERROR err = mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&s));
+        ours.push_back(err ? -1 : Seconds(Clock::now() - start));
+    }
+    mciSendCommandA(id, MCI_CLOSE, 0, 0);
+    std::sort(ours.begin(), ours.end());
+    std::sort(cp.begin(), cp.end());
+    std::sort(cpSync.begin(), cpSync.end());
+    const double o = ours[1], c = cp[1], cs = cpSync[1];
+    if (o < 0 || c <= 0 || cs <= 0) {
+        Line("save 10 min recording vs cp", o, "a run failed", 0, false, false, "s");
+        return;
+    }
+    Line("save 10 min (106 MB) vs cp + sync (median)", o, std::to_string(cs).substr(0, 6) + " s cp+sync", o / cs, true,
+         o / cs < 1.5, "s");
+    Line("save 10 min (106 MB) vs plain cp (median)", o, std::to_string(c).substr(0, 6) + " s cp", o / c, true, o / c < 1.5,
+         "s");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0)
+        return MemoryChild(static_cast<DWORD>(std::atol(argv[2])));
+    int cpuSeconds = 30;
+    if (const char* s = std::getenv("BENCH_CPU_SECONDS"))
+        cpuSeconds = std::max(1, std::atoi(s));
+    char name[] = "/tmp/miravell-bench-XXXXXX";
+    const std::string dir = mkdtemp(name);
+    std::filesystem::create_directory(dir + "/tmp");
+    setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    // A short tone as capture input; the disk driver gives silence after it.
+    std::vector<int16_t> tone(44100 * 2);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = static_cast<int16_t>(8000 * std::sin(i * 0.03));
+    std::ofstream(dir + "/in.raw", std::ios::binary).write(reinterpret_cast<const char*>(tone.data()), tone.size() * 2);
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+
+    OpenLargeFile(dir);
+    SaveLongRecording(dir);
+    PeakMemory(dir, self);
+    CpuWhileRecording(dir, cpuSeconds);
+    std::filesystem::remove_all(dir);
+    return 0;
+}

@@ -1,0 +1,146 @@
+// Streaming playback from the content file through a lock-free ring.
+#include "platform/mci/waveaudio/player.h"
+
+#include <cstring>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/mci/waveaudio/notify_gate.h"
+
+namespace {
+// How often the reader looks for room in the ring; the ring holds far more than this.
+constexpr auto kReaderNap = std::chrono::milliseconds(10);
+// Frames read from the file at once.
+constexpr size_t kReadFrames = 8192;
+
+// The SDL sample format fed for each coding: 24-bit widens to 32, double narrows to float.
+SDL_AudioFormat SdlFormatOf(SampleKind kind) {
+    switch (kind) {
+    case SampleKind::U8: return AUDIO_U8;
+    case SampleKind::S16: return AUDIO_S16LSB;
+    case SampleKind::S24: case SampleKind::S32: return AUDIO_S32LSB;
+    case SampleKind::F32: case SampleKind::F64: return AUDIO_F32LSB;
+    }
+    return AUDIO_S16LSB;
+}
+
+void Convert(SampleKind kind, const uint8_t* in, uint8_t* out, size_t samples) {
+    if (kind == SampleKind::S24) {
+        for (size_t i = 0; i < samples; ++i, in += 3, out += 4) {
+            out[0] = 0;
+            std::memcpy(out + 1, in, 3);
+        }
+    } else {  // F64: WAV data and this machine are both little-endian
+        for (size_t i = 0; i < samples; ++i, in += 8, out += 4) {
+            double d;
+            std::memcpy(&d, in, 8);
+            const float f = static_cast<float>(d);
+            std::memcpy(out, &f, 4);
+        }
+    }
+}
+}  // namespace
+
+Player::Player(std::shared_ptr<const Content> content, uint64_t from, uint64_t to, uint64_t token)
+    : m_content(std::move(content)), m_from(from), m_to(to), m_token(token), m_next(from) {}
+
+MCIERROR Player::Start(std::shared_ptr<const Content> content, uint64_t from, uint64_t to, uint64_t token,
+                       std::unique_ptr<Player>* out) {
+    const WaveFormat format = content->format;
+    std::unique_ptr<Player> p(new Player(std::move(content), from, to, token));
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(format.rate);
+    want.format = SdlFormatOf(format.kind);
+    want.channels = static_cast<Uint8>(format.channels);
+    want.samples = BufferFramesFor(format.rate);
+    want.callback = &Player::Feed;
+    want.userdata = p.get();
+    SDL_AudioSpec have{};
+    p->m_inFrame = format.blockAlign;
+    p->m_outFrame = size_t{SDL_AUDIO_BITSIZE(want.format) / 8u} * format.channels;
+    p->m_bufferSpan = std::chrono::milliseconds(1000 * want.samples / format.rate + 1);
+    const size_t outPerSecond = p->m_outFrame * format.rate;
+    p->m_ring = std::make_unique<SpscRing>(std::max<size_t>({outPerSecond / 2, p->m_outFrame * want.samples * 4, 65536}));
+    p->m_in.resize(kReadFrames * p->m_inFrame);
+    p->m_out.resize(kReadFrames * p->m_outFrame);
+    p->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (p->m_device == 0)
+        return MCIERR_NO_OUTPUT_DEVICE;
+    p->m_silence = have.silence;
+    if (!p->Fill())  // a full ring before the first callback: no silence at the start
+        return MCIERR_FILE_READ;
+    try {
+        p->m_reader = std::thread(&Player::ReaderLoop, p.get());
+    } catch (const std::system_error&) {
+        return MCIERR_OUT_OF_MEMORY;
+    }
+    SDL_PauseAudioDevice(p->m_device, 0);
+    *out = std::move(p);
+    return 0;
+}
+
+void Player::Halt() {
+    if (m_device != 0)
+        SDL_CloseAudioDevice(m_device);  // returns once the callback can no longer run
+    m_device = 0;
+}
+
+Player::~Player() {
+    Halt();
+    if (m_reader.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop.store(true);
+        }
+        m_wake.notify_all();
+        m_reader.join();
+    }
+}
+
+void Player::Feed(void* self, Uint8* stream, int len) noexcept {
+    auto* p = static_cast<Player*>(self);
+    const size_t n = p->m_ring->Read(stream, static_cast<size_t>(len));
+    if (n < static_cast<size_t>(len))
+        std::memset(stream + n, p->m_silence, static_cast<size_t>(len) - n);
+    p->m_played.fetch_add(n / p->m_outFrame, std::memory_order_relaxed);
+}
+
+bool Player::Fill() {
+    const SampleKind kind = m_content->format.kind;
+    const bool convert = kind == SampleKind::S24 || kind == SampleKind::F64;
+    for (;;) {
+        const uint64_t room = m_ring->Writable() / m_outFrame;
+        const size_t n = static_cast<size_t>(std::min<uint64_t>({room, m_to - m_next, kReadFrames}));
+        if (n == 0)
+            return true;
+        const size_t bytes = n * m_inFrame;
+        const off_t at = static_cast<off_t>(m_content->dataOffset + m_next * m_inFrame);
+        if (pread(m_content->fd, m_in.data(), bytes, at) != static_cast<ssize_t>(bytes))
+            return false;  // the file shrank or the disk failed under us
+        if (convert)
+            Convert(kind, m_in.data(), m_out.data(), n * m_content->format.channels);
+        m_ring->Write(convert ? m_out.data() : m_in.data(), n * m_outFrame);
+        m_next += n;
+    }
+}
+
+bool Player::Nap(std::chrono::milliseconds span) {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return !m_wake.wait_for(lock, span, [this] { return m_stop.load(); });
+}
+
+void Player::ReaderLoop() {
+    while (!m_stop.load()) {
+        if (!Fill()) {
+            notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
+            return;
+        }
+        if (m_next == m_to && Position() == m_to) {
+            // Everything is in SDL's hands; let its last buffer sound before reporting the end.
+            if (Nap(m_bufferSpan))
+                notify_gate::Report(m_token, MCI_NOTIFY_SUCCESSFUL);
+            return;
+        }
+        Nap(kReaderNap);
+    }
+}

@@ -1,0 +1,158 @@
+// Recording through a lock-free ring into a temporary WAV file.
+#include "platform/mci/waveaudio/recorder.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <system_error>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/mci/waveaudio/notify_gate.h"
+#include "platform/mci/waveaudio/riff.h"
+
+namespace {
+// Seconds of audio the ring holds: the writer may stall this long before frames are dropped.
+constexpr size_t kRingSeconds = 4;
+// How long the writer sleeps when the ring is nearly empty.
+constexpr auto kWriterNap = std::chrono::milliseconds(20);
+// How often the header is brought up to date, bounding what a crash loses from the header.
+constexpr auto kHeaderEvery = std::chrono::seconds(1);
+
+std::string TempDir() {
+    const char* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+}  // namespace
+
+Recorder::Recorder(const WaveFormat& format, size_t ringBytes) : m_format(format), m_ring(ringBytes) {}
+
+MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
+                         std::unique_ptr<Recorder>* out) {
+    const size_t ringBytes = std::max<size_t>(size_t{format.avgBytes} * kRingSeconds, 64 * 1024);
+    std::unique_ptr<Recorder> r(new Recorder(format, ringBytes));
+    r->m_path = TempDir() + "/miravell-recording-XXXXXX.wav";
+    r->m_fd = mkostemps(r->m_path.data(), 4, O_CLOEXEC);
+    if (r->m_fd < 0)
+        return MCIERR_TEMP_FILE;
+    r->m_headerBytes = BuildWaveHeader(FmtBodyOf(format), 0, true).size();
+    if (keep && keepFrames > 0) {
+        r->m_keptFrames = keepFrames;
+        r->m_writtenBytes = keepFrames * format.blockAlign;
+        if (lseek(r->m_fd, static_cast<off_t>(r->m_headerBytes), SEEK_SET) < 0 ||
+            !CopyBytes(keep->fd, keep->dataOffset, r->m_fd, r->m_writtenBytes))
+            return MCIERR_TEMP_FILE;
+    }
+    if (!r->UpdateHeader() || lseek(r->m_fd, static_cast<off_t>(r->m_headerBytes + r->m_writtenBytes), SEEK_SET) < 0)
+        return MCIERR_TEMP_FILE;
+
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(format.rate);
+    want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
+    want.channels = static_cast<Uint8>(format.channels);
+    want.samples = BufferFramesFor(format.rate);
+    want.callback = &Recorder::Capture;
+    want.userdata = r.get();
+    SDL_AudioSpec have{};
+    r->m_device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    if (r->m_device == 0)
+        return MCIERR_NO_INPUT_DEVICE;
+    try {
+        r->m_writer = std::thread(&Recorder::WriterLoop, r.get());
+    } catch (const std::system_error&) {
+        return MCIERR_OUT_OF_MEMORY;
+    }
+    SDL_PauseAudioDevice(r->m_device, 0);
+    *out = std::move(r);
+    return 0;
+}
+
+Recorder::~Recorder() {
+    StopThreads();
+    if (m_fd >= 0) {
+        close(m_fd);
+        unlink(m_path.c_str());
+    }
+}
+
+void Recorder::Capture(void* self, Uint8* stream, int len) noexcept {
+    auto* r = static_cast<Recorder*>(self);
+    const size_t frameBytes = r->m_format.blockAlign;
+    const size_t offered = static_cast<size_t>(len) / frameBytes;
+    const size_t fits = std::min(offered, r->m_ring.Writable() / frameBytes);
+    r->m_ring.Write(stream, fits * frameBytes);
+    r->m_captured.fetch_add(fits, std::memory_order_relaxed);
+    if (fits < offered)
+        r->m_dropped.fetch_add(offered - fits, std::memory_order_relaxed);
+}
+
+bool Recorder::UpdateHeader() {
+    const uint64_t whole = m_writtenBytes - m_writtenBytes % m_format.blockAlign;
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(m_format), whole, true);
+    return WriteAllAt(m_fd, header.data(), header.size(), 0);
+}
+
+void Recorder::WriterLoop() {
+    bool failed = false;
+    auto lastHeader = std::chrono::steady_clock::now();
+    for (;;) {
+        const bool stopping = m_stop.load();
+        // Drain what is there now, not what keeps arriving, so the header and the stop get a turn.
+        size_t budget = m_ring.Readable();
+        const bool busy = budget > m_ring.Capacity() / 4;
+        while (budget > 0) {
+            size_t n = 0;
+            const uint8_t* p = m_ring.Peek(&n);
+            n = std::min(n, budget);
+            budget -= n;
+            if (!failed) {
+                const size_t written = WriteUpTo(m_fd, p, n);
+                m_writtenBytes += written;
+                if (written < n) {
+                    failed = true;  // a full disk: keep what was written, drop the rest, tell the window
+                    notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
+                }
+            }
+            m_ring.Consume(n);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!failed && now - lastHeader >= kHeaderEvery) {
+            UpdateHeader();
+            lastHeader = now;
+        }
+        if (stopping)
+            break;
+        if (busy)
+            continue;  // capture runs ahead (a fast driver): no nap, or the ring overflows
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait_for(lock, kWriterNap, [this] { return m_stop.load(); });
+    }
+    UpdateHeader();
+}
+
+void Recorder::StopThreads() {
+    if (m_device != 0) {
+        SDL_CloseAudioDevice(m_device);  // returns once the callback can no longer run
+        m_device = 0;
+    }
+    if (m_writer.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop.store(true);
+        }
+        m_wake.notify_all();
+        m_writer.join();
+    }
+}
+
+std::shared_ptr<Content> Recorder::Finish() {
+    StopThreads();
+    auto content = std::make_shared<Content>();
+    content->format = m_format;
+    content->fd = m_fd;
+    content->path = m_path;
+    content->temporary = true;
+    content->dataOffset = m_headerBytes;
+    content->frames = m_writtenBytes / m_format.blockAlign;
+    m_fd = -1;  // the content owns the file now
+    return content;
+}

@@ -1,0 +1,98 @@
+// WAV headers: canonical 44 bytes for PCM, RF64 past 4 GiB; and a chunk walker for opened files.
+#include "platform/mci/waveaudio/riff.h"
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+// The 32-bit size fields say "see ds64" with this value.
+constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
+// A ds64 body: RIFF size, data size, sample count (8 bytes each) and an empty table length.
+constexpr uint32_t kDs64Body = 28;
+// An fmt chunk larger than this is not a sound format we know.
+constexpr uint32_t kMaxFmtBody = 1024;
+
+void Tag(std::vector<uint8_t>& v, const char* id) { v.insert(v.end(), id, id + 4); }
+void Put32(std::vector<uint8_t>& v, uint32_t x) {
+    for (int i = 0; i < 4; ++i)
+        v.push_back((x >> (8 * i)) & 0xFF);
+}
+void Put64(std::vector<uint8_t>& v, uint64_t x) {
+    Put32(v, static_cast<uint32_t>(x));
+    Put32(v, static_cast<uint32_t>(x >> 32));
+}
+uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
+uint64_t Get64(const uint8_t* p) { return Get32(p) | uint64_t{Get32(p + 4)} << 32; }
+
+bool ReadAt(int fd, void* buf, size_t n, uint64_t at) {
+    return pread(fd, buf, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
+}
+}  // namespace
+
+std::vector<uint8_t> BuildWaveHeader(const std::vector<uint8_t>& fmtBody, uint64_t dataBytes, bool reserveDs64) {
+    const uint64_t fmtChunk = 8 + fmtBody.size() + (fmtBody.size() & 1);
+    const uint64_t pad = dataBytes & 1;
+    uint64_t riffSize = 4 + fmtChunk + 8 + dataBytes + pad;
+    const bool rf64 = riffSize + (reserveDs64 ? 8 + kDs64Body : 0) > kSizeInDs64 - 8;
+    if (rf64 || reserveDs64)
+        riffSize += 8 + kDs64Body;
+
+    std::vector<uint8_t> h;
+    Tag(h, rf64 ? "RF64" : "RIFF");
+    Put32(h, rf64 ? kSizeInDs64 : static_cast<uint32_t>(riffSize));
+    Tag(h, "WAVE");
+    if (rf64 || reserveDs64) {
+        Tag(h, rf64 ? "ds64" : "JUNK");
+        Put32(h, kDs64Body);
+        const uint32_t blockAlign = fmtBody.size() >= 14 ? (fmtBody[12] | fmtBody[13] << 8) : 0;
+        Put64(h, rf64 ? riffSize : 0);
+        Put64(h, rf64 ? dataBytes : 0);
+        Put64(h, rf64 && blockAlign ? dataBytes / blockAlign : 0);
+        Put32(h, 0);
+    }
+    Tag(h, "fmt ");
+    Put32(h, static_cast<uint32_t>(fmtBody.size()));
+    h.insert(h.end(), fmtBody.begin(), fmtBody.end());
+    if (fmtBody.size() & 1)
+        h.push_back(0);
+    Tag(h, "data");
+    Put32(h, rf64 ? kSizeInDs64 : static_cast<uint32_t>(dataBytes));
+    return h;
+}
+
+bool FindWaveChunks(int fd, WaveChunks* out) {
+    uint8_t head[12];
+    if (!ReadAt(fd, head, sizeof head, 0) || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return false;
+    const bool rf64 = std::memcmp(head, "RF64", 4) == 0;
+    if (!rf64 && std::memcmp(head, "RIFF", 4) != 0)
+        return false;
+    uint64_t ds64Data = 0;
+    bool haveFmt = false;
+    bool haveData = false;
+    for (uint64_t at = 12; !(haveFmt && haveData);) {
+        uint8_t chunk[8];
+        if (!ReadAt(fd, chunk, sizeof chunk, at))
+            return false;
+        const uint32_t size = Get32(chunk + 4);
+        if (std::memcmp(chunk, "ds64", 4) == 0 && size >= 16) {
+            uint8_t body[16];
+            if (!ReadAt(fd, body, sizeof body, at + 8))
+                return false;
+            ds64Data = Get64(body + 8);
+        } else if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            if (size < 16 || size > kMaxFmtBody)
+                return false;
+            out->fmtBody.resize(size);
+            if (!ReadAt(fd, out->fmtBody.data(), size, at + 8))
+                return false;
+            haveFmt = true;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            out->dataOffset = at + 8;
+            out->dataBytes = rf64 && size == kSizeInDs64 ? ds64Data : size;
+            haveData = true;
+        }
+        at += 8 + uint64_t{size} + (size & 1);
+    }
+    return true;
+}

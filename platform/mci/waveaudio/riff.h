@@ -1,0 +1,17 @@
+#pragma once
+// The RIFF layout of a WAV file: headers we write, and the chunks we look up in files we open.
+#include <cstdint>
+#include <vector>
+
+// Header for a data chunk of dataBytes after it. Past 4 GiB the file becomes RF64 (with a ds64
+// chunk). With reserveDs64 a JUNK chunk holds the ds64 place, so the header keeps its size while a
+// recording grows past 4 GiB and can be rewritten in place.
+std::vector<uint8_t> BuildWaveHeader(const std::vector<uint8_t>& fmtBody, uint64_t dataBytes, bool reserveDs64);
+
+struct WaveChunks {
+    std::vector<uint8_t> fmtBody;
+    uint64_t dataOffset = 0;
+    uint64_t dataBytes = 0;
+};
+// Walks the chunk headers (never the data) of a RIFF/RF64 WAVE file; false when fmt or data is missing.
+bool FindWaveChunks(int fd, WaveChunks* out);

@@ -1,0 +1,242 @@
+// Opening WAV files (libsndfile checks them, the chunk walker finds the data) and saving content.
+#include "platform/mci/waveaudio/wave_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/mci/waveaudio/riff.h"
+
+namespace {
+// SDL plays at most this many channels.
+constexpr int kMaxPlayChannels = 8;
+constexpr int kMaxPlayRate = 768000;
+
+MCIERROR SndfileErrorOf(int err) {
+    switch (err) {
+    case SF_ERR_SYSTEM: return MCIERR_FILE_READ;
+    case SF_ERR_UNSUPPORTED_ENCODING: return MCIERR_UNSUPPORTED_FILE_FORMAT;
+    default: return MCIERR_NOT_A_WAVE_FILE;  // unrecognised, malformed, zero channels ...
+    }
+}
+
+bool KindOf(int subformat, SampleKind* kind) {
+    switch (subformat) {
+    case SF_FORMAT_PCM_U8: *kind = SampleKind::U8; return true;
+    case SF_FORMAT_PCM_16: *kind = SampleKind::S16; return true;
+    case SF_FORMAT_PCM_24: *kind = SampleKind::S24; return true;
+    case SF_FORMAT_PCM_32: *kind = SampleKind::S32; return true;
+    case SF_FORMAT_FLOAT: *kind = SampleKind::F32; return true;
+    case SF_FORMAT_DOUBLE: *kind = SampleKind::F64; return true;
+    default: return false;
+    }
+}
+
+// Reads the format with libsndfile, which validates the header without touching the data.
+MCIERROR ProbeFormat(int fd, SF_INFO* info) {
+    SNDFILE* sf = sf_open_fd(fd, SFM_READ, info, SF_FALSE);
+    if (sf == nullptr)
+        return SndfileErrorOf(sf_error(nullptr));
+    sf_close(sf);
+    const int major = info->format & SF_FORMAT_TYPEMASK;
+    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
+        return MCIERR_NOT_A_WAVE_FILE;
+    if (info->channels < 1 || info->channels > kMaxPlayChannels || info->samplerate < 1 ||
+        info->samplerate > kMaxPlayRate)
+        return MCIERR_UNSUPPORTED_FILE_FORMAT;
+    return 0;
+}
+
+WORD Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<WORD>(b[at] | b[at + 1] << 8); }
+DWORD Le32(const std::vector<uint8_t>& b, size_t at) { return Le16(b, at) | DWORD{Le16(b, at + 2)} << 16; }
+
+// The process's umask, read without changing it (another thread may be creating files).
+mode_t CurrentUmask() {
+    mode_t mask = 022;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        unsigned value;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "Umask: %o", &value) == 1)
+                mask = static_cast<mode_t>(value);
+        std::fclose(f);
+    }
+    return mask;
+}
+}  // namespace
+
+Content::~Content() {
+    if (fd >= 0)
+        close(fd);
+    if (temporary)
+        unlink(path.c_str());
+}
+
+MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
+    struct stat st{};
+    if (stat(path.c_str(), &st) != 0)
+        return errno == EACCES ? MCIERR_FILE_READ : MCIERR_FILE_NOT_FOUND;
+    if (S_ISDIR(st.st_mode))
+        return MCIERR_IS_DIRECTORY;
+    if (!S_ISREG(st.st_mode))
+        return MCIERR_NOT_A_WAVE_FILE;  // a pipe or a device would block or never end
+    auto content = std::make_shared<Content>();
+    content->fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (content->fd < 0)
+        return MCIERR_FILE_READ;
+    SF_INFO info{};
+    if (MCIERROR err = ProbeFormat(content->fd, &info))
+        return err;
+    WaveChunks chunks;
+    if (!FindWaveChunks(content->fd, &chunks))
+        return MCIERR_NOT_A_WAVE_FILE;
+    WaveFormat& f = content->format;
+    if (!KindOf(info.format & SF_FORMAT_SUBMASK, &f.kind))
+        return MCIERR_UNSUPPORTED_FILE_FORMAT;
+    f.fmtBody = chunks.fmtBody;
+    f.tag = Le16(f.fmtBody, 0);
+    f.channels = static_cast<WORD>(info.channels);
+    f.rate = static_cast<DWORD>(info.samplerate);
+    f.avgBytes = Le32(f.fmtBody, 8);
+    f.blockAlign = Le16(f.fmtBody, 12);
+    f.bits = Le16(f.fmtBody, 14);
+    static constexpr int kBytesOf[] = {1, 2, 3, 4, 4, 8};
+    if (f.blockAlign != f.channels * kBytesOf[static_cast<int>(f.kind)])
+        return MCIERR_UNSUPPORTED_FILE_FORMAT;  // padded containers: not a layout we stream
+    content->path = path;
+    content->dataOffset = chunks.dataOffset;
+    content->frames = std::min<uint64_t>(static_cast<uint64_t>(info.frames), chunks.dataBytes / f.blockAlign);
+    *out = std::move(content);
+    return 0;
+}
+
+size_t WriteUpTo(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    size_t written = 0;
+    while (written < n) {
+        ssize_t done = write(fd, p + written, n - written);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = ENOSPC;
+            break;
+        }
+        written += static_cast<size_t>(done);
+    }
+    return written;
+}
+
+bool WriteAll(int fd, const void* data, size_t n) { return WriteUpTo(fd, data, n) == n; }
+
+bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t done = pwrite(fd, p, n, static_cast<off_t>(at));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        p += done;
+        at += static_cast<uint64_t>(done);
+        n -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+MCIERROR WriteErrorOf(int err) {
+    switch (err) {
+    case ENOSPC: case EDQUOT: case EFBIG: return MCIERR_DISK_FULL;
+    case EISDIR: return MCIERR_IS_DIRECTORY;
+    default: return MCIERR_CANNOT_WRITE_FILE;
+    }
+}
+
+bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
+    // Large blocks: a save runs at the speed of cp.
+    constexpr size_t kBlock = size_t{1} << 20;
+    loff_t in = static_cast<loff_t>(fromOffset);
+    bool kernelCopy = true;
+    std::unique_ptr<char[]> buffer;
+    while (bytes > 0) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(bytes, kernelCopy ? size_t{1} << 30 : kBlock));
+        ssize_t done;
+        if (kernelCopy) {
+            done = copy_file_range(from, &in, to, nullptr, want, 0);
+            if (done < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                kernelCopy = false;  // another file system, or an old kernel: copy through a buffer
+                continue;
+            }
+        } else {
+            if (!buffer)
+                buffer = std::make_unique<char[]>(kBlock);
+            done = pread(from, buffer.get(), want, in);
+            if (done > 0 && !WriteAll(to, buffer.get(), static_cast<size_t>(done)))
+                return false;
+            if (done > 0)
+                in += done;
+        }
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = EIO;  // the source is shorter than its header said
+            return false;
+        }
+        bytes -= static_cast<uint64_t>(done);
+    }
+    return true;
+}
+
+MCIERROR SaveWaveFile(const Content& content, const std::string& target) {
+    struct stat st{};
+    if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return MCIERR_IS_DIRECTORY;
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (base.empty())
+        return MCIERR_IS_DIRECTORY;
+    std::string temp = dir + (dir.back() == '/' ? "" : "/") + "." + base + ".XXXXXX";
+    const int fd = mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return WriteErrorOf(errno);
+
+    const uint64_t dataBytes = content.frames * content.format.blockAlign;
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
+    const uint8_t pad = 0;
+    bool ok = fchmod(fd, 0666 & ~CurrentUmask()) == 0 && WriteAll(fd, header.data(), header.size());
+    int err = errno;
+    if (ok && dataBytes > 0) {
+        ok = CopyBytes(content.fd, content.dataOffset, fd, dataBytes);
+        err = errno;
+        if (!ok && err == EIO)
+            err = -1;  // a read failure of the content, not of the target
+    }
+    if (ok && (dataBytes & 1))
+        ok = WriteAll(fd, &pad, 1), err = errno;
+    if (ok)
+        ok = fsync(fd) == 0, err = errno;
+    if (close(fd) != 0 && ok)
+        ok = false, err = errno;
+    if (ok && rename(temp.c_str(), target.c_str()) != 0)
+        ok = false, err = errno;
+    if (!ok) {
+        unlink(temp.c_str());
+        return err == -1 ? MCIERR_FILE_READ : WriteErrorOf(err);
+    }
+    // The new name must survive a crash too.
+    if (int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The device's content is a WAV file on disk: a file the user opened, or a recording in the
+// temporary folder. Opening reads headers only; saving copies the data under a fresh header.
+#include <memory>
+#include <string>
+
+#include "platform/mci/waveaudio/wave_format.h"
+
+struct Content {
+    WaveFormat format;
+    int fd = -1;                // -1: empty content, nothing on disk
+    std::string path;
+    bool temporary = false;     // ours, deleted with the content
+    uint64_t dataOffset = 0;
+    uint64_t frames = 0;
+
+    Content() = default;
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+    ~Content();
+};
+
+// Opens a WAV file as content; a clear error (and nothing left open) for anything else.
+MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out);
+// Writes the whole content to target: a temporary file beside it, flushed, then renamed over it.
+MCIERROR SaveWaveFile(const Content& content, const std::string& target);
+
+// Shared file helpers: write everything, and map errno of a failed write to our codes.
+bool WriteAll(int fd, const void* data, size_t n);
+// Writes until done or an error; returns how much got written (errno tells why it stopped short).
+size_t WriteUpTo(int fd, const void* data, size_t n);
+bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at);
+MCIERROR WriteErrorOf(int err);
+// Copies bytes between files (in the kernel where it can); false with errno set on failure.
+bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes);

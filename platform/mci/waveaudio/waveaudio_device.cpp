@@ -1,0 +1,233 @@
+// The "waveaudio" device: one content (empty, an opened WAV file, or a recording), at most one
+// running record or play, positions in frames shown as milliseconds.
+#include <memory>
+
+#include "platform/mci/device.h"
+#include "platform/mci/waveaudio/notify_gate.h"
+#include "platform/mci/waveaudio/player.h"
+#include "platform/mci/waveaudio/recorder.h"
+
+namespace {
+
+class WaveAudioDevice final : public MciDevice {
+public:
+    ~WaveAudioDevice() override { EndCommand(); }
+
+    MCIERROR Open(MCIDEVICEID id, DWORD_PTR flags, const MCI_OPEN_PARMSA& parms) override {
+        m_id = id;
+        const char* element = (flags & MCI_OPEN_ELEMENT) ? parms.lpstrElementName : nullptr;
+        if (element == nullptr || *element == '\0') {
+            m_content = std::make_shared<Content>();
+            m_content->format = PcmFormat(2, 44100, 16);  // the program's own default selection
+            return 0;
+        }
+        return OpenWaveFile(element, &m_content);
+    }
+
+    MCIERROR Command(UINT msg, DWORD_PTR flags, DWORD_PTR parms) override {
+        switch (msg) {
+        case MCI_CLOSE: EndCommand(); m_content.reset(); return 0;
+        case MCI_RECORD: return Record(flags, reinterpret_cast<const MCI_RECORD_PARMS*>(parms));
+        case MCI_PLAY: return Play(flags, reinterpret_cast<const MCI_PLAY_PARMS*>(parms));
+        case MCI_STOP: Stop(); return 0;
+        case MCI_PAUSE: return PauseOrResume(true);
+        case MCI_RESUME: return PauseOrResume(false);
+        case MCI_SEEK: return Seek(flags, reinterpret_cast<const MCI_SEEK_PARMS*>(parms));
+        case MCI_STATUS: return Status(flags, reinterpret_cast<MCI_STATUS_PARMS*>(parms));
+        case MCI_SET: return Set(flags, reinterpret_cast<const MCI_WAVE_SET_PARMS*>(parms));
+        case MCI_SAVE: return Save(flags, reinterpret_cast<const MCI_SAVE_PARMSA*>(parms));
+        default: return MCIERR_UNRECOGNIZED_COMMAND;
+        }
+    }
+
+private:
+    uint64_t Position() const {
+        if (m_recorder)
+            return m_recorder->Frames();
+        return m_player ? m_player->Position() : m_position;
+    }
+    uint64_t Length() const { return m_recorder ? m_recorder->Frames() : m_content->frames; }
+
+    // Ends the running command without a report (replaced by a newer one, or closed).
+    void EndCommand() {
+        notify_gate::Cancel(m_token);
+        notify_gate::Cancel(m_abortToken);
+        m_token = 0;
+        m_abortToken = 0;
+        if (m_player) {
+            m_player->Halt();
+            m_position = m_player->Position();
+            m_player.reset();
+        }
+        if (m_recorder) {
+            m_content = m_recorder->Finish();
+            m_position = m_content->frames;
+            m_recorder.reset();
+        }
+    }
+
+    uint64_t NewToken(DWORD_PTR flags, DWORD_PTR callback) {
+        m_callback = reinterpret_cast<HWND>(callback);
+        return (flags & MCI_NOTIFY) ? notify_gate::Register(reinterpret_cast<HWND>(callback), m_id) : 0;
+    }
+
+    MCIERROR Record(DWORD_PTR flags, const MCI_RECORD_PARMS* parms) {
+        if (flags & (MCI_FROM | MCI_TO))
+            return MCIERR_UNSUPPORTED_FUNCTION;  // always from the position until stopped
+        const DWORD_PTR callback = parms ? parms->dwCallback : 0;
+        if (m_recorder) {
+            // Sent again while recording: the recording goes on, the newer command owns it.
+            notify_gate::Cancel(m_token);
+            m_token = NewToken(flags, callback);
+            m_recorder->SetReportToken(m_token);
+            return 0;
+        }
+        if (!IsRecordable(m_content->format))
+            return MCIERR_BAD_RECORD_FORMAT;
+        EndCommand();
+        if (!m_sdl.Acquire())
+            return MCIERR_NO_INPUT_DEVICE;
+        // Frames before the position stay; the recording replaces everything after it.
+        MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder);
+        if (err)
+            return err;
+        // The recording holds all that is kept; the old content (and its temporary file) can go.
+        auto empty = std::make_shared<Content>();
+        empty->format = m_content->format;
+        m_content = std::move(empty);
+        m_token = NewToken(flags, callback);
+        m_recorder->SetReportToken(m_token);
+        return 0;
+    }
+
+    MCIERROR Play(DWORD_PTR flags, const MCI_PLAY_PARMS* parms) {
+        if (m_recorder)
+            return MCIERR_NONAPPLICABLE_FUNCTION;
+        if ((flags & (MCI_FROM | MCI_TO)) && parms == nullptr)
+            return MCIERR_MISSING_PARAMETER;
+        const uint64_t length = m_content->frames;
+        if (length == 0)
+            return MCIERR_NOTHING_TO_PLAY;
+        const DWORD rate = m_content->format.rate;
+        const uint64_t from = (flags & MCI_FROM) ? MsToFrames(parms->dwFrom, rate) : Position();
+        const uint64_t to = (flags & MCI_TO) ? MsToFrames(parms->dwTo, rate) : length;
+        if (from > length || to > length || to < from)
+            return MCIERR_OUTOFRANGE;
+        EndCommand();  // a running or paused play is replaced, unreported
+        m_position = from;
+        if (!m_sdl.Acquire())
+            return MCIERR_NO_OUTPUT_DEVICE;
+        const uint64_t token = NewToken(flags, parms ? parms->dwCallback : 0);
+        if (MCIERROR err = Player::Start(m_content, from, to, token, &m_player)) {
+            notify_gate::Cancel(token);
+            return err;
+        }
+        m_token = token;
+        return 0;
+    }
+
+    void Stop() {
+        const bool report = notify_gate::IsPending(m_token);
+        const HWND hwnd = m_callback;
+        EndCommand();
+        // A fresh token, so that a report of the natural end already in flight is dropped; and
+        // kept, so that a command sent before the report arrives drops it too.
+        if (report) {
+            m_abortToken = notify_gate::Register(hwnd, m_id);
+            notify_gate::Report(m_abortToken, MCI_NOTIFY_ABORTED);
+        }
+    }
+
+    MCIERROR PauseOrResume(bool pause) {
+        if (!m_player && !m_recorder)
+            return 0;  // nothing running: nothing to hold
+        if (m_player)
+            m_player->Pause(pause);
+        else
+            m_recorder->Pause(pause);
+        return 0;
+    }
+
+    MCIERROR Seek(DWORD_PTR flags, const MCI_SEEK_PARMS* parms) {
+        if (!(flags & MCI_TO) || parms == nullptr)
+            return MCIERR_MISSING_PARAMETER;
+        if (m_recorder)
+            return MCIERR_NONAPPLICABLE_FUNCTION;
+        const uint64_t to = MsToFrames(parms->dwTo, m_content->format.rate);
+        if (to > m_content->frames)
+            return MCIERR_OUTOFRANGE;
+        if (m_player)
+            Stop();  // seeking ends a play the way MCI_STOP does
+        m_position = to;
+        return 0;
+    }
+
+    MCIERROR Status(DWORD_PTR flags, MCI_STATUS_PARMS* parms) {
+        if (!(flags & MCI_STATUS_ITEM) || parms == nullptr)
+            return MCIERR_MISSING_PARAMETER;
+        const WaveFormat& f = m_content->format;
+        switch (parms->dwItem) {
+        case MCI_STATUS_POSITION: parms->dwReturn = FramesToMs(Position(), f.rate); return 0;
+        case MCI_STATUS_LENGTH: parms->dwReturn = FramesToMs(Length(), f.rate); return 0;
+        case MCI_WAVE_STATUS_CHANNELS: parms->dwReturn = f.channels; return 0;
+        case MCI_WAVE_STATUS_SAMPLESPERSEC: parms->dwReturn = f.rate; return 0;
+        case MCI_WAVE_STATUS_BITSPERSAMPLE: parms->dwReturn = f.bits; return 0;
+        default: return MCIERR_BAD_STATUS_ITEM;
+        }
+    }
+
+    MCIERROR Set(DWORD_PTR flags, const MCI_WAVE_SET_PARMS* parms) {
+        constexpr DWORD_PTR kWaveFlags = MCI_WAVE_SET_FORMATTAG | MCI_WAVE_SET_CHANNELS | MCI_WAVE_SET_SAMPLESPERSEC |
+                                         MCI_WAVE_SET_AVGBYTESPERSEC | MCI_WAVE_SET_BLOCKALIGN |
+                                         MCI_WAVE_SET_BITSPERSAMPLE;
+        if (parms == nullptr || !(flags & (MCI_SET_TIME_FORMAT | kWaveFlags)))
+            return MCIERR_MISSING_PARAMETER;
+        if ((flags & MCI_SET_TIME_FORMAT) && parms->dwTimeFormat != MCI_FORMAT_MILLISECONDS)
+            return MCIERR_BAD_TIME_FORMAT;
+        if (!(flags & kWaveFlags))
+            return 0;
+        if (m_recorder || m_player)
+            return MCIERR_NONAPPLICABLE_FUNCTION;
+        WaveFormat f = m_content->format;
+        f.tag = (flags & MCI_WAVE_SET_FORMATTAG) ? parms->wFormatTag : f.tag;
+        f.channels = (flags & MCI_WAVE_SET_CHANNELS) ? parms->nChannels : f.channels;
+        f.rate = (flags & MCI_WAVE_SET_SAMPLESPERSEC) ? parms->nSamplesPerSec : f.rate;
+        f.bits = (flags & MCI_WAVE_SET_BITSPERSAMPLE) ? parms->wBitsPerSample : f.bits;
+        WaveFormat wanted = PcmFormat(f.channels, f.rate, f.bits);
+        wanted.tag = f.tag;
+        // Sizes that are given must agree with the rest; the ones left out follow from it.
+        if ((flags & MCI_WAVE_SET_BLOCKALIGN) && parms->nBlockAlign != wanted.blockAlign)
+            return MCIERR_BAD_RECORD_FORMAT;
+        if ((flags & MCI_WAVE_SET_AVGBYTESPERSEC) && parms->nAvgBytesPerSec != wanted.avgBytes)
+            return MCIERR_BAD_RECORD_FORMAT;
+        if (!IsRecordable(wanted))
+            return MCIERR_BAD_RECORD_FORMAT;
+        if (m_content->frames > 0 && !wanted.SameSound(m_content->format))
+            return MCIERR_FORMAT_IN_USE;
+        if (m_content->frames == 0)
+            m_content->format = wanted;
+        return 0;
+    }
+
+    MCIERROR Save(DWORD_PTR flags, const MCI_SAVE_PARMSA* parms) {
+        if (!(flags & MCI_SAVE_FILE) || parms == nullptr || parms->lpfilename == nullptr || !*parms->lpfilename)
+            return MCIERR_MISSING_PARAMETER;
+        if (m_recorder)
+            return MCIERR_NONAPPLICABLE_FUNCTION;
+        return SaveWaveFile(*m_content, parms->lpfilename);
+    }
+
+    MCIDEVICEID m_id = 0;
+    SdlAudioSession m_sdl;
+    std::shared_ptr<Content> m_content;
+    uint64_t m_position = 0;  // frames, while nothing runs
+    std::unique_ptr<Recorder> m_recorder;
+    std::unique_ptr<Player> m_player;
+    uint64_t m_token = 0;  // the running command's pending report, 0 for none
+    uint64_t m_abortToken = 0;  // the report of the last stop, until it is delivered or superseded
+    HWND m_callback = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<MciDevice> MciMakeWaveAudioDevice() { return std::make_unique<WaveAudioDevice>(); }

@@ -1,0 +1,112 @@
+// A recording whose process dies keeps a temporary WAV file that libsndfile reads; a disk that
+// fills during a recording ends it with a failure report and keeps what was written.
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <spawn.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/mci/wave_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+// The child side: this same program, started with MIRAVELL_RECORD_UNTIL_KILLED set, records
+// (before any test or Qt starts) until it is killed.
+const int g_child = [] {
+    if (std::getenv("MIRAVELL_RECORD_UNTIL_KILLED") == nullptr)
+        return 0;
+    MCIDEVICEID id = 0;
+    MCI_OPEN_PARMSA open;
+    open.lpstrDeviceType = "waveaudio";
+    open.lpstrElementName = "";
+    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)))
+        _exit(2);
+    id = open.wDeviceID;
+    if (SetFormat(id, 1, 8000, 16) != 0)
+        _exit(3);
+    MCI_RECORD_PARMS record;
+    if (mciSendCommandA(id, MCI_RECORD, 0, reinterpret_cast<DWORD_PTR>(&record)) != 0)
+        _exit(4);
+    std::this_thread::sleep_for(std::chrono::seconds(60));  // bounded even if nobody kills it
+    _exit(5);
+}();
+
+using Crash = WaveAudioTest;
+
+TEST_F(Crash, KilledWhileRecordingLeavesAReadableFile) {
+    const std::vector<uint8_t> tone = RawTone(8000 * 4, 1, 8000, 16);
+    WriteAllBytes(m_in, tone);
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    setenv("MIRAVELL_RECORD_UNTIL_KILLED", "1", 1);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, nullptr, nullptr, argv, environ);
+    unsetenv("MIRAVELL_RECORD_UNTIL_KILLED");
+    ASSERT_EQ(spawned, 0);
+
+    // Let it record past at least one header update, then kill it without warning.
+    std::string file;
+    for (int i = 0; i < 1000 && file.empty(); ++i) {
+        std::this_thread::sleep_for(10ms);
+        for (const std::string& name : ListDir(m_tmp))
+            file = m_tmp + "/" + name;
+    }
+    ASSERT_FALSE(file.empty()) << "the child never started recording";
+    std::this_thread::sleep_for(2500ms);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.samplerate, 8000);
+    EXPECT_EQ(info.channels, 1);
+    EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, SF_FORMAT_PCM_16);
+    EXPECT_GE(info.frames, 8000) << "at least a second of the recording is in the header";
+    std::vector<short> samples(static_cast<size_t>(info.frames));
+    EXPECT_EQ(sf_readf_short(sf, samples.data(), info.frames), info.frames);
+    sf_close(sf);
+    EXPECT_EQ(std::memcmp(samples.data(), tone.data(), std::min(tone.size(), samples.size() * 2)), 0);
+}
+
+TEST_F(Crash, FullTemporaryDiskEndsTheRecordingWithAFailureReport) {
+    const std::string small = m_scratch.Path("small");
+    mkdir(small.c_str(), 0700);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    setenv("TMPDIR", small.c_str(), 1);
+    WriteAllBytes(m_in, RawTone(44100, 2, 44100, 16));
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 2, 44100, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForNotifications(sink, 1));
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE);
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    PumpFor(100ms);
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY).size(), 1u) << "the failure was the report; the stop adds none";
+    const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
+    EXPECT_GT(length, 0u);
+    EXPECT_LT(length, 1000u);  // 64 KiB hold about a third of a second
+    const std::string saved = m_scratch.Path("kept.wav");
+    ASSERT_EQ(SaveAs(id, saved), 0u);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(saved.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr);
+    EXPECT_EQ(info.frames * 1000 / 44100, length);
+    sf_close(sf);
+    CloseWave(id);
+    m_open.clear();
+    umount2(small.c_str(), MNT_DETACH);
+}
+
+}  // namespace

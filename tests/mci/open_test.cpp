@@ -1,0 +1,150 @@
+// Opening WAV files: each sample coding reports its format and length and is saved in it again;
+// anything else is refused with a clear error and leaves no device open.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/wave_format.h"
+#include "tests/mci/wave_fixture.h"
+
+namespace {
+
+struct OpenCase {
+    const char* name;
+    int format;
+    DWORD bits;
+    int savedMajor;
+};
+
+class OpenFormats : public WaveAudioTest, public testing::WithParamInterface<OpenCase> {};
+
+TEST_P(OpenFormats, ReportsFormatAndLengthAndSavesInTheSameCoding) {
+    const OpenCase c = GetParam();
+    const std::string wav = m_scratch.Path("in.wav");
+    WriteToneWav(wav, c.format, 2, 22050, 12345);
+    const MCIDEVICEID id = MustOpen(wav);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_CHANNELS), 2u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SAMPLESPERSEC), 22050u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_BITSPERSAMPLE), c.bits);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), 12345u * 1000 / 22050);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_POSITION), 0u);
+
+    const std::string saved = m_scratch.Path("saved.wav");
+    ASSERT_EQ(SaveAs(id, saved), 0u);
+    SF_INFO a{}, b{};
+    SNDFILE* original = sf_open(wav.c_str(), SFM_READ, &a);
+    SNDFILE* copy = sf_open(saved.c_str(), SFM_READ, &b);
+    ASSERT_NE(copy, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(b.format, c.savedMajor | (a.format & SF_FORMAT_SUBMASK));
+    EXPECT_EQ(b.frames, a.frames);
+    std::vector<double> x(static_cast<size_t>(a.frames) * 2), y(x.size());
+    sf_readf_double(original, x.data(), a.frames);
+    sf_readf_double(copy, y.data(), b.frames);
+    EXPECT_EQ(x, y);
+    sf_close(original);
+    sf_close(copy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codings, OpenFormats,
+    testing::Values(OpenCase{"U8", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 8, SF_FORMAT_WAV}, OpenCase{"S16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 16, SF_FORMAT_WAV},
+                    OpenCase{"S24", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 24, SF_FORMAT_WAV}, OpenCase{"S32", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 32, SF_FORMAT_WAV},
+                    OpenCase{"Float", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 32, SF_FORMAT_WAV}, OpenCase{"Double", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 64, SF_FORMAT_WAV},
+                    OpenCase{"Extensible16", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 16, SF_FORMAT_WAVEX},
+                    OpenCase{"ExtensibleFloat", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 32, SF_FORMAT_WAVEX},
+                    // libsndfile's RF64 carries an extensible fmt chunk; a small copy is plain RIFF with that chunk.
+                    OpenCase{"Rf64", SF_FORMAT_RF64 | SF_FORMAT_PCM_16, 16, SF_FORMAT_WAVEX}),
+    [](const testing::TestParamInfo<OpenCase>& i) { return std::string(i.param.name); });
+
+struct BadCase {
+    const char* name;
+    MCIERROR expected;
+};
+
+class OpenRefuses : public WaveAudioTest, public testing::WithParamInterface<BadCase> {
+protected:
+    // Makes the path the case names; returns it.
+    std::string Make(const std::string& name) {
+        const std::string good = m_scratch.Path("good.wav");
+        WriteToneWav(good, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+        std::vector<uint8_t> bytes = ReadAllBytes(good);
+        const std::string path = m_scratch.Path("case.wav");
+        if (name == "Missing")
+            return m_scratch.Path("nothing-here.wav");
+        if (name == "MissingFolder")
+            return m_scratch.Path("no-folder/x.wav");
+        if (name == "Directory") {
+            std::filesystem::create_directory(path);
+            return path;
+        }
+        if (name == "Empty")
+            bytes.clear();
+        if (name == "Truncated")
+            bytes.resize(30);
+        if (name == "Text") {
+            const std::string text = "This is not a sound at all, just words.\n";
+            bytes.assign(text.begin(), text.end());
+        }
+        if (name == "ZeroChannels")
+            bytes[22] = bytes[23] = 0;
+        if (name == "NoDataChunk")
+            std::memcpy(bytes.data() + 36, "daXa", 4);
+        if (name == "Aiff")
+            WriteToneWav(path, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 8000, 800);
+        else if (name == "Adpcm")
+            WriteToneWav(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 8000, 800);
+        else
+            WriteAllBytes(path, bytes);
+        return path;
+    }
+};
+
+TEST_P(OpenRefuses, ClearErrorAndNoDeviceLeftOpen) {
+    const BadCase c = GetParam();
+    const std::string path = Make(c.name);
+    MCIDEVICEID id = 0;
+    EXPECT_EQ(OpenWave(path, &id), c.expected);
+    EXPECT_EQ(id, 0u);
+    char text[256] = "";
+    EXPECT_TRUE(mciGetErrorStringA(c.expected, text, sizeof text));
+    // The next device gets a fresh identifier and no earlier one answers.
+    const MCIDEVICEID next = MustOpen("");
+    EXPECT_EQ(StatusOr(next - 1, MCI_STATUS_LENGTH), 0xFFFFFFFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OpenRefuses,
+    testing::Values(BadCase{"Missing", MCIERR_FILE_NOT_FOUND}, BadCase{"MissingFolder", MCIERR_FILE_NOT_FOUND},
+                    BadCase{"Directory", MCIERR_IS_DIRECTORY}, BadCase{"Empty", MCIERR_NOT_A_WAVE_FILE},
+                    BadCase{"Truncated", MCIERR_NOT_A_WAVE_FILE}, BadCase{"Text", MCIERR_NOT_A_WAVE_FILE},
+                    BadCase{"ZeroChannels", MCIERR_NOT_A_WAVE_FILE}, BadCase{"NoDataChunk", MCIERR_NOT_A_WAVE_FILE},
+                    BadCase{"Aiff", MCIERR_NOT_A_WAVE_FILE}, BadCase{"Adpcm", MCIERR_UNSUPPORTED_FILE_FORMAT}),
+    [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
+
+// Past 4 GiB our header turns into RF64, which libsndfile reads with the full frame count; the
+// device opens such a file (sparse here) from its header alone.
+TEST(WaveHeader, DataPastFourGibIsWrittenAsRf64) {
+    ScratchDir scratch;
+    const WaveFormat f = PcmFormat(2, 44100, 16);
+    EXPECT_EQ(BuildWaveHeader(FmtBodyOf(f), 1000, false).size(), 44u);
+    const uint64_t dataBytes = (uint64_t{5} << 30) / 4 * 4;
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(f), dataBytes, false);
+    ASSERT_EQ(std::string(header.begin(), header.begin() + 4), "RF64");
+    const std::string path = scratch.Path("big.wav");
+    WriteAllBytes(path, header);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(header.size() + dataBytes)), 0);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_RF64);
+    EXPECT_EQ(static_cast<uint64_t>(info.frames), dataBytes / 4);
+    sf_close(sf);
+    MCIDEVICEID id = 0;
+    ASSERT_EQ(OpenWave(path, &id), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), static_cast<DWORD>(dataBytes / 4 * 1000 / 44100));
+    CloseWave(id);
+}
+
+}  // namespace
