@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -108,39 +110,93 @@ void SetDisk(const std::string& dir, bool realTime) {
         setenv("SDL_DISKAUDIODELAY", "0", 1);
 }
 
-void CpuWhileRecording(const std::string& dir, int seconds) {
-    SetDisk(dir, true);
-    // The reference records the same format from the default input at the same time.
-    const std::string refFile = dir + "/reference.wav";
-    const std::string secs = std::to_string(seconds);
-    pid_t ref = fork();
-    if (ref == 0) {
-        freopen("/dev/null", "w", stderr);
-        execlp("arecord", "arecord", "-q", "-f", "cd", "-d", secs.c_str(), refFile.c_str(), (char*)nullptr);
-        _exit(127);
+// The reference recorder for the sound system that is there: parecord where a PulseAudio
+// (or PipeWire) server answers, else arecord on the default ALSA input. Empty when neither can run.
+struct Reference {
+    std::string name;
+    std::string driver;  // SDL's driver for ours, so both record from the same source
+    std::vector<std::string> argv;
+};
+
+Reference FindReference(const std::string& file, int seconds) {
+    if (std::system("pactl info >/dev/null 2>&1") == 0 && std::system("command -v parecord >/dev/null 2>&1") == 0)
+        return {"parecord", "pulseaudio",
+                {"parecord", "--rate=44100", "--channels=2", "--format=s16le", "--file-format=wav", file}};
+    if (std::system("arecord -q -f cd -d 1 /dev/null >/dev/null 2>&1") == 0)
+        return {"arecord", "alsa", {"arecord", "-q", "-f", "cd", "-d", std::to_string(seconds + 2), file}};
+    return {};
+}
+
+// A running process's own CPU time so far, from /proc (user plus system).
+double ProcessCpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14)
+            utime = std::stoull(field);
+        if (i == 15)
+            stime = std::stoull(field);
     }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void CpuWhileRecording(const std::string& dir, int seconds) {
+    const std::string refFile = dir + "/reference.wav";
+    const Reference reference = FindReference(refFile, seconds);
+    if (reference.name.empty())
+        SetDisk(dir, true);  // no sound system: our figure alone, from the disk driver
+    else
+        setenv("SDL_AUDIODRIVER", reference.driver.c_str(), 1);
+    pid_t ref = -1;
+    if (!reference.name.empty()) {
+        ref = fork();
+        if (ref == 0) {
+            freopen("/dev/null", "w", stderr);
+            std::vector<char*> argv;
+            for (const std::string& a : reference.argv)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    // Both are measured over the same span once they are recording, so start-up (connecting
+    // to the sound server, starting threads) counts for neither.
+    const MCIDEVICEID id = StartRecording();
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
+    const double refBefore = ref > 0 ? ProcessCpuSeconds(ref) : 0;
     const auto start = Clock::now();
-    const MCIDEVICEID id = StartRecording();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    StopRecording(id);
-    const double wall = Seconds(Clock::now() - start);
     getrusage(RUSAGE_SELF, &after);
+    const double refAfter = ref > 0 ? ProcessCpuSeconds(ref) : 0;
+    const double wall = Seconds(Clock::now() - start);
+    StopRecording(id);
     mciSendCommandA(id, MCI_CLOSE, 0, 0);
     const double ours = 100 * (CpuSeconds(after) - CpuSeconds(before)) / wall;
-
-    int status = 0;
-    rusage refUse{};
-    const auto refStart = Clock::now();
-    wait4(ref, &status, 0, &refUse);
-    const bool refRan = WIFEXITED(status) && WEXITSTATUS(status) == 0 && Seconds(Clock::now() - refStart) < seconds;
-    if (!refRan) {
-        Line("cpu % of a core, 44.1k stereo 16-bit", ours, "arecord could not run", 0, false, false, "%");
+    if (ref < 0) {
+        Line("cpu % of a core, 44.1k stereo 16-bit", ours, "no sound system to record from", 0, false, false, "%");
         return;
     }
-    const double theirs = 100 * CpuSeconds(refUse) / wall;
-    Line("cpu % of a core, 44.1k stereo 16-bit", ours, std::to_string(theirs).substr(0, 6) + " % arecord",
+    kill(ref, SIGINT);  // parecord records until told; arecord has ended by now
+    int status = 0;
+    rusage refUse{};
+    wait4(ref, &status, 0, &refUse);
+    const bool refRan = WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    const bool wrote = std::ifstream(refFile, std::ios::ate).tellg() > 44;
+    if (!refRan || !wrote) {
+        Line("cpu % of a core, 44.1k stereo 16-bit", ours, reference.name + " could not run", 0, false, false, "%");
+        return;
+    }
+    const double theirs = 100 * (refAfter - refBefore) / wall;
+    Line("cpu % of a core, 44.1k stereo 16-bit", ours, std::to_string(theirs).substr(0, 6) + " % " + reference.name,
          ours / theirs, true, ours <= theirs, "%");
 }
 

@@ -14,7 +14,7 @@ namespace {
 // Seconds of audio the ring holds: the writer may stall this long before frames are dropped.
 constexpr size_t kRingSeconds = 4;
 // How long the writer sleeps when the ring is nearly empty.
-constexpr auto kWriterNap = std::chrono::milliseconds(20);
+constexpr auto kWriterNap = std::chrono::milliseconds(100);
 // How often the header is brought up to date, bounding what a crash loses from the header.
 constexpr auto kHeaderEvery = std::chrono::seconds(1);
 
