@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QUrl>
+#include <QWidget>
 
 #include "platform/winapi/desktop.h"
 #include "platform/winapi/window_object.h"
@@ -32,9 +33,15 @@ public:
         box->setWindowModality(o ? Qt::WindowModal : Qt::NonModal);
         QEventLoop loop;
         QObject::connect(box, &QMessageBox::finished, &loop, &QEventLoop::quit);
+        // The box takes the keyboard, and gives it back to the window that had it.
+        QPointer<QWidget> previous = QApplication::activeWindow();
         box->show();
+        box->raise();
+        box->activateWindow();
         loop.exec();
         delete box.data();
+        if (previous)
+            previous->activateWindow();
         return IDOK_RESULT;
     }
 
