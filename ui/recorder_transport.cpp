@@ -12,6 +12,8 @@ constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
 constexpr UINT kPlayingTick = 100;     // one slider step
 constexpr DWORD kDefaultRate = 44100;
 constexpr DWORD kNoLength = 0xFFFFFFFF;
+constexpr const char* kFailedText =
+    "The sound device stopped with an error before the end. What was recorded or played until then is kept.";
 }  // namespace
 
 CString CRecorderDlg::FormatClock(DWORD dwMilliseconds) {
@@ -93,8 +95,11 @@ void CRecorderDlg::OnPause() {
     UpdateDialogControls(this, FALSE);
 }
 
-LRESULT CRecorderDlg::OnMciNotify(WPARAM, LPARAM) {
+LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
     OnStop();
+    // A recording cut short (a full disk, a lost device) must not pass for one that ended well.
+    if (wFlags == MCI_NOTIFY_FAILURE)
+        MessageBoxA(nullptr, kFailedText, "Error", MB_ICONERROR);
     return 0;
 }
 

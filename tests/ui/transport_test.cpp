@@ -300,6 +300,29 @@ TEST_F(TransportTest, TheDeviceNotificationActsAsStop) {
     });
 }
 
+// A failed command is stopped like any other, and the user is told it failed.
+TEST_F(TransportTest, AFailureNotificationIsShownOnlyForFailures) {
+    for (WPARAM flags : {MCI_NOTIFY_SUCCESSFUL, MCI_NOTIFY_ABORTED, MCI_NOTIFY_FAILURE}) {
+        SCOPED_TRACE(flags);
+        TestRecorderDlg window;
+        desktop.boxes.clear();
+        RunRecorder(window, [&] {
+            Command(window.m_hWnd, ID_RECORD);
+            SendMessageA(window.m_hWnd, MM_MCINOTIFY, flags, static_cast<LPARAM>(window.m_wave.m_wDeviceID));
+            EXPECT_EQ(0, window.m_wave.m_bRecording);
+            EXPECT_EQ(-1, TimerPeriod(window.m_hWnd, 1));
+        });
+        if (flags != MCI_NOTIFY_FAILURE) {
+            EXPECT_TRUE(desktop.boxes.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ(MB_ICONERROR, desktop.boxes[0].type);
+        EXPECT_EQ("Error", desktop.boxes[0].caption.value_or(""));
+        EXPECT_NE(std::string::npos, desktop.boxes[0].text.find("kept"));
+    }
+}
+
 // What the user types in the file-name box survives the ticks, Record and Stop.
 TEST_F(TransportTest, TheDisplayLeavesTheFileNameAsTyped) {
     RunRecorder(dlg, [&] {
