@@ -320,4 +320,22 @@ TEST(Launches, TheRealDesktopStartsAProgramWithoutWaitingAndReportsAMissingOne) 
     EXPECT_LE(ShellExecuteA(nullptr, "open", "", nullptr, nullptr, SW_SHOWNORMAL), 32);
 }
 
+TEST(Launches, AWebAddressGoesToTheDesktopsOpener) {
+    auto bin = std::filesystem::temp_directory_path() / ("miravell-opener-" + std::to_string(getpid()));
+    std::filesystem::create_directories(bin);
+    auto seen = bin / "seen";
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$@\" > " << seen.string() << "\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    std::string savedPath = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (bin.string() + ":" + savedPath).c_str(), 1);
+    EXPECT_GT(ShellExecuteA(nullptr, "open", "http://www.ostrelin.example/miravell/", nullptr, nullptr, SW_SHOWMAXIMIZED), 32);
+    setenv("PATH", savedPath.c_str(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(seen) && std::filesystem::file_size(seen) > 0; }, 5s));
+    std::ifstream in(seen);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ("http://www.ostrelin.example/miravell/", line);
+    std::filesystem::remove_all(bin);
+}
+
 }  // namespace
