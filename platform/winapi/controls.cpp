@@ -30,7 +30,7 @@ QWidget* MakeButton(WindowObject* w, QWidget* parent, const QString& text) {
     return button;
 }
 
-QWidget* MakeStatic(WindowObject* w, QWidget* parent, const QString& text, UINT imageId) {
+QWidget* MakeStatic(WindowObject* w, QWidget* parent, const QString& text) {
     DWORD type = w->style & SS_TYPEMASK;
     if (type == SS_ETCHEDHORZ) {
         auto* line = new QFrame(parent);
@@ -40,7 +40,7 @@ QWidget* MakeStatic(WindowObject* w, QWidget* parent, const QString& text, UINT 
     }
     auto* label = new QLabel(parent);
     if (type == SS_ICON) {
-        if (auto* icon = static_cast<IconObject*>(LoadImageA(nullptr, MAKEINTRESOURCE(imageId), IMAGE_ICON, 32, 32, 0)))
+        if (auto* icon = static_cast<IconObject*>(LoadImageA(nullptr, MAKEINTRESOURCE(w->imageId), IMAGE_ICON, 32, 32, 0)))
             label->setPixmap(icon->Pixmap());
         return label;
     }
@@ -85,7 +85,7 @@ QWidget* CreateControlWidget(WindowObject* w, QWidget* parentWidget, const std::
     if (w->className == "Button")
         widget = MakeButton(w, parentWidget, text);
     else if (w->className == "Static")
-        widget = MakeStatic(w, parentWidget, text, w->imageId);
+        widget = MakeStatic(w, parentWidget, text);
     else if (w->className == "Edit")
         widget = MakeEdit(w, parentWidget, text);
     else if (w->className == "ComboBox")
