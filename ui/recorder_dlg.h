@@ -15,6 +15,8 @@ public:
     // A count of milliseconds as "hh:mm:ss", the hours wrapping at a day.
     static CString FormatClock(DWORD dwMilliseconds);
     void ShowStatusText(LPCTSTR lpszText);
+    // The folder that the default file name and the file dialog start in, ending in '/'.
+    static CString DefaultFolder();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -53,12 +53,7 @@ BOOL CRecorderDlg::OnInitDialog() {
                                                      LR_DEFAULTCOLOR));
     SetIcon(hSmallIcon, FALSE);
 
-    // The recording is offered next to the program, whatever the length of its path.
-    char szPath[4096];
-    DWORD nLength = GetModuleFileNameA(nullptr, szPath, sizeof szPath);
-    std::string strDir(szPath, nLength < sizeof szPath ? nLength : 0);
-    strDir.erase(strDir.rfind('/') == std::string::npos ? 0 : strDir.rfind('/') + 1);
-    m_strFileName = CString(strDir + "sample.wav");
+    m_strFileName = DefaultFolder() + "sample.wav";
     UpdateData(FALSE);
 
     struct Default {
@@ -73,6 +68,15 @@ BOOL CRecorderDlg::OnInitDialog() {
 
     UpdateDialogControls(this, FALSE);
     return TRUE;
+}
+
+CString CRecorderDlg::DefaultFolder() {
+    // The recording is offered next to the program, whatever the length of its path.
+    char szPath[4096];
+    DWORD nLength = GetModuleFileNameA(nullptr, szPath, sizeof szPath);
+    std::string strDir(szPath, nLength < sizeof szPath ? nLength : 0);
+    strDir.erase(strDir.rfind('/') == std::string::npos ? 0 : strDir.rfind('/') + 1);
+    return CString(strDir);
 }
 
 void CRecorderDlg::ShowStatusText(LPCTSTR lpszText) {
