@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/riff.h"
@@ -91,6 +92,15 @@ protected:
             bytes[22] = bytes[23] = 0;
         if (name == "NoDataChunk")
             std::memcpy(bytes.data() + 36, "daXa", 4);
+        // Bit depths that are no whole number of bytes, and block aligns that disagree with them
+        // (the tone is mono 16-bit PCM: block align at byte 32, bits at 34).
+        const std::map<std::string, std::pair<uint8_t, uint8_t>> alignAndBits = {
+            {"Pcm1Bit", {1, 1}},   {"Pcm4Bit", {1, 4}},          {"Pcm12Bit", {2, 12}},
+            {"Pcm20Bit", {3, 20}}, {"BlockAlignTooWide", {4, 16}}, {"BlockAlignTooNarrow", {1, 16}}};
+        if (auto it = alignAndBits.find(name); it != alignAndBits.end()) {
+            bytes[32] = it->second.first;
+            bytes[34] = it->second.second;
+        }
         if (name == "Aiff")
             WriteToneWav(path, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 8000, 800);
         else if (name == "Adpcm")
@@ -107,6 +117,8 @@ TEST_P(OpenRefuses, ClearErrorAndNoDeviceLeftOpen) {
     MCIDEVICEID id = 0;
     EXPECT_EQ(OpenWave(path, &id), c.expected);
     EXPECT_EQ(id, 0u);
+    if (id != 0)
+        CloseWave(id);
     char text[256] = "";
     EXPECT_TRUE(mciGetErrorStringA(c.expected, text, sizeof text));
     // The next device gets a fresh identifier and no earlier one answers.
@@ -120,7 +132,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"Directory", MCIERR_IS_DIRECTORY}, BadCase{"Empty", MCIERR_NOT_A_WAVE_FILE},
                     BadCase{"Truncated", MCIERR_NOT_A_WAVE_FILE}, BadCase{"Text", MCIERR_NOT_A_WAVE_FILE},
                     BadCase{"ZeroChannels", MCIERR_NOT_A_WAVE_FILE}, BadCase{"NoDataChunk", MCIERR_NOT_A_WAVE_FILE},
-                    BadCase{"Aiff", MCIERR_NOT_A_WAVE_FILE}, BadCase{"Adpcm", MCIERR_UNSUPPORTED_FILE_FORMAT}),
+                    BadCase{"Aiff", MCIERR_NOT_A_WAVE_FILE}, BadCase{"Adpcm", MCIERR_UNSUPPORTED_FILE_FORMAT},
+                    BadCase{"Pcm1Bit", MCIERR_UNSUPPORTED_FILE_FORMAT}, BadCase{"Pcm4Bit", MCIERR_UNSUPPORTED_FILE_FORMAT},
+                    BadCase{"Pcm12Bit", MCIERR_UNSUPPORTED_FILE_FORMAT}, BadCase{"Pcm20Bit", MCIERR_UNSUPPORTED_FILE_FORMAT},
+                    BadCase{"BlockAlignTooWide", MCIERR_UNSUPPORTED_FILE_FORMAT},
+                    BadCase{"BlockAlignTooNarrow", MCIERR_UNSUPPORTED_FILE_FORMAT}),
     [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
 // Past 4 GiB our header turns into RF64, which libsndfile reads with the full frame count; the

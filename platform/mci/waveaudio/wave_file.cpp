@@ -53,7 +53,6 @@ MCIERROR ProbeFormat(int fd, SF_INFO* info) {
 }
 
 WORD Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<WORD>(b[at] | b[at + 1] << 8); }
-DWORD Le32(const std::vector<uint8_t>& b, size_t at) { return Le16(b, at) | DWORD{Le16(b, at + 2)} << 16; }
 
 // The process's umask, read without changing it (another thread may be creating files).
 mode_t CurrentUmask() {
@@ -102,12 +101,15 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     f.tag = Le16(f.fmtBody, 0);
     f.channels = static_cast<WORD>(info.channels);
     f.rate = static_cast<DWORD>(info.samplerate);
-    f.avgBytes = Le32(f.fmtBody, 8);
     f.blockAlign = Le16(f.fmtBody, 12);
     f.bits = Le16(f.fmtBody, 14);
     static constexpr int kBytesOf[] = {1, 2, 3, 4, 4, 8};
-    if (f.blockAlign != f.channels * kBytesOf[static_cast<int>(f.kind)])
-        return MCIERR_UNSUPPORTED_FILE_FORMAT;  // padded containers: not a layout we stream
+    const int bytes = kBytesOf[static_cast<int>(f.kind)];
+    // 1..7 bits would play as 8-bit data, 12 bits in 16 would be saved as 12 over 16-bit samples:
+    // only whole bytes of the stated width, packed, are a layout we stream and write back.
+    if (f.bits != 8 * bytes || f.blockAlign != f.channels * bytes)
+        return MCIERR_UNSUPPORTED_FILE_FORMAT;
+    f.avgBytes = f.blockAlign * f.rate;  // a wrong figure in the file is not copied into ours
     content->path = path;
     content->dataOffset = chunks.dataOffset;
     content->frames = std::min<uint64_t>(static_cast<uint64_t>(info.frames), chunks.dataBytes / f.blockAlign);
