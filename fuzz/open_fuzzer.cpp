@@ -8,6 +8,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include "platform/mci/mci.h"
 
 namespace {
@@ -69,9 +71,16 @@ void PlayABit(MCIDEVICEID id, DWORD length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char dir[] = "/tmp/miravell-fuzz-XXXXXX";
-    Check(mkdtemp(dir) != nullptr, "no scratch folder");
-    g_dir = dir;
+    // A RAM disk where there is one: every save flushes its file, and the disk need not see them.
+    char dir[] = "/dev/shm/miravell-fuzz-XXXXXX";
+    char fallback[] = "/tmp/miravell-fuzz-XXXXXX";
+    const char* made = mkdtemp(dir);
+    if (made == nullptr)
+        made = mkdtemp(fallback);
+    Check(made != nullptr, "no scratch folder");
+    g_dir = made;
+    // SDL names its disk driver on every open; the fuzzer's own output matters more.
+    SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     setenv("SDL_DISKAUDIOFILE", (g_dir + "/playback.raw").c_str(), 1);

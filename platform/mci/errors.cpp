@@ -33,6 +33,8 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_BAD_TIME_FORMAT: return "The sound device counts time only in milliseconds.";
     case MCIERR_BAD_STATUS_ITEM: return "The sound device cannot report that value.";
     case MCIERR_FORMAT_IN_USE: return "The format cannot change while the sound device holds sound in another format.";
+    case MCIERR_NOT_A_REGULAR_FILE: return "That name is a device, a pipe or a socket, not a file: choose another name.";
+    case MCIERR_FILE_READ_ONLY: return "The file is read-only, or you may not change it: it was left as it was.";
     default: return nullptr;
     }
 }

@@ -1,10 +1,17 @@
 // Saving: a failed save returns a clear error and changes nothing in the target folder; a good
 // save replaces the target whole, also when it is the very file the device has open.
 #include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <grp.h>
 #include <map>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "tests/mci/wave_fixture.h"
@@ -175,6 +182,239 @@ TEST_F(Save, EmptyContentIsAValidEmptyFileInTheSetFormat) {
     EXPECT_EQ(info.samplerate, 6000);
     EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
     sf_close(sf);
+}
+
+
+// The file type and permission bits of a path itself (a link is not followed).
+mode_t ModeOf(const std::string& path) {
+    struct stat st{};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Reads a saved tone back: its frame count, or -1 when it is no sound file.
+long FramesIn(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
+    if (sf == nullptr)
+        return -1;
+    sf_close(sf);
+    return static_cast<long>(info.frames);
+}
+
+// A fixture with one second of tone open on the device and a folder to save into.
+class SaveTarget : public WaveAudioTest {
+protected:
+    void SetUp() override {
+        WaveAudioTest::SetUp();
+        const std::string wav = m_scratch.Path("tone.wav");
+        WriteToneWav(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000);
+        m_id = MustOpen(wav);
+        m_folder = m_scratch.Path("target");
+        std::filesystem::create_directory(m_folder);
+    }
+    MCIDEVICEID m_id = 0;
+    std::string m_folder;
+};
+
+// Nodes that are no regular file are refused and stay what they were. They are made in the
+// scratch folder, never taken from /dev: as root, a save that replaced them would break the system.
+enum class Node { Fifo, CharDevice, BlockDevice, Socket, LinkToFifo };
+
+struct NodeCase {
+    const char* name;
+    Node node;
+};
+
+class SaveRefusesNode : public SaveTarget, public testing::WithParamInterface<NodeCase> {};
+
+TEST_P(SaveRefusesNode, ClearErrorAndTheNodeIsUntouched) {
+    const std::string target = m_folder + "/node.wav";
+    int made = -1;
+    int sock = -1;
+    switch (GetParam().node) {
+    case Node::Fifo: made = mkfifo(target.c_str(), 0644); break;
+    case Node::CharDevice: made = mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)); break;  // a null device
+    case Node::BlockDevice: made = mknod(target.c_str(), S_IFBLK | 0660, makedev(7, 0)); break;  // a loop device
+    case Node::Socket: {
+        sock = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        if (target.size() < sizeof addr.sun_path) {
+            std::memcpy(addr.sun_path, target.c_str(), target.size() + 1);
+            made = bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        }
+        break;
+    }
+    case Node::LinkToFifo:
+        made = mkfifo((m_folder + "/fifo").c_str(), 0644);
+        if (made == 0)
+            made = symlink("fifo", target.c_str());
+        break;
+    }
+    if (made != 0) {
+        if (sock >= 0)
+            close(sock);
+        GTEST_SKIP() << "cannot make that node here: " << std::strerror(errno);
+    }
+    const mode_t before = ModeOf(target);
+    const auto files = Snapshot(m_folder);
+    EXPECT_EQ(SaveAs(m_id, target), MCIERR_NOT_A_REGULAR_FILE);
+    EXPECT_EQ(ModeOf(target), before) << "the node was replaced";
+    EXPECT_EQ(Snapshot(m_folder), files) << "a file was left or replaced";
+    char text[256] = "";
+    EXPECT_TRUE(mciGetErrorStringA(MCIERR_NOT_A_REGULAR_FILE, text, sizeof text));
+    if (sock >= 0)
+        close(sock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, SaveRefusesNode,
+                         testing::Values(NodeCase{"Fifo", Node::Fifo}, NodeCase{"CharDevice", Node::CharDevice},
+                                         NodeCase{"BlockDevice", Node::BlockDevice}, NodeCase{"Socket", Node::Socket},
+                                         NodeCase{"LinkToFifo", Node::LinkToFifo}),
+                         [](const testing::TestParamInfo<NodeCase>& i) { return std::string(i.param.name); });
+
+// A link is followed: the file it names is replaced in its own folder, and the link stays a link.
+struct LinkCase {
+    const char* name;
+    const char* linkText;  // from the link's folder; "@" stands for the scratch folder's absolute path
+    bool fileExists;
+};
+
+class SaveFollowsLink : public SaveTarget, public testing::WithParamInterface<LinkCase> {};
+
+TEST_P(SaveFollowsLink, TheNamedFileIsReplacedAndTheLinkStays) {
+    const LinkCase c = GetParam();
+    const std::string real = m_scratch.Path("real");
+    std::filesystem::create_directory(real);
+    const std::string file = real + "/take.wav";
+    if (c.fileExists)
+        WriteAllBytes(file, std::vector<uint8_t>(5000, 9));
+    std::string text = c.linkText;
+    if (text[0] == '@')
+        text = m_scratch.dir() + text.substr(1);
+    const std::string link = m_folder + "/link.wav";
+    ASSERT_EQ(symlink(text.c_str(), link.c_str()), 0);
+    if (std::string(c.name) == "Chain") {  // link.wav -> hop.wav -> the file
+        std::filesystem::rename(link, m_folder + "/hop.wav");
+        ASSERT_EQ(symlink("hop.wav", link.c_str()), 0);
+    }
+    const auto folderBefore = ListDir(m_folder);
+
+    ASSERT_EQ(SaveAs(m_id, link), 0u);
+    EXPECT_TRUE(S_ISLNK(ModeOf(link))) << "the link was replaced by a file";
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), std::string(c.name) == "Chain" ? "hop.wav" : text);
+    EXPECT_EQ(FramesIn(file), 8000) << "the file the link names holds the sound";
+    EXPECT_EQ(ListDir(real), std::vector<std::string>{"take.wav"}) << "no temporary file is left";
+    EXPECT_EQ(ListDir(m_folder), folderBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, SaveFollowsLink,
+                         testing::Values(LinkCase{"Relative", "../real/take.wav", true},
+                                         LinkCase{"Absolute", "@/real/take.wav", true},
+                                         LinkCase{"Chain", "../real/take.wav", true},
+                                         LinkCase{"Dangling", "../real/take.wav", false}),
+                         [](const testing::TestParamInfo<LinkCase>& i) { return std::string(i.param.name); });
+
+// An existing file keeps its permission bits whatever the umask; a new one gets the umask's.
+TEST_F(SaveTarget, AnExistingFileKeepsItsMode) {
+    for (mode_t mode : {0600, 0640, 0604, 0666, 0700}) {
+        SCOPED_TRACE(mode);
+        const std::string target = m_folder + "/kept.wav";
+        WriteAllBytes(target, {1, 2, 3});
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        ASSERT_EQ(SaveAs(m_id, target), 0u);
+        EXPECT_EQ(ModeOf(target) & 07777, mode);
+        EXPECT_EQ(FramesIn(target), 8000);
+    }
+    const mode_t old = umask(027);
+    const std::string fresh = m_folder + "/fresh.wav";
+    const MCIERROR err = SaveAs(m_id, fresh);
+    umask(old);
+    ASSERT_EQ(err, 0u);
+    EXPECT_EQ(ModeOf(fresh) & 07777, 0640u);
+}
+
+// Root may give a file away: a save by root keeps the file's owner and group.
+TEST_F(SaveTarget, AnExistingFileKeepsItsOwnerAndGroup) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can make a file owned by someone else";
+    const std::string target = m_folder + "/theirs.wav";
+    WriteAllBytes(target, {1, 2, 3});
+    ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(SaveAs(m_id, target), 0u);
+    struct stat st{};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(FramesIn(target), 8000);
+}
+
+// A file with no write bit for anyone is read-only, for root too: refused and left as it was.
+TEST_F(SaveTarget, AReadOnlyFileIsRefusedAndUntouched) {
+    for (mode_t mode : {0444, 0400, 0555}) {
+        SCOPED_TRACE(mode);
+        const std::string target = m_folder + "/locked.wav";
+        chmod(target.c_str(), 0644);
+        WriteAllBytes(target, {1, 2, 3});
+        ASSERT_EQ(chmod(target.c_str(), mode), 0);
+        const auto before = Snapshot(m_folder);
+        EXPECT_EQ(SaveAs(m_id, target), MCIERR_FILE_READ_ONLY);
+        EXPECT_EQ(Snapshot(m_folder), before);
+        EXPECT_EQ(ModeOf(target) & 07777, mode);
+    }
+}
+
+// Someone else's file in a folder anyone may write: a user may not replace it. Run as root, the
+// save happens in a child that has become "nobody", since root may write every file.
+TEST_F(SaveTarget, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
+    const std::string target = m_folder + "/not-mine.wav";
+    WriteAllBytes(target, {1, 2, 3});
+    ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(target.c_str(), 0), 0);
+        ASSERT_EQ(chmod(target.c_str(), 0200), 0);  // writable by its owner only: that is us
+        GTEST_SKIP() << "needs root to hand the file to another user";
+    }
+    ASSERT_EQ(chmod(m_scratch.dir().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(m_folder.c_str(), 01777), 0);  // like /tmp: anyone may add files
+    ASSERT_EQ(chmod(m_tmp.c_str(), 01777), 0);
+    const auto before = Snapshot(m_folder);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        MCIERROR err = 0xFFFF;
+        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)
+            err = SaveAs(m_id, target);
+        (void)!write(pipeFds[1], &err, sizeof err);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    MCIERROR err = 0;
+    const ssize_t got = read(pipeFds[0], &err, sizeof err);
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(sizeof err));
+    EXPECT_EQ(err, MCIERR_FILE_READ_ONLY);
+    EXPECT_EQ(Snapshot(m_folder), before);
+    struct stat st{};
+    ASSERT_EQ(stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "the file still belongs to root";
+}
+
+// The longest name the file system takes can be saved; the temporary name must not be longer.
+TEST_F(SaveTarget, TheLongestNameTheFileSystemTakes) {
+    const long nameMax = pathconf(m_folder.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 20);
+    const std::string name = std::string(static_cast<size_t>(nameMax) - 4, 'n') + ".wav";
+    const std::string target = m_folder + "/" + name;
+    WriteAllBytes(target, {1});  // the file system takes the name
+    ASSERT_EQ(ListDir(m_folder), std::vector<std::string>{name});
+    ASSERT_EQ(SaveAs(m_id, target), 0u);
+    EXPECT_EQ(FramesIn(target), 8000);
+    EXPECT_EQ(ListDir(m_folder), std::vector<std::string>{name});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <climits>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -66,6 +67,37 @@ mode_t CurrentUmask() {
         std::fclose(f);
     }
     return mask;
+}
+// Follows symbolic links to the name a save must replace; a dangling link names a file to create.
+bool ResolveLinks(const std::string& name, std::string* out) {
+    constexpr int kMaxHops = 40;  // the kernel's own limit for a chain of links
+    std::string path = name;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        struct stat st{};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            *out = path;
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), link, sizeof link);
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof link)
+            return false;
+        const std::string next(link, static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
+    }
+    return false;  // a loop of links
+}
+
+// The new file takes the old one's owner, group and mode (those the user may set), or the
+// umask's mode for a file that did not exist.
+bool KeepOwnerAndMode(int fd, const struct stat* old) {
+    if (old == nullptr)
+        return fchmod(fd, 0666 & ~CurrentUmask()) == 0;
+    // Owner first: a change of owner clears set-id bits that the mode then puts back.
+    if (fchown(fd, old->st_uid, old->st_gid) != 0)
+        (void)!fchown(fd, static_cast<uid_t>(-1), old->st_gid);  // a user may still keep a group of theirs
+    return fchmod(fd, old->st_mode & 07777) == 0;
 }
 }  // namespace
 
@@ -198,16 +230,27 @@ bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
     return true;
 }
 
-MCIERROR SaveWaveFile(const Content& content, const std::string& target) {
+MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
+    // A link is followed: the file it names is the one replaced, in its own folder.
+    std::string target;
+    if (!ResolveLinks(name, &target))
+        return MCIERR_CANNOT_WRITE_FILE;
     struct stat st{};
-    if (stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
         return MCIERR_IS_DIRECTORY;
+    if (exists && !S_ISREG(st.st_mode))
+        return MCIERR_NOT_A_REGULAR_FILE;  // renaming over a device or a pipe would replace the node
+    // Root passes access() on any file, so a file with no write bit at all counts as read-only too.
+    if (exists && ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+        return MCIERR_FILE_READ_ONLY;
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty())
         return MCIERR_IS_DIRECTORY;
-    std::string temp = dir + (dir.back() == '/' ? "" : "/") + "." + base + ".XXXXXX";
+    // A short name of its own: the target's name plus a suffix could pass the longest name allowed.
+    std::string temp = dir + (dir.back() == '/' ? "" : "/") + ".miravell-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return WriteErrorOf(errno);
@@ -215,7 +258,7 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& target) {
     const uint64_t dataBytes = content.frames * content.format.blockAlign;
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
     const uint8_t pad = 0;
-    bool ok = fchmod(fd, 0666 & ~CurrentUmask()) == 0 && WriteAll(fd, header.data(), header.size());
+    bool ok = KeepOwnerAndMode(fd, exists ? &st : nullptr) && WriteAll(fd, header.data(), header.size());
     int err = errno;
     if (ok && dataBytes > 0) {
         ok = CopyBytes(content.fd, content.dataOffset, fd, dataBytes);

@@ -22,8 +22,10 @@ struct Content {
 
 // Opens a WAV file as content; a clear error (and nothing left open) for anything else.
 MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out);
-// Writes the whole content to target: a temporary file beside it, flushed, then renamed over it.
-MCIERROR SaveWaveFile(const Content& content, const std::string& target);
+// Writes the whole content to the file a name (or the link it is) names: a temporary file beside it,
+// flushed, then renamed over it, keeping its owner and mode. A node that is not a regular file, and a
+// file the user may not write, are refused.
+MCIERROR SaveWaveFile(const Content& content, const std::string& name);
 
 // Shared file helpers: write everything, and map errno of a failed write to our codes.
 bool WriteAll(int fd, const void* data, size_t n);
