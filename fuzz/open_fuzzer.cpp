@@ -105,7 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Shape shape = ShapeOf(id);
     Check(shape.channels >= 1 && shape.rate >= 1 && shape.bits % 8 == 0 && shape.bits > 0, "odd format accepted");
-    PlayABit(id, shape.length);
+    // SDL lets two buffers drain on every close (tens of milliseconds): play one input in eight,
+    // chosen by its bytes so that a finding replays the same way.
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 16777619u;
+    if (hash % 8 == 0)
+        PlayABit(id, shape.length);
 
     MCI_SAVE_PARMSA save{};
     save.lpfilename = out.c_str();
