@@ -23,6 +23,11 @@ using MciDeviceFactory = std::function<std::unique_ptr<MciDevice>()>;
 void MciRegisterDeviceType(const std::string& type, MciDeviceFactory factory);
 MciDeviceFactory MciFindDeviceType(const std::string& type);
 
+// Destroys an open device without sending it a command: for the owner of a device type whose
+// devices must not outlive it (a test's scripted devices). A device whose MCI_CLOSE failed stays
+// open, as its caller keeps the identifier and may close it again.
+void MciDiscardDevice(MCIDEVICEID id);
+
 // The real "waveaudio" device on SDL2 and libsndfile (platform/mci/waveaudio).
 std::unique_ptr<MciDevice> MciMakeWaveAudioDevice();
 

@@ -52,6 +52,11 @@ void MciRegisterDeviceType(const std::string& type, MciDeviceFactory factory) {
         Types().erase(type);
 }
 
+void MciDiscardDevice(MCIDEVICEID id) {
+    // Out of the map first: a device's destructor may look itself up.
+    auto node = OpenDevices().extract(id);
+}
+
 MciDeviceFactory MciFindDeviceType(const std::string& type) {
     auto it = Types().find(type);
     return it == Types().end() ? MciDeviceFactory{} : it->second;

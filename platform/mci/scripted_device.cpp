@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-namespace {
-
 class ScriptedDevice : public MciDevice {
 public:
     explicit ScriptedDevice(ScriptedDevices& script) : m_script(script) {}
     ~ScriptedDevice() override {
-        if (m_open)
+        if (m_open) {
             --m_script.open;
+            m_script.m_live.erase(m_id);
+        }
     }
 
     MCIERROR Open(MCIDEVICEID id, DWORD_PTR flags, const MCI_OPEN_PARMSA& parms) override {
@@ -71,6 +71,7 @@ private:
         if (c.msg == MCI_OPEN && err == 0) {
             m_open = true;
             ++m_script.open;
+            m_script.m_live.insert(m_id);
         }
         return err;
     }
@@ -80,7 +81,11 @@ private:
     bool m_open = false;
 };
 
-}  // namespace
+ScriptedDevices::~ScriptedDevices() {
+    const std::set<MCIDEVICEID> live = m_live;
+    for (MCIDEVICEID id : live)
+        MciDiscardDevice(id);
+}
 
 MciDeviceFactory ScriptedDevices::Factory() {
     return [this] { return std::unique_ptr<MciDevice>(new ScriptedDevice(*this)); };

@@ -4,6 +4,7 @@
 // commands a test chooses. Put it in place with MciDeviceTypeOverride.
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct ScriptedCommand {
 
 class ScriptedDevices {
 public:
+    ScriptedDevices() = default;
+    ScriptedDevices(const ScriptedDevices&) = delete;
+    ScriptedDevices& operator=(const ScriptedDevices&) = delete;
+    // Devices still open (a close failed, or nobody closed them) go with the script they log to.
+    ~ScriptedDevices();
+
     std::vector<ScriptedCommand> log;
     // The result of each command (0 unless a test says otherwise).
     std::function<MCIERROR(const ScriptedCommand&)> result = [](const ScriptedCommand&) { return MCIERROR{0}; };
@@ -38,6 +45,10 @@ public:
     std::vector<ScriptedCommand> Of(UINT msg) const;
     // The log's commands as "MCI_OPEN 0x2202, MCI_SET 0x402, ..." for readable comparisons.
     std::vector<std::string> Summary() const;
+
+private:
+    friend class ScriptedDevice;
+    std::set<MCIDEVICEID> m_live;  // opened and not yet destroyed
 };
 
 const char* MciCommandName(UINT msg);

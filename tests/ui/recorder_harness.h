@@ -12,7 +12,12 @@
 #include "tests/support/message_sink.h"
 #include "ui/recorder_dlg.h"
 
-class TestRecorderDlg : public CRecorderDlg {
+// The program's resources, registered before the window's constructor loads its icon from them.
+struct ProgramResources {
+    ProgramResources() { SetProgramModule(MiravellResources()); }
+};
+
+class TestRecorderDlg : private ProgramResources, public CRecorderDlg {
 public:
     using CRecorderDlg::m_cbBits;
     using CRecorderDlg::m_cbChannels;

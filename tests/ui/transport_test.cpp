@@ -2,6 +2,7 @@
 // slider release leaves on the window, and what it asks of the device.
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "platform/mci/scripted_device.h"
 #include "tests/support/fake_desktop.h"
@@ -44,12 +45,13 @@ protected:
         Tick();
         Command(h(), ID_STOP);
     }
-    const ScriptedCommand* LastSet() const {
+    // A copy: Of() returns a vector of its own, gone at the end of this call.
+    std::optional<ScriptedCommand> LastSet() const {
         auto sets = script.Of(MCI_SET);
         for (auto it = sets.rbegin(); it != sets.rend(); ++it)
             if (it->flags & MCI_WAVE_SET_CHANNELS)
-                return &*it;
-        return nullptr;
+                return *it;
+        return std::nullopt;
     }
 };
 
@@ -60,8 +62,8 @@ TEST_F(TransportTest, RecordOpensNewContentAppliesTheDefaultFormatAndTicksEveryS
         EXPECT_EQ((Commands{"MCI_OPEN 0x2202", "MCI_SET 0x402", "MCI_SET 0x3F0002", "MCI_RECORD 0x1"}), script.Summary());
         EXPECT_EQ("", script.log[0].element);
         EXPECT_EQ(reinterpret_cast<DWORD_PTR>(h()), script.log[3].callback);
-        const ScriptedCommand* set = LastSet();
-        ASSERT_NE(nullptr, set);
+        const std::optional<ScriptedCommand> set = LastSet();
+        ASSERT_TRUE(set.has_value());
         EXPECT_EQ(2, set->wave.nChannels);
         EXPECT_EQ(44100u, set->wave.nSamplesPerSec);
         EXPECT_EQ(16, set->wave.wBitsPerSample);
@@ -90,8 +92,8 @@ TEST_F(TransportTest, ApplyFormatReadsTheThreeLists) {
             window.m_cbBits.SetCurSel(c.bits);
             Command(window.m_hWnd, ID_RECORD);
         });
-        const ScriptedCommand* set = LastSet();
-        ASSERT_NE(nullptr, set);
+        const std::optional<ScriptedCommand> set = LastSet();
+        ASSERT_TRUE(set.has_value());
         EXPECT_EQ(c.wantChannels, set->wave.nChannels);
         EXPECT_EQ(c.wantRate, set->wave.nSamplesPerSec);
         EXPECT_EQ(c.wantBits, set->wave.wBitsPerSample);
