@@ -18,12 +18,24 @@
 
 namespace {
 
-// Every file under a folder with its bytes: what a failed save must leave as it was.
+// Every entry under a folder: a file's bytes, a link's text, or the kind of any other node. What a
+// failed save must leave as it was.
 std::map<std::string, std::vector<uint8_t>> Snapshot(const std::string& dir) {
+    namespace fs = std::filesystem;
     std::map<std::string, std::vector<uint8_t>> files;
     std::error_code ec;
-    for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec))
-        files[e.path().string()] = e.is_regular_file() ? ReadAllBytes(e.path().string()) : std::vector<uint8_t>{};
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+        const std::string path = e.path().string();
+        const fs::file_type type = fs::symlink_status(e.path(), ec).type();
+        std::string text = "kind " + std::to_string(static_cast<int>(type));
+        if (type == fs::file_type::regular) {
+            files[path] = ReadAllBytes(path);
+            continue;
+        }
+        if (type == fs::file_type::symlink)
+            text = "link to " + fs::read_symlink(e.path(), ec).string();
+        files[path] = std::vector<uint8_t>(text.begin(), text.end());
+    }
     return files;
 }
 
@@ -66,7 +78,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-enum class Trouble { FolderUnderAFile, MissingFolder, TargetIsADirectory, ReadOnlyFolder, FullDisk };
+enum class Trouble { FolderUnderAFile, MissingFolder, TargetIsADirectory, ReadOnlyFolder, FullDisk, LinkLoop };
 
 struct FailCase {
     const char* name;
@@ -102,6 +114,10 @@ TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
         if (!disk->Mounted())
             GTEST_SKIP() << "cannot mount a read-only file system here";
         break;
+    case Trouble::LinkLoop:  // a name that can never reach a file: the links stay as they are
+        ASSERT_EQ(symlink("b.wav", target.c_str()), 0);
+        ASSERT_EQ(symlink("out.wav", (folder + "/b.wav").c_str()), 0);
+        break;
     case Trouble::FullDisk:
         disk = std::make_unique<TinyDisk>(folder, "size=64k");
         WriteAllBytes(target, std::vector<uint8_t>(1000, 7));  // an older file that must survive
@@ -120,7 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, SaveFails,
                                          FailCase{"MissingFolder", Trouble::MissingFolder, MCIERR_CANNOT_WRITE_FILE},
                                          FailCase{"TargetIsADirectory", Trouble::TargetIsADirectory, MCIERR_IS_DIRECTORY},
                                          FailCase{"ReadOnlyFolder", Trouble::ReadOnlyFolder, MCIERR_CANNOT_WRITE_FILE},
-                                         FailCase{"FullDisk", Trouble::FullDisk, MCIERR_DISK_FULL}),
+                                         FailCase{"FullDisk", Trouble::FullDisk, MCIERR_DISK_FULL},
+                                         FailCase{"LinkLoop", Trouble::LinkLoop, MCIERR_CANNOT_WRITE_FILE}),
                          [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 
 using Save = WaveAudioTest;

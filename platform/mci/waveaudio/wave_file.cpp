@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <memory>
-#include <climits>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -68,6 +68,7 @@ mode_t CurrentUmask() {
     }
     return mask;
 }
+
 // Follows symbolic links to the name a save must replace; a dangling link names a file to create.
 bool ResolveLinks(const std::string& name, std::string* out) {
     constexpr int kMaxHops = 40;  // the kernel's own limit for a chain of links
