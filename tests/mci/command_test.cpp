@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/mci/device.h"
+#include "platform/mci/scripted_device.h"
 #include "tests/mci/wave_fixture.h"
 
 namespace {
@@ -160,5 +162,24 @@ INSTANTIATE_TEST_SUITE_P(Missing, NoDevice,
                                          NoDeviceCase{"InputFile", Missing::InputFile, MCIERR_NO_INPUT_DEVICE, 0},
                                          NoDeviceCase{"TempFolder", Missing::TempFolder, MCIERR_TEMP_FILE, 0}),
                          [](const testing::TestParamInfo<NoDeviceCase>& i) { return std::string(i.param.name); });
+
+// A device whose close failed stays open: its caller keeps the identifier and may close it again.
+// It still goes with the script it logs to, so that nothing calls into a script that is gone.
+TEST(ScriptedDevices, ADeviceWhoseCloseFailedStaysOpenAndGoesWithItsScript) {
+    MCIDEVICEID id = 0;
+    {
+        ScriptedDevices script;
+        MciDeviceTypeOverride use{"scripted-close-test", script.Factory()};
+        MCI_OPEN_PARMSA parms;
+        parms.lpstrDeviceType = "scripted-close-test";
+        ASSERT_EQ(mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&parms)), 0u);
+        id = parms.wDeviceID;
+        script.result = [](const ScriptedCommand& c) { return c.msg == MCI_CLOSE ? MCIERR_DEVICE_FAILED : MCIERROR{0}; };
+        EXPECT_EQ(mciSendCommandA(id, MCI_CLOSE, 0, 0), MCIERR_DEVICE_FAILED);
+        EXPECT_EQ(script.open, 1);
+        EXPECT_EQ(mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0), 0u) << "the device is still open";
+    }
+    EXPECT_EQ(mciSendCommandA(id, MCI_STOP, MCI_WAIT, 0), MCIERR_INVALID_DEVICE_ID);
+}
 
 }  // namespace
