@@ -163,6 +163,21 @@ int main(int argc, char** argv) {
     bigFmt[16] = 0xF0;  // an fmt chunk far larger than the file
     bigFmt[17] = 0xFF;
     Save("fmt-too-big.wav", bigFmt);
+    // RF64 whose ds64 chunk claims a gigabyte of data over a hundred bytes.
+    Bytes rf64;
+    Tag(rf64, "RF64");
+    Put32(rf64, 0xFFFFFFFF);
+    Tag(rf64, "WAVE");
+    Tag(rf64, "ds64");
+    Put32(rf64, 28);
+    for (uint32_t half : {1000000000u, 0u, 1000000000u, 0u, 500000000u, 0u, 0u})  // RIFF, data, frames, table
+        Put32(rf64, half);
+    const Bytes fmt16 = FmtChunk({1, 1, 8000, 2, 16});
+    rf64.insert(rf64.end(), fmt16.begin(), fmt16.end());
+    Tag(rf64, "data");
+    Put32(rf64, 0xFFFFFFFF);
+    rf64.insert(rf64.end(), data.begin(), data.end() - 1);
+    Save("rf64-data-longer-than-file.wav", rf64);
     Save("rate-zero.wav", Riff({FmtChunk({1, 1, 0, 1, 8}), Chunk("data", data)}));
     Save("rate-huge.wav", Riff({FmtChunk({1, 1, 4000000, 1, 8}), Chunk("data", data)}));
     Save("channels-64.wav", Riff({FmtChunk({1, 64, 8000, 64, 8}), Chunk("data", Data(128))}));
