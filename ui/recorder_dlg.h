@@ -1,7 +1,7 @@
 #pragma once
 // CRecorderDlg: the recorder window. One class over several files: the window and its
-// resources (recorder_window.cpp), the transport (recorder_transport.cpp) and the
-// launches outside the program (recorder_shell.cpp).
+// resources (recorder_window.cpp), the transport (recorder_transport.cpp), the file
+// commands (recorder_files.cpp) and the launches outside the program (recorder_shell.cpp).
 #include "audio/wave_device.h"
 #include "platform/framework/afx.h"
 #include "ui/label_toolbar.h"
@@ -23,6 +23,8 @@ protected:
     BOOL OnInitDialog() override;
     // Enter never ends the window: a stray Enter in the file-name box would lose a recording.
     void OnOK() override {}
+    // Esc and the close box ask before an unsaved take is dropped.
+    void OnCancel() override;
 
     void ApplyFormat();
     afx_msg void OnRecord();
@@ -36,6 +38,9 @@ protected:
     afx_msg void OnHelpContents();
     afx_msg void OnAudioProperties();
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+    afx_msg void OnBrowse();
+    afx_msg void OnSave();
+    void ShowFormat();
 
     DECLARE_MESSAGE_MAP()
 
@@ -55,6 +60,8 @@ protected:
     HICON m_hIcon;
     CStaticLink m_linkHome;
     CWaveDevice m_wave;
+    // A take that was recorded (or is being recorded) and not saved since: never dropped unasked.
+    BOOL m_bUnsavedTake;
 
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
@@ -62,4 +69,6 @@ private:
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
     void ShowStatusString(UINT nID);
+    // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
+    BOOL AskToDiscard(LPCTSTR lpszQuestion);
 };

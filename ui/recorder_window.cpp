@@ -4,12 +4,14 @@
 #include "ui/recorder_dlg.h"
 
 BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
+    ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
     ON_WM_TIMER()
     ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER, OnReleasedCaptureSlider)
     ON_COMMAND(ID_PAUSE, OnPause)
     ON_COMMAND(ID_PLAY, OnPlay)
     ON_COMMAND(ID_RECORD, OnRecord)
     ON_COMMAND(ID_STOP, OnStop)
+    ON_COMMAND(ID_SAVE, OnSave)
     ON_WM_HELPINFO()
     ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
     ON_COMMAND(ID_AUDIO_PROPERTIES, OnAudioProperties)
@@ -19,7 +21,7 @@ BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
 END_MESSAGE_MAP()
 
 CRecorderDlg::CRecorderDlg(CWnd* pParent)
-    : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0} {
+    : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0}, m_bUnsavedTake(FALSE) {
     m_strPosition = "00:00:00";
     m_strLength = "00:00:00";
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));

@@ -1,6 +1,7 @@
 #pragma once
 // The dialog framework in one include, for the program's code.
 #include "platform/framework/cdialog.h"
+#include "platform/framework/cfiledialog.h"
 #include "platform/framework/controls.h"
 #include "platform/framework/cstring.h"
 #include "platform/framework/cwinapp.h"

@@ -81,6 +81,27 @@ DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // Finds an executable on PATH; returns the length of the full path, or 0 when not found.
 DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR* filePart);
 
+// Files. Attributes of a path, or INVALID_FILE_ATTRIBUTES when nothing is there.
+DWORD GetFileAttributesA(LPCSTR fileName);
+
+// The file dialog. lpstrFilter holds pairs of description and pattern, each ending in a
+// zero, the list in a second zero; lpstrFile receives the chosen path.
+struct OPENFILENAMEA {
+    DWORD lStructSize = sizeof(OPENFILENAMEA);
+    HWND hwndOwner = nullptr;
+    LPCSTR lpstrFilter = nullptr;
+    DWORD nFilterIndex = 0;
+    LPSTR lpstrFile = nullptr;
+    DWORD nMaxFile = 0;
+    LPCSTR lpstrInitialDir = nullptr;
+    LPCSTR lpstrTitle = nullptr;
+    DWORD Flags = 0;
+    LPCSTR lpstrDefExt = nullptr;
+};
+// TRUE when the user confirmed a name that fits in lpstrFile; FALSE when cancelled.
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
+
 // The desktop: message boxes, beeps and launches (replaceable, see desktop.h).
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);

@@ -231,14 +231,16 @@ TEST_F(TransportTest, PauseAndPlayDuringARecordingLeaveItRecording) {
     EXPECT_TRUE(desktop.boxes.empty());
 }
 
-TEST_F(TransportTest, RecordWhileRecordingStartsANewTake) {
+// A second Record (a second click on the check button) must not throw the running take away.
+TEST_F(TransportTest, RecordWhileRecordingKeepsTheTakeGoing) {
     RunRecorder(dlg, [&] {
         Command(h(), ID_RECORD);
         script.log.clear();
         Command(h(), ID_RECORD);
-        EXPECT_EQ((Commands{"MCI_CLOSE 0x0", "MCI_OPEN 0x2202", "MCI_SET 0x402", "MCI_SET 0x3F0002", "MCI_RECORD 0x1"}),
-                  script.Summary());
+        EXPECT_TRUE(script.Summary().empty()) << "nothing is sent to the device";
+        EXPECT_TRUE(desktop.boxes.empty()) << "and nothing is asked";
         EXPECT_EQ(1000, TimerPeriod(h(), 1));
+        EXPECT_EQ(1, dlg.m_wave.m_bRecording);
         EXPECT_EQ(1, script.open);
     });
 }
