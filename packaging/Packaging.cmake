@@ -21,8 +21,9 @@ set(CPACK_PACKAGE_VERSION ${MIRAVELL_RELEASE})
 set(CPACK_PACKAGE_VENDOR "Ostrelin Software")
 set(CPACK_PACKAGE_CONTACT "Ostrelin Software <miravell@ostrelin.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small sound recorder that saves WAV files")
-set(CPACK_PACKAGE_DESCRIPTION "Miravell records sound from the default input in one window: choose a format, \
-record, stop, play back with pause and resume, follow the position on a slider, and save as a WAV file.")
+set(CPACK_PACKAGE_DESCRIPTION "Miravell records sound from the default input in one window: choose a format,
+record, stop, play back with pause and resume, follow the position on a slider,
+and save as a WAV file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -28,4 +28,7 @@ exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/share/applications/$app.des
 icon_name=$(sed -n 's/^Icon=//p' "$root/share/applications/$app.desktop")
 [ -x "$root/bin/$exec_name" ] || { echo "Exec=$exec_name is not the installed program"; exit 1; }
 [ -f "$root/share/icons/hicolor/48x48/apps/$icon_name.png" ] || { echo "Icon=$icon_name is not installed"; exit 1; }
+# On X11 a dock ties the window to its entry by the window's class, which Qt takes from the program's name.
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$root/share/applications/$app.desktop")
+[ "$wm_class" = "$exec_name" ] || { echo "StartupWMClass=$wm_class is not the program's name $exec_name"; exit 1; }
 echo "install: $(echo "$actual" | wc -l) files under $prefix, entry and metadata valid"
