@@ -41,6 +41,8 @@ const FolderCase kCases[] = {
     {"NeitherFallsToHome", kReadOnly, "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n", true, {"home/Videos"}, "home/"},
 };
 
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
+
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
