@@ -1,5 +1,6 @@
 // The recorder window: construction, the message map, data exchange and initialisation.
 #include "platform/mci/mci.h"
+#include "platform/winapi/shell_folders.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
@@ -73,11 +74,20 @@ BOOL CRecorderDlg::OnInitDialog() {
 }
 
 CString CRecorderDlg::DefaultFolder() {
-    // The recording is offered next to the program, whatever the length of its path.
+    // The recording is offered next to the program, whatever the length of its path, when the
+    // user may write there (a build tree); an installed program offers the user's music folder.
     char szPath[4096];
     DWORD nLength = GetModuleFileNameA(nullptr, szPath, sizeof szPath);
     std::string strDir(szPath, nLength < sizeof szPath ? nLength : 0);
     strDir.erase(strDir.rfind('/') == std::string::npos ? 0 : strDir.rfind('/') + 1);
+    if (!strDir.empty() && IsFolderWritableA(strDir.c_str()))
+        return CString(strDir);
+    auto withSlash = [](std::string folder) { return CString(folder.back() == '/' ? folder : folder + "/"); };
+    char szFolder[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_MYMUSIC, nullptr, SHGFP_TYPE_CURRENT, szFolder) == S_OK && IsFolderWritableA(szFolder))
+        return withSlash(szFolder);
+    if (SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, szFolder) == S_OK)
+        return withSlash(szFolder);
     return CString(strDir);
 }
 
