@@ -5,6 +5,7 @@
 #include <fstream>
 #include <pwd.h>
 #include <string>
+#include <climits>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -132,6 +133,14 @@ BOOL IsFolderWritableA(LPCSTR path) {
     struct stat st {};
     if (path == nullptr || stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
         return FALSE;
+    // Where the system keeps its programs is nobody's place for files, root's included.
+    char resolved[PATH_MAX];
+    if (realpath(path, resolved) != nullptr) {
+        std::string folder = std::string(resolved) + "/";
+        for (const char* system : {"/usr/", "/bin/", "/sbin/", "/lib/", "/lib64/", "/opt/", "/etc/", "/boot/"})
+            if (folder.rfind(system, 0) == 0)
+                return FALSE;
+    }
     struct statvfs fs {};
     if (statvfs(path, &fs) == 0 && (fs.f_flag & ST_RDONLY))
         return FALSE;

@@ -26,5 +26,6 @@ HRESULT SHGetFolderPathA(HWND owner, int folder, HANDLE token, DWORD flags, LPST
 
 // TRUE when path is a folder whose permission bits let this user create files in it, on a
 // file system mounted for writing. Root's power to override the bits is not counted, so a
-// folder read-only to everyone (0555) is not writable even for root.
+// folder read-only to everyone (0555) is not writable even for root, and neither is a folder
+// of the system's own hierarchies (/usr, /opt, /bin ...), where an installed program lives.
 BOOL IsFolderWritableA(LPCSTR path);

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/winapi/shell_folders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -134,6 +136,16 @@ TEST_P(DefaultFolder, IsChosenByWhoMayWriteWhere) {
     }
 
     EXPECT_EQ((root / c.expected).string(), RunProgram(program, root / "home", configHome));
+}
+
+// An installed program's folder is the system's, even for root, who may write there.
+TEST(IsFolderWritable, SystemProgramFoldersAreNobodysToWrite) {
+    for (const char* folder : {"/usr/bin", "/usr/local/bin", "/bin"})
+        EXPECT_FALSE(IsFolderWritableA(folder)) << folder;
+    fs::path scratch = fs::temp_directory_path() / ("miravell-writable-" + std::to_string(getpid()));
+    fs::create_directories(scratch);
+    EXPECT_TRUE(IsFolderWritableA(scratch.c_str()));
+    fs::remove_all(scratch);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DefaultFolder, ::testing::ValuesIn(kCases),
