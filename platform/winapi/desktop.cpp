@@ -98,7 +98,12 @@ public:
             dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
         if (!request.fileName.empty())
             dialog.selectFile(QString::fromStdString(request.fileName));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        // The keyboard goes back to the window that had it, with or without a window manager.
+        QPointer<QWidget> previous = QApplication::activeWindow();
+        bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        if (previous)
+            previous->activateWindow();
+        if (!accepted)
             return false;
         *path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
         return true;
