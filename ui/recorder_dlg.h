@@ -1,11 +1,15 @@
 #pragma once
 // CRecorderDlg: the recorder window. One class over several files: the window and its
 // resources (recorder_window.cpp), the transport (recorder_transport.cpp), the file
-// commands (recorder_files.cpp) and the launches outside the program (recorder_shell.cpp).
+// commands (recorder_files.cpp), the takes offered back after a crash (recorder_takes.cpp) and
+// the launches outside the program (recorder_shell.cpp).
 #include "audio/wave_device.h"
 #include "platform/framework/afx.h"
 #include "ui/label_toolbar.h"
 #include "ui/static_link.h"
+
+// Posted to the window once it shows: offers the takes a crash left behind.
+constexpr UINT WM_OFFER_TAKES = WM_APP + 1;
 
 class CRecorderDlg : public CDialog {
 public:
@@ -41,6 +45,7 @@ protected:
     afx_msg void OnBrowse();
     afx_msg void OnSave();
     void ShowFormat();
+    afx_msg LRESULT OnOfferTakes(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 
@@ -71,4 +76,6 @@ private:
     void ShowStatusString(UINT nID);
     // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
+    // Shows what the device opened: its format in the lists, its length, the slider at 0.
+    void ShowOpenedContent();
 };

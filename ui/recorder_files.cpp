@@ -2,6 +2,7 @@
 // device's content under the name in the file-name box. Neither drops a take unasked.
 #include <cstdlib>
 
+#include "platform/mci/takes.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
@@ -40,21 +41,25 @@ void CRecorderDlg::OnBrowse() {
     m_strFileName = strPath;
     UpdateData(FALSE);
     BOOL bOpened = m_wave.Open(strPath);
-    // The open closed what the device held, whether or not the file opened.
-    m_bUnsavedTake = FALSE;
-    if (bOpened) {
-        ShowFormat();
-        DWORD dwLength = m_wave.GetLength();
-        // A length the device could not tell is shown as nothing, not as 17:02:47.
-        if (dwLength == kNoLength)
-            dwLength = 0;
-        m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
-        m_sliderPos.SetPos(0);
-        m_strPosition = "00:00:00";
-        m_strLength = FormatClock(dwLength);
-        UpdateData(FALSE);
-    }
+    // The open closed what the device held, whether or not the file opened; a take left by a
+    // crash that the user picked by hand is still unsaved sound.
+    m_bUnsavedTake = bOpened && mciIsTakeFile(strPath);
+    if (bOpened)
+        ShowOpenedContent();
     UpdateDialogControls(this, FALSE);
+}
+
+void CRecorderDlg::ShowOpenedContent() {
+    ShowFormat();
+    DWORD dwLength = m_wave.GetLength();
+    // A length the device could not tell is shown as nothing, not as 17:02:47.
+    if (dwLength == kNoLength)
+        dwLength = 0;
+    m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
+    m_sliderPos.SetPos(0);
+    m_strPosition = "00:00:00";
+    m_strLength = FormatClock(dwLength);
+    UpdateData(FALSE);
 }
 
 void CRecorderDlg::OnSave() {

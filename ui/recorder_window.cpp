@@ -19,6 +19,7 @@ BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
     ON_WM_HSCROLL()
     ON_COMMAND(ID_EXIT, OnExit)
     ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
+    ON_MESSAGE(WM_OFFER_TAKES, OnOfferTakes)
 END_MESSAGE_MAP()
 
 CRecorderDlg::CRecorderDlg(CWnd* pParent)
@@ -70,6 +71,8 @@ BOOL CRecorderDlg::OnInitDialog() {
     }
 
     UpdateDialogControls(this, FALSE);
+    // The takes a crash left behind are offered once the window is up, not before it shows.
+    PostMessage(WM_OFFER_TAKES);
     return TRUE;
 }
 

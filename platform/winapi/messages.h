@@ -21,6 +21,7 @@ constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
 constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
 
 // Notifications carried in WM_COMMAND and WM_NOTIFY.
 constexpr WORD BN_CLICKED = 0;

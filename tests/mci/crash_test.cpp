@@ -83,7 +83,7 @@ TEST_F(Crash, FullTemporaryDiskEndsTheRecordingWithAFailureReport) {
     mkdir(small.c_str(), 0700);
     if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
-    setenv("TMPDIR", small.c_str(), 1);
+    setenv("XDG_STATE_HOME", small.c_str(), 1);
     WriteAllBytes(m_in, RawTone(44100, 2, 44100, 16));
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "tests/support/fake_desktop.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/tone.h"
 #include "tests/ui/recorder_harness.h"
 
@@ -46,19 +47,18 @@ ReadBack Read(const fs::path& file) {
 
 class FilesRoadTest : public ::testing::Test {
 protected:
+    ScopedEnv env;
     fs::path dir = fs::temp_directory_path() / ("miravell-files-road-" + std::to_string(getpid()));
 
     void SetUp() override {
         fs::create_directories(dir / "state");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", (dir / "playback.raw").c_str(), 1);
-        unsetenv("SDL_DISKAUDIODELAY");  // real time: the length recorded is the time between the commands
-        setenv("TMPDIR", dir.c_str(), 1);
-        setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+        env.Set("SDL_AUDIODRIVER", std::string("disk"));
+        env.Set("SDL_DISKAUDIOFILE", (dir / "playback.raw").string());
+        env.Set("SDL_DISKAUDIODELAY", std::nullopt);  // real time: the length recorded is the time between the commands
+        env.Set("TMPDIR", dir.string());
+        env.Set("XDG_STATE_HOME", (dir / "state").string());
     }
     void TearDown() override {
-        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIOFILE", "TMPDIR", "XDG_STATE_HOME"})
-            unsetenv(name);
         fs::remove_all(dir);
     }
 
@@ -78,7 +78,7 @@ protected:
                 }
             }
         }
-        setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
+        env.Set("SDL_DISKAUDIOFILEIN", in.string());
     }
 
     static void RecordFor(HWND h, std::chrono::milliseconds span) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "tests/support/fake_desktop.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/tone.h"
 #include "tests/ui/recorder_harness.h"
 
@@ -24,6 +25,7 @@ constexpr double kRightHz = 660.0;
 
 class TransportRoadTest : public ::testing::Test {
 protected:
+    ScopedEnv env;
     fs::path dir = fs::temp_directory_path() / ("miravell-road-" + std::to_string(getpid()));
     fs::path in = dir / "capture.raw";
     fs::path out = dir / "playback.raw";
@@ -37,15 +39,13 @@ protected:
                 file.write(reinterpret_cast<const char*>(&sample), sizeof sample);
             }
         }
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
-        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-        unsetenv("SDL_DISKAUDIODELAY");  // real time: the road is about time
-        setenv("TMPDIR", dir.c_str(), 1);
+        env.Set("SDL_AUDIODRIVER", std::string("disk"));
+        env.Set("SDL_DISKAUDIOFILEIN", in.string());
+        env.Set("SDL_DISKAUDIOFILE", out.string());
+        env.Set("SDL_DISKAUDIODELAY", std::nullopt);  // real time: the road is about time
+        env.Set("TMPDIR", dir.string());
     }
     void TearDown() override {
-        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIOFILE", "TMPDIR"})
-            unsetenv(name);
         fs::remove_all(dir);
     }
 };

@@ -1,4 +1,4 @@
-// Recording through a lock-free ring into a temporary WAV file.
+// Recording through a lock-free ring into a take file in the state folder.
 #include "platform/mci/waveaudio/recorder.h"
 
 #include <chrono>
@@ -9,19 +9,16 @@
 
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/take_store.h"
 
 namespace {
 // Seconds of audio the ring holds: the writer may stall this long before frames are dropped.
 constexpr size_t kRingSeconds = 4;
 // How long the writer sleeps when the ring is nearly empty.
 constexpr auto kWriterNap = std::chrono::milliseconds(100);
-// How often the header is brought up to date, bounding what a crash loses from the header.
+// How often the header and the data are made durable, bounding what a crash or a power cut loses.
 constexpr auto kHeaderEvery = std::chrono::seconds(1);
 
-std::string TempDir() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir && *dir ? dir : "/tmp";
-}
 }  // namespace
 
 Recorder::Recorder(const WaveFormat& format, size_t ringBytes) : m_format(format), m_ring(ringBytes) {}
@@ -30,8 +27,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
                          std::unique_ptr<Recorder>* out) {
     const size_t ringBytes = std::max<size_t>(size_t{format.avgBytes} * kRingSeconds, 64 * 1024);
     std::unique_ptr<Recorder> r(new Recorder(format, ringBytes));
-    r->m_path = TempDir() + "/miravell-recording-XXXXXX.wav";
-    r->m_fd = mkostemps(r->m_path.data(), 4, O_CLOEXEC);
+    r->m_fd = take_store::Create(&r->m_path);
     if (r->m_fd < 0)
         return MCIERR_TEMP_FILE;
     r->m_headerBytes = BuildWaveHeader(FmtBodyOf(format), 0, true).size();
@@ -116,7 +112,8 @@ void Recorder::WriterLoop() {
         }
         const auto now = std::chrono::steady_clock::now();
         if (!failed && now - lastHeader >= kHeaderEvery) {
-            UpdateHeader();
+            if (UpdateHeader())
+                fdatasync(m_fd);
             lastHeader = now;
         }
         if (stopping)
@@ -126,7 +123,8 @@ void Recorder::WriterLoop() {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_wake.wait_for(lock, kWriterNap, [this] { return m_stop.load(); });
     }
-    UpdateHeader();
+    if (UpdateHeader())
+        fdatasync(m_fd);
 }
 
 void Recorder::StopThreads() {

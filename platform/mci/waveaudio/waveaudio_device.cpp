@@ -6,6 +6,7 @@
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/player.h"
 #include "platform/mci/waveaudio/recorder.h"
+#include "platform/mci/waveaudio/take_store.h"
 
 namespace {
 
@@ -21,7 +22,12 @@ public:
             m_content->format = PcmFormat(2, 44100, 16);  // the program's own default selection
             return 0;
         }
-        return OpenWaveFile(element, &m_content);
+        MCIERROR err = OpenWaveFile(element, &m_content);
+        // A take left by a crash is the current take again: it goes when closed, like any take,
+        // and no other instance offers it meanwhile.
+        if (err == 0 && take_store::IsTake(element) && take_store::Lock(m_content->fd))
+            m_content->temporary = true;
+        return err;
     }
 
     MCIERROR Command(UINT msg, DWORD_PTR flags, DWORD_PTR parms) override {
