@@ -9,6 +9,7 @@
 
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/take_guard.h"
 #include "platform/mci/waveaudio/take_store.h"
 
 namespace {
@@ -58,11 +59,14 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
         return MCIERR_OUT_OF_MEMORY;
     }
     SDL_PauseAudioDevice(r->m_device, 0);
+    Recorder* self = r.get();
+    r->m_guard = take_guard::Add([self] { self->StopThreads(); });
     *out = std::move(r);
     return 0;
 }
 
 Recorder::~Recorder() {
+    take_guard::Remove(m_guard);
     StopThreads();
     if (m_fd >= 0) {
         close(m_fd);
@@ -143,6 +147,7 @@ void Recorder::StopThreads() {
 }
 
 std::shared_ptr<Content> Recorder::Finish() {
+    take_guard::Remove(m_guard);
     StopThreads();
     auto content = std::make_shared<Content>();
     content->format = m_format;

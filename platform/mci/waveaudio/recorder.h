@@ -50,4 +50,5 @@ private:
     std::mutex m_mutex;  // for the writer's timed sleep only; the callback never takes it
     std::condition_variable m_wake;
     std::thread m_writer;
+    uint64_t m_guard = 0;  // the finish registered against a signal that ends the process
 };

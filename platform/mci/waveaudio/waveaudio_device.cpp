@@ -1,6 +1,7 @@
 // The "waveaudio" device: one content (empty, an opened WAV file, or a recording), at most one
 // running record or play, positions in frames shown as milliseconds.
 #include <memory>
+#include <unistd.h>
 
 #include "platform/mci/device.h"
 #include "platform/mci/waveaudio/notify_gate.h"
@@ -220,7 +221,12 @@ private:
             return MCIERR_MISSING_PARAMETER;
         if (m_recorder)
             return MCIERR_NONAPPLICABLE_FUNCTION;
-        return SaveWaveFile(*m_content, parms->lpfilename);
+        MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename);
+        // A saved take is kept by the user now: its file leaves the take folder (the open file
+        // still serves play and the next save), so a crash later offers nothing twice.
+        if (err == 0 && m_content->temporary && unlink(m_content->path.c_str()) == 0)
+            m_content->temporary = false;
+        return err;
     }
 
     MCIDEVICEID m_id = 0;
