@@ -88,6 +88,13 @@ void CRecorderDlg::OnStop() {
         m_strPosition = "00:00:00";
         m_strLength = FormatClock(dwLength);
         ShowTimes();
+        // Sound dropped because the disk fell behind must never pass unnoticed.
+        if (DWORD dwLost = m_wave.GetLostTime()) {
+            CString strText;
+            strText.Format("The disk could not keep up with the recording: %lu ms of sound are missing from it.",
+                           static_cast<unsigned long>(dwLost));
+            MessageBoxA(nullptr, strText, "Miravell", MB_ICONWARNING);
+        }
     }
     UpdateDialogControls(this, FALSE);
 }

@@ -110,3 +110,35 @@ TEST_F(OfferedTakesTest, NoTakesNoQuestion) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sound the disk dropped is told at the Stop that ends the recording, and only then.
+TEST(LostSound, TheStopThatEndsTheRecordingTellsHowMuchWasLost) {
+    ScriptedDevices script;
+    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+    for (DWORD lost : {0u, 1234u}) {
+        SCOPED_TRACE(lost);
+        FakeDesktop desktop;
+        TestRecorderDlg dlg;
+        RunRecorder(dlg, [&] {
+            script.status[MCI_WAVE_STATUS_LOSTTIME] = lost;
+            script.status[MCI_STATUS_LENGTH] = 9000;
+            Command(dlg.m_hWnd, ID_RECORD);
+            Command(dlg.m_hWnd, ID_STOP);
+            if (lost == 0) {
+                EXPECT_TRUE(desktop.boxes.empty());
+                return;
+            }
+            ASSERT_EQ(1u, desktop.boxes.size());
+            EXPECT_EQ("The disk could not keep up with the recording: 1234 ms of sound are missing from it.",
+                      desktop.boxes[0].text);
+            EXPECT_EQ(MB_ICONWARNING, desktop.boxes[0].type);
+            desktop.boxes.clear();
+            Command(dlg.m_hWnd, ID_STOP);
+            EXPECT_TRUE(desktop.boxes.empty()) << "a Stop with nothing recording tells nothing";
+        });
+    }
+}
+
+}  // namespace

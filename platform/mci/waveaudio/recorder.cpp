@@ -97,7 +97,7 @@ void Recorder::WriterLoop() {
     for (;;) {
         const bool stopping = m_stop.load();
         // Drain what is there now, not what keeps arriving, so the header and the stop get a turn.
-        size_t budget = m_ring.Readable();
+        size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
         const bool busy = budget > m_ring.Capacity() / 4;
         while (budget > 0) {
             size_t n = 0;

@@ -67,6 +67,7 @@ private:
             m_player.reset();
         }
         if (m_recorder) {
+            m_lostFrames = m_recorder->DroppedFrames();
             m_content = m_recorder->Finish();
             m_position = m_content->frames;
             m_recorder.reset();
@@ -179,6 +180,9 @@ private:
         case MCI_WAVE_STATUS_CHANNELS: parms->dwReturn = f.channels; return 0;
         case MCI_WAVE_STATUS_SAMPLESPERSEC: parms->dwReturn = f.rate; return 0;
         case MCI_WAVE_STATUS_BITSPERSAMPLE: parms->dwReturn = f.bits; return 0;
+        case MCI_WAVE_STATUS_LOSTTIME:
+            parms->dwReturn = FramesToMs(m_recorder ? m_recorder->DroppedFrames() : m_lostFrames, f.rate);
+            return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
     }
@@ -233,6 +237,7 @@ private:
     SdlAudioSession m_sdl;
     std::shared_ptr<Content> m_content;
     uint64_t m_position = 0;  // frames, while nothing runs
+    uint64_t m_lostFrames = 0;  // what the last recording dropped when the disk fell behind
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
     uint64_t m_token = 0;  // the running command's pending report, 0 for none
