@@ -2,7 +2,9 @@
 // The framework's control classes: thin objects that speak to their control in messages.
 #include "platform/framework/cwnd.h"
 
-class CStatic : public CWnd {};
+class CStatic : public CWnd {
+    DECLARE_DYNAMIC(CStatic)
+};
 
 class CComboBox : public CWnd {
 public:
@@ -28,12 +30,6 @@ public:
         SendMessage(TBM_SETRANGEMAX, bRedraw, nMax);
     }
 };
-
-// FIXME: the status bar and the toolbar get their windows with the command bar; until then
-// they have none, and messages to them answer 0.
-class CStatusBarCtrl : public CWnd {};
-class CToolBar : public CWnd {};
-class CImageList {};
 
 class CMenu {
 public:

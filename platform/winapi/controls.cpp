@@ -8,6 +8,7 @@
 
 #include "platform/winapi/controls_internal.h"
 #include "platform/winapi/icon_object.h"
+#include "platform/winapi/mouse_cursor.h"
 #include "platform/winapi/window_object.h"
 #include "platform/winapi/winapi.h"
 
@@ -38,7 +39,7 @@ QWidget* MakeStatic(WindowObject* w, QWidget* parent, const QString& text) {
         line->setFrameShadow(QFrame::Sunken);
         return line;
     }
-    auto* label = new QLabel(parent);
+    QLabel* label = MakeStaticLabel(w, parent);
     if (type == SS_ICON) {
         if (auto* icon = static_cast<IconObject*>(LoadImageA(nullptr, MAKEINTRESOURCE(w->imageId), IMAGE_ICON, 32, 32, 0)))
             label->setPixmap(icon->Pixmap());
@@ -74,6 +75,10 @@ WNDPROC ControlProcFor(const std::string& className) {
         return &ComboBoxProc;
     if (className == "msctls_trackbar32")
         return &TrackbarProc;
+    if (className == "ToolbarWindow32")
+        return &ToolbarProc;
+    if (className == "msctls_statusbar32")
+        return &StatusBarProc;
     if (className == "Button" || className == "Static" || className == "Edit")
         return &PlainControlProc;
     return nullptr;
@@ -92,12 +97,17 @@ QWidget* CreateControlWidget(WindowObject* w, QWidget* parentWidget, const std::
         widget = MakeComboBox(w, parentWidget);
     else if (w->className == "msctls_trackbar32")
         widget = MakeTrackbar(w, parentWidget);
+    else if (w->className == "ToolbarWindow32")
+        widget = MakeToolbar(w, parentWidget);
+    else if (w->className == "msctls_statusbar32")
+        widget = MakeStatusBar(w, parentWidget);
     if (widget == nullptr)
         return nullptr;
     widget->setProperty("miravell.hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<qulonglong>(w->handle)));
     if (!(w->style & WS_TABSTOP) && widget->focusPolicy() != Qt::NoFocus)
         widget->setFocusPolicy(Qt::ClickFocus);
     widget->setEnabled(!(w->style & WS_DISABLED));
+    RouteMouseMessages(w, widget);
     widget->setVisible((w->style & WS_VISIBLE) != 0);
     return widget;
 }
