@@ -1,7 +1,7 @@
 #pragma once
 // CRecorderDlg: the recorder window. One class over several files: the window and its
-// resources (recorder_window.cpp), the transport (recorder_transport.cpp) and the
-// launches outside the program (recorder_shell.cpp).
+// resources (recorder_window.cpp), the transport (recorder_transport.cpp), the toolbar and
+// status bar (recorder_bars.cpp) and the launches outside the program (recorder_shell.cpp).
 #include "audio/wave_device.h"
 #include "platform/framework/afx.h"
 #include "ui/label_toolbar.h"
@@ -24,6 +24,8 @@ protected:
     // Enter never ends the window: a stray Enter in the file-name box would lose a recording.
     void OnOK() override {}
 
+    void CreateStatusBar();
+    void CreateToolBar();
     void ApplyFormat();
     afx_msg void OnRecord();
     afx_msg void OnStop();

@@ -47,6 +47,9 @@ BOOL CRecorderDlg::OnInitDialog() {
     pMenu->Detach();  // the menu belongs to the window's menu bar from now on
     delete pMenu;
 
+    CreateStatusBar();
+    CreateToolBar();
+
     SetIcon(m_hIcon, TRUE);
     auto hSmallIcon = static_cast<HICON>(LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME), IMAGE_ICON,
                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
