@@ -16,6 +16,8 @@ std::set<const ImageListObject*>& Live() {
 
 ImageListObject* LookupImageList(HIMAGELIST himl) { return Live().count(himl) ? himl : nullptr; }
 
+std::size_t LiveImageListCount() { return Live().size(); }
+
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int) {
     if (cx <= 0 || cy <= 0)
         return nullptr;

@@ -14,3 +14,5 @@ struct ImageListObject {
 
 // The list behind a handle, or nullptr once it is destroyed (or was never made).
 ImageListObject* LookupImageList(HIMAGELIST himl);
+// How many image lists are alive: whoever made one must destroy it.
+std::size_t LiveImageListCount();

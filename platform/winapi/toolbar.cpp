@@ -2,6 +2,7 @@
 // while the pointer is over a button), labels from its string pool, check buttons that flip
 // before their command is sent, and tooltips whose text it asks for in TTN_GETDISPINFOA.
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHelpEvent>
 #include <QToolButton>
 #include <QToolTip>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kSeparatorWidth = 8;
+constexpr int kPadding = 7;
 
 class ToolbarWidget : public QWidget {
 public:
@@ -110,12 +112,19 @@ protected:
     }
 
 private:
+    // A button holds its image with the label beneath, and a small padding around both; the
+    // size set by TB_SETBUTTONSIZE is the least it takes.
+    QSize Natural(const Button& b) const {
+        QFontMetrics metrics(b.widget->font());
+        QString text = b.widget->text();
+        int textWidth = text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
+        int textHeight = text.isEmpty() ? 0 : metrics.height();
+        return QSize(std::max(bitmapSize.width(), textWidth) + kPadding, bitmapSize.height() + textHeight + kPadding);
+    }
     int Width(const Button& b) const {
-        return b.widget ? std::max(buttonSize.width(), b.widget->sizeHint().width()) : kSeparatorWidth;
+        return b.widget ? std::max(buttonSize.width(), Natural(b).width()) : kSeparatorWidth;
     }
-    int Height(const Button& b) const {
-        return b.widget ? std::max(buttonSize.height(), b.widget->sizeHint().height()) : 0;
-    }
+    int Height(const Button& b) const { return b.widget ? std::max(buttonSize.height(), Natural(b).height()) : 0; }
 
     QIcon IconFor(int image) const {
         QIcon icon;
@@ -258,6 +267,8 @@ LRESULT ToolbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         bar->Refresh();
         return reinterpret_cast<LRESULT>(previous);
     }
+    case TB_GETIMAGELIST: return reinterpret_cast<LRESULT>(bar->normal);
+    case TB_GETHOTIMAGELIST: return reinterpret_cast<LRESULT>(bar->hot);
     case TB_CHECKBUTTON:
     case TB_ISBUTTONCHECKED: {
         ToolbarWidget::Button* b = bar->ByCommand(static_cast<int>(wParam));
