@@ -20,8 +20,12 @@ void NotifyParent(HWND hWnd, WORD code) {
 }
 
 QWidget* MakeButton(WindowObject* w, QWidget* parent, const QString& text) {
-    if ((w->style & BS_TYPEMASK) == BS_GROUPBOX)
-        return new QGroupBox(text, parent);
+    if ((w->style & BS_TYPEMASK) == BS_GROUPBOX) {
+        auto* frame = new QGroupBox(text, parent);
+        // A frame lies above what it encloses and lets the mouse through to it.
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return frame;
+    }
     auto* button = new QPushButton(text, parent);
     // Enter is the dialog's business, never a default button's.
     button->setAutoDefault(false);

@@ -177,14 +177,15 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     if (IsWindow(hDlg)) {
         if (t->x == 0 && t->y == 0 && top->pos() == placed)
             CentreOnScreen(top);
+        // The owner takes no input meanwhile. Disabling its widget would grey this window too,
+        // which Qt counts as the owner's child.
         if (owner)
-            EnableWindow(parent, FALSE);
+            top->setWindowModality(Qt::WindowModal);
         top->show();
         top->activateWindow();
         if (!run.ended)
             run.loop.exec();
         if (owner && IsWindow(parent)) {
-            EnableWindow(parent, TRUE);
             owner->widget->activateWindow();
         }
     }

@@ -52,6 +52,8 @@ void RouteMouseMessages(WindowObject* w, QWidget* widget) { widget->installEvent
 LRESULT DefaultHitTest(const WindowObject* w) {
     if (w->className == "Static" && !(w->style & SS_NOTIFY))
         return HTTRANSPARENT;
+    if (w->className == "Button" && (w->style & BS_TYPEMASK) == BS_GROUPBOX)
+        return HTTRANSPARENT;
     return HTCLIENT;
 }
 
