@@ -34,6 +34,7 @@ protected:
     afx_msg LRESULT OnMciNotify(WPARAM wFlags, LPARAM lDevId);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnAbout();
     afx_msg void OnExit();
     afx_msg void OnHelpContents();
     afx_msg void OnAudioProperties();

@@ -10,6 +10,7 @@ BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
     ON_COMMAND(ID_PLAY, OnPlay)
     ON_COMMAND(ID_RECORD, OnRecord)
     ON_COMMAND(ID_STOP, OnStop)
+    ON_COMMAND(ID_ABOUT, OnAbout)
     ON_WM_HELPINFO()
     ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
     ON_COMMAND(ID_AUDIO_PROPERTIES, OnAudioProperties)
@@ -49,6 +50,9 @@ BOOL CRecorderDlg::OnInitDialog() {
 
     CreateStatusBar();
     CreateToolBar();
+
+    m_linkHome.SubclassDlgItem(IDC_HOMELINK, this);
+    m_linkHome.m_strTarget = MAKER_HOME_URL;
 
     SetIcon(m_hIcon, TRUE);
     auto hSmallIcon = static_cast<HICON>(LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME), IMAGE_ICON,

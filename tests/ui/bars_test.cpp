@@ -12,7 +12,7 @@
 #include "platform/winapi/image_list.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/ui/recorder_harness.h"
-#include "tests/winapi/dialog_fixture.h"
+#include "tests/ui/host_dialog.h"
 
 namespace {
 
@@ -50,24 +50,13 @@ QRect Rect(HWND toolbar, int index) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
 }
 
-// A dialog of the test's own for bars made by hand; it keeps what reaches it from them.
-class BarHost : public CDialog {
+// A host that keeps what reaches it from the bars made in it.
+class BarHost : public HostDialog {
 public:
-    BarHost() : CDialog(fixture::kTemplate) {}
-    std::function<void(BarHost&)> body;
     std::vector<UINT> notifications;
     std::vector<std::pair<UINT, LRESULT>> commands;  // command, its button's check state then
 
 protected:
-    BOOL OnInitDialog() override {
-        CDialog::OnInitDialog();
-        QTimer::singleShot(0, [this] {
-            body(*this);
-            if (m_hWnd)
-                EndDialog(77);
-        });
-        return TRUE;
-    }
     BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT*) override {
         notifications.push_back(reinterpret_cast<const NMHDR*>(lParam)->code);
         return TRUE;
@@ -79,20 +68,9 @@ protected:
     }
 };
 
-// The program's resources with the test's dialog, changed as a test needs.
-ResourceModule ProgramResourcesWith(const std::function<void(ResourceModule&)>& change) {
-    ResourceModule m = *MiravellResources();
-    m.dialogs[fixture::kTemplate] = fixture::Module()->dialogs.at(fixture::kTemplate);
-    change(m);
-    return m;
-}
-
-void RunHost(const ResourceModule& module, const std::function<void(BarHost&)>& body) {
-    SetProgramModule(&module);
+void RunBars(const ResourceModule& module, const std::function<void(BarHost&)>& body) {
     BarHost host;
-    host.body = body;
-    host.DoModal();
-    SetProgramModule(MiravellResources());
+    RunHost(host, module, [&](HostDialog&) { body(host); });
 }
 
 TEST(LabelToolBar, LabelsEachButtonWithTheLastPieceOfItsCommandString) {
@@ -116,7 +94,7 @@ TEST(LabelToolBar, LabelsEachButtonWithTheLastPieceOfItsCommandString) {
         m.toolbars[kTestBar] = t;
         m.bitmaps[kTestBar] = m.bitmaps.at(IDR_TOOLBAR);
     });
-    RunHost(module, [&](BarHost& host) {
+    RunBars(module, [&](BarHost& host) {
         CLabelToolBar bar;
         ASSERT_TRUE(bar.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE, RECT{}, AFX_IDW_TOOLBAR));
         ASSERT_TRUE(bar.LoadToolBarWithLabels(kTestBar));
@@ -129,7 +107,7 @@ TEST(LabelToolBar, LabelsEachButtonWithTheLastPieceOfItsCommandString) {
 
 TEST(LabelToolBar, GivesEveryButtonTheWidestRectanglePlus2ByTheTallestPlus4) {
     ResourceModule module = ProgramResourcesWith([](ResourceModule&) {});
-    RunHost(module, [&](BarHost& host) {
+    RunBars(module, [&](BarHost& host) {
         // The same buttons and labels, unsized, give the rectangles the sizing starts from.
         CToolBar plain;
         ASSERT_TRUE(plain.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE, RECT{}, AFX_IDW_TOOLBAR + 1));
@@ -154,7 +132,7 @@ TEST(LabelToolBar, GivesEveryButtonTheWidestRectanglePlus2ByTheTallestPlus4) {
 
 TEST(LabelToolBar, ACheckButtonFlipsBeforeItsCommandAndUnhandledNotificationsGoToTheOwner) {
     ResourceModule module = ProgramResourcesWith([](ResourceModule&) {});
-    RunHost(module, [&](BarHost& host) {
+    RunBars(module, [&](BarHost& host) {
         CLabelToolBar bar;
         ASSERT_TRUE(bar.CreateEx(&host, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOOLTIPS, RECT{}, AFX_IDW_TOOLBAR));
         ASSERT_TRUE(bar.LoadToolBarWithLabels(IDR_TOOLBAR));
