@@ -57,7 +57,8 @@ BOOL CLabelToolBar::LoadToolBarWithLabels(UINT nIDResource) {
 
 BOOL CLabelToolBar::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     // No button drops down a menu.
-    if (reinterpret_cast<const NMHDR*>(lParam)->code == TBN_DROPDOWN)
+    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader != nullptr && pHeader->code == TBN_DROPDOWN)
         return FALSE;
     return CToolBar::OnNotify(wParam, lParam, pResult);
 }

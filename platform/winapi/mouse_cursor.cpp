@@ -2,6 +2,7 @@
 // cursors, and SetCursor for the control that is asking.
 #include <QEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWidget>
 #include <map>
 
@@ -24,20 +25,26 @@ public:
         bool press = e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
         if (!enter && !press)
             return false;
-        QPoint local = press ? static_cast<QMouseEvent*>(e)->position().toPoint() : m_widget->mapFromGlobal(QCursor::pos());
-        LRESULT hit = SendMessageA(m_hWnd, WM_NCHITTEST, 0, PointParam(m_widget->mapToGlobal(local)));
-        if (hit == HTTRANSPARENT || !IsWindow(m_hWnd))
+        // A handler may destroy the control, and this filter with it: keep what is needed.
+        HWND hWnd = m_hWnd;
+        QPointer<QWidget> widget = m_widget;
+        QPoint local = press ? static_cast<QMouseEvent*>(e)->position().toPoint() : widget->mapFromGlobal(QCursor::pos());
+        LRESULT hit = SendMessageA(hWnd, WM_NCHITTEST, 0, PointParam(widget->mapToGlobal(local)));
+        if (!widget)
+            return true;
+        if (hit == HTTRANSPARENT)
             return false;
         if (enter) {
             g_current = nullptr;
             // The pointer is what the control chose; one that chose none keeps the widget's own.
-            if (SendMessageA(m_hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE)) &&
-                g_current != nullptr)
-                m_widget->setCursor(g_current->cursor);
+            BOOL chosen = static_cast<BOOL>(
+                SendMessageA(hWnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hWnd), MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE)));
+            if (chosen && g_current != nullptr && widget)
+                widget->setCursor(g_current->cursor);
         } else {
-            SendMessageA(m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(local));
+            SendMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(local));
         }
-        return false;
+        return !widget;
     }
 
 private:

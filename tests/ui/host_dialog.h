@@ -6,7 +6,7 @@
 
 #include "res/module.h"
 #include "tests/winapi/dialog_fixture.h"
-#include "ui/recorder_dlg.h"
+#include "platform/framework/afx.h"
 
 class HostDialog : public CDialog {
 public:
