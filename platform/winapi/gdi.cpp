@@ -96,7 +96,7 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    if (object == nullptr || object->stock || !Live().count(object))
+    if (!Live().count(object) || object->stock)
         return FALSE;
     Live().erase(object);
     delete object;
