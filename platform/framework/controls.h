@@ -31,6 +31,14 @@ public:
     }
 };
 
+// The status bar control; with CCS_BOTTOM it places itself, whatever the rectangle says.
+class CStatusBarCtrl : public CWnd {
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+        return CreateEx(0, "msctls_statusbar32", nullptr, dwStyle, rect, pParentWnd, nID);
+    }
+};
+
 class CMenu {
 public:
     HMENU m_hMenu = nullptr;

@@ -7,7 +7,6 @@
 #include "platform/winapi/resources.h"
 
 namespace {
-constexpr int kSeparatorWidth = 8;
 constexpr LONG kButtonMargin = 7;  // a button is its image and this much around it
 }  // namespace
 
@@ -38,7 +37,6 @@ BOOL CToolBar::LoadToolBar(UINT nIDResource) {
         button.idCommand = static_cast<int>(id);
         if (id == 0) {
             button.fsStyle = TBSTYLE_SEP;
-            button.iBitmap = kSeparatorWidth;
         } else {
             button.fsStyle = TBSTYLE_BUTTON;
             button.fsState = TBSTATE_ENABLED;

@@ -53,10 +53,3 @@ private:
     void SetButton(int nIndex, const TBBUTTON& button);
     TBBUTTON GetButton(int nIndex) const;
 };
-
-class CStatusBarCtrl : public CWnd {
-public:
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
-        return CreateEx(0, "msctls_statusbar32", nullptr, dwStyle, rect, pParentWnd, nID);
-    }
-};
