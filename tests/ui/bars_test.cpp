@@ -304,6 +304,15 @@ TEST_F(RecorderBarsTest, TheToolbarShowsTheWindowsImageListsAndTheLoadsOwnListIs
         EXPECT_GT(*std::min_element(keyed.begin(), keyed.end()), 0);
         EXPECT_EQ(keyed, TransparentPixels(dlg.m_imlNormal));
         EXPECT_EQ(KeyedPixels(IDB_TOOLBAR_HOT), TransparentPixels(dlg.m_imlHot));
+
+        // Each button shows its normal image, and its hot one while the pointer is over it.
+        std::vector<QToolButton*> buttons = Buttons(toolbar());
+        ASSERT_EQ(6u, buttons.size());
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            QIcon icon = buttons[i]->icon();
+            EXPECT_EQ(LookupImageList(dlg.m_imlNormal)->images[i].toImage(), icon.pixmap(24, 24, QIcon::Normal).toImage()) << i;
+            EXPECT_EQ(LookupImageList(dlg.m_imlHot)->images[i].toImage(), icon.pixmap(24, 24, QIcon::Active).toImage()) << i;
+        }
     });
 }
 
