@@ -1,8 +1,9 @@
 #pragma once
 // CRecorderDlg: the recorder window. One class over several files: the window and its
 // resources (recorder_window.cpp), the transport (recorder_transport.cpp), the file
-// commands (recorder_files.cpp), the takes offered back after a crash (recorder_takes.cpp) and
-// the launches outside the program (recorder_shell.cpp).
+// commands (recorder_files.cpp), the takes offered back after a crash (recorder_takes.cpp), the
+// toolbar and status bar (recorder_bars.cpp), the About box (about_dlg.cpp) and the launches
+// outside the program (recorder_shell.cpp).
 #include "audio/wave_device.h"
 #include "platform/framework/afx.h"
 #include "ui/label_toolbar.h"
@@ -30,6 +31,8 @@ protected:
     // Esc and the close box ask before an unsaved take is dropped.
     void OnCancel() override;
 
+    void CreateStatusBar();
+    void CreateToolBar();
     void ApplyFormat();
     afx_msg void OnRecord();
     afx_msg void OnStop();
@@ -38,6 +41,7 @@ protected:
     afx_msg LRESULT OnMciNotify(WPARAM wFlags, LPARAM lDevId);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnAbout();
     afx_msg void OnExit();
     afx_msg void OnHelpContents();
     afx_msg void OnAudioProperties();

@@ -13,6 +13,7 @@ BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
     ON_COMMAND(ID_RECORD, OnRecord)
     ON_COMMAND(ID_STOP, OnStop)
     ON_COMMAND(ID_SAVE, OnSave)
+    ON_COMMAND(ID_ABOUT, OnAbout)
     ON_WM_HELPINFO()
     ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
     ON_COMMAND(ID_AUDIO_PROPERTIES, OnAudioProperties)
@@ -50,6 +51,12 @@ BOOL CRecorderDlg::OnInitDialog() {
     SetMenu(pMenu);
     pMenu->Detach();  // the menu belongs to the window's menu bar from now on
     delete pMenu;
+
+    CreateStatusBar();
+    CreateToolBar();
+
+    m_linkHome.SubclassDlgItem(IDC_HOMELINK, this);
+    m_linkHome.m_strTarget = MAKER_HOME_URL;
 
     SetIcon(m_hIcon, TRUE);
     auto hSmallIcon = static_cast<HICON>(LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME), IMAGE_ICON,

@@ -6,3 +6,6 @@
 #include "platform/framework/cstring.h"
 #include "platform/framework/cwinapp.h"
 #include "platform/framework/cwnd.h"
+#include "platform/framework/gdi.h"
+#include "platform/framework/image_list.h"
+#include "platform/framework/toolbar.h"

@@ -45,9 +45,9 @@ protected:
         Command(h(), ID_STOP);
     }
     const ScriptedCommand* LastSet() const {
-        auto sets = script.Of(MCI_SET);
-        for (auto it = sets.rbegin(); it != sets.rend(); ++it)
-            if (it->flags & MCI_WAVE_SET_CHANNELS)
+        // Into the log itself: a pointer into a copy would dangle once the copy goes.
+        for (auto it = script.log.rbegin(); it != script.log.rend(); ++it)
+            if (it->msg == MCI_SET && (it->flags & MCI_WAVE_SET_CHANNELS))
                 return &*it;
         return nullptr;
     }
