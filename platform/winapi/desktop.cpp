@@ -48,8 +48,11 @@ public:
                 answer = IDYES;
             loop.quit();
         });
-        // The box takes the keyboard, and gives it back to the window that had it.
+        // The box takes the keyboard, and gives it back to the window that had it (or, when none
+        // had it yet, as at start-up without a window manager, to the box's owner).
         QPointer<QWidget> previous = QApplication::activeWindow();
+        if (!previous && o && o->widget)
+            previous = o->widget->window();
         box->show();
         box->raise();
         box->activateWindow();
@@ -100,6 +103,8 @@ public:
             dialog.selectFile(QString::fromStdString(request.fileName));
         // The keyboard goes back to the window that had it, with or without a window manager.
         QPointer<QWidget> previous = QApplication::activeWindow();
+        if (!previous && o && o->widget)
+            previous = o->widget->window();
         bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
         if (previous)
             previous->activateWindow();
