@@ -189,6 +189,16 @@ int CWaveDevice::GetFormat(WORD& nChannels, DWORD& nSamplesPerSec, WORD& wBitsPe
     return 1;
 }
 
+DWORD CWaveDevice::GetLostTime() {
+    if (m_wDeviceID == 0)
+        return 0;
+    MCI_STATUS_PARMS status;
+    status.dwItem = MCI_WAVE_STATUS_LOSTTIME;
+    return Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) == 0
+               ? static_cast<DWORD>(status.dwReturn)
+               : 0;
+}
+
 int CWaveDevice::SetTimeFormatMs() {
     if (m_wDeviceID == 0)
         return -1;

@@ -24,6 +24,9 @@ public:
     int SetFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSample);
     int GetFormat(WORD& nChannels, DWORD& nSamplesPerSec, WORD& wBitsPerSample);
     int SetTimeFormatMs();
+    // Milliseconds of sound the last recording lost because the disk fell behind; 0 when none
+    // were lost or the device cannot tell.
+    DWORD GetLostTime();
     void ShowError(MCIERROR dwError);
 
     BOOL m_bRecording;

@@ -35,7 +35,7 @@ DialogTemplate Recorder() {
         {0x50000010, 0, 0, 31, 279, 1, IDC_STATIC, "Static", ""},
         {0x50000007, 0, 7, 50, 266, 31, IDC_STATIC, "Button", ""},
         {0x50000007, 0, 170, 127, 103, 23, IDC_STATIC, "Button", ""},
-        {0x50020000, 0, 190, 135, 60, 10, IDC_HOMELINK, "Static", MAKER_HOST},
+        {0x50020000, 0, 190, 135, 80, 10, IDC_HOMELINK, "Static", MAKER_HOST},  // 80 wide: the whole host shows
     };
     return t;
 }
@@ -52,7 +52,7 @@ DialogTemplate About() {
         {0x50000003, 0, 7, 7, 20, 20, IDC_STATIC, "Static", "", IDR_MAINFRAME},
         {0x50020000, 0, 37, 9, 129, 10, IDC_STATIC, "Static", "Miravell version 1.2"},
         {0x50020000, 0, 37, 20, 106, 8, IDC_STATIC, "Static", "Ostrelin Software"},
-        {0x50020000, 0, 37, 30, 106, 8, IDC_STATIC, "Static", "Copyright (C) 2026 Ostrelin Software"},
+        {0x50020000, 0, 37, 30, 137, 8, IDC_STATIC, "Static", "Copyright \u00A9 2026 Ostrelin Software"},  // as wide as the link: the whole notice shows
         {0x50000000, 0, 37, 40, 137, 8, IDC_PRODUCTLINK, "Static", PRODUCT_URL},
         {0x50010001, 0, 170, 7, 49, 14, IDOK, "Button", "Ok"},
     };

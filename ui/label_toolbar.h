@@ -1,7 +1,14 @@
 #pragma once
-// CLabelToolBar: the command bar whose buttons carry text labels.
-// FIXME: the bar itself (labels, images, check buttons) comes with the command bar; until
-// then it has no window, and a check-state query answers 0.
+// CLabelToolBar: the command bar whose buttons carry a text label beneath the image, the
+// last piece of each command's string.
 #include "platform/framework/afx.h"
 
-class CLabelToolBar : public CToolBar {};
+class CLabelToolBar : public CToolBar {
+public:
+    ~CLabelToolBar() override;
+    // Loads the buttons, labels them and gives every button the size of the largest.
+    BOOL LoadToolBarWithLabels(UINT nIDResource);
+
+protected:
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};

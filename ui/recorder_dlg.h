@@ -1,11 +1,16 @@
 #pragma once
 // CRecorderDlg: the recorder window. One class over several files: the window and its
-// resources (recorder_window.cpp), the transport (recorder_transport.cpp) and the
-// launches outside the program (recorder_shell.cpp).
+// resources (recorder_window.cpp), the transport (recorder_transport.cpp), the file
+// commands (recorder_files.cpp), the takes offered back after a crash (recorder_takes.cpp), the
+// toolbar and status bar (recorder_bars.cpp), the About box (about_dlg.cpp) and the launches
+// outside the program (recorder_shell.cpp).
 #include "audio/wave_device.h"
 #include "platform/framework/afx.h"
 #include "ui/label_toolbar.h"
 #include "ui/static_link.h"
+
+// Posted to the window once it shows: offers the takes a crash left behind.
+constexpr UINT WM_OFFER_TAKES = WM_APP + 1;
 
 class CRecorderDlg : public CDialog {
 public:
@@ -23,7 +28,11 @@ protected:
     BOOL OnInitDialog() override;
     // Enter never ends the window: a stray Enter in the file-name box would lose a recording.
     void OnOK() override {}
+    // Esc and the close box ask before an unsaved take is dropped.
+    void OnCancel() override;
 
+    void CreateStatusBar();
+    void CreateToolBar();
     void ApplyFormat();
     afx_msg void OnRecord();
     afx_msg void OnStop();
@@ -32,10 +41,15 @@ protected:
     afx_msg LRESULT OnMciNotify(WPARAM wFlags, LPARAM lDevId);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnAbout();
     afx_msg void OnExit();
     afx_msg void OnHelpContents();
     afx_msg void OnAudioProperties();
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+    afx_msg void OnBrowse();
+    afx_msg void OnSave();
+    void ShowFormat();
+    afx_msg LRESULT OnOfferTakes(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()
 
@@ -55,6 +69,8 @@ protected:
     HICON m_hIcon;
     CStaticLink m_linkHome;
     CWaveDevice m_wave;
+    // A take that was recorded (or is being recorded) and not saved since: never dropped unasked.
+    BOOL m_bUnsavedTake;
 
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
@@ -62,4 +78,8 @@ private:
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
     void ShowStatusString(UINT nID);
+    // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
+    BOOL AskToDiscard(LPCTSTR lpszQuestion);
+    // Shows what the device opened: its format in the lists, its length, the slider at 0.
+    void ShowOpenedContent();
 };

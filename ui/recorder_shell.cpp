@@ -4,8 +4,15 @@
 #include "ui/recorder_dlg.h"
 
 void CRecorderDlg::OnExit() {
+    if (!AskToDiscard("Close Miravell and discard it?"))
+        return;
     KillTimer(1);
     DestroyWindow();
+}
+
+void CRecorderDlg::OnCancel() {
+    if (AskToDiscard("Close Miravell and discard it?"))
+        CDialog::OnCancel();
 }
 
 void CRecorderDlg::OnHelpContents() {

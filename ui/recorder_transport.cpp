@@ -48,9 +48,21 @@ void CRecorderDlg::ApplyFormat() {
 }
 
 void CRecorderDlg::OnRecord() {
+    if (m_wave.m_bRecording) {
+        // A second Record must not restart the take: it goes on, and its button stays in.
+        if (m_wndToolBar.m_hWnd != nullptr && m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, ID_RECORD) == 0)
+            m_wndToolBar.SendMessage(TB_CHECKBUTTON, ID_RECORD, TRUE);
+        return;
+    }
+    if (!AskToDiscard("Record a new one and discard it?")) {
+        Uncheck(ID_RECORD);
+        return;
+    }
     m_wave.Open("");
     ApplyFormat();
-    if (m_wave.Record(m_hWnd)) {
+    // Whatever was held is gone with the open; what is held now is the new take, if it started.
+    m_bUnsavedTake = m_wave.Record(m_hWnd);
+    if (m_bUnsavedTake) {
         m_strPosition = "00:00:00";
         m_strLength = "00:00:00";
         ShowTimes();
@@ -76,6 +88,13 @@ void CRecorderDlg::OnStop() {
         m_strPosition = "00:00:00";
         m_strLength = FormatClock(dwLength);
         ShowTimes();
+        // Sound dropped because the disk fell behind must never pass unnoticed.
+        if (DWORD dwLost = m_wave.GetLostTime()) {
+            CString strText;
+            strText.Format("The disk could not keep up with the recording: %lu ms of sound are missing from it.",
+                           static_cast<unsigned long>(dwLost));
+            MessageBoxA(nullptr, strText, "Miravell", MB_ICONWARNING);
+        }
     }
     UpdateDialogControls(this, FALSE);
 }

@@ -1,25 +1,30 @@
 // The recorder window: construction, the message map, data exchange and initialisation.
 #include "platform/mci/mci.h"
+#include "platform/winapi/shell_folders.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
 BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
+    ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
     ON_WM_TIMER()
     ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER, OnReleasedCaptureSlider)
     ON_COMMAND(ID_PAUSE, OnPause)
     ON_COMMAND(ID_PLAY, OnPlay)
     ON_COMMAND(ID_RECORD, OnRecord)
     ON_COMMAND(ID_STOP, OnStop)
+    ON_COMMAND(ID_SAVE, OnSave)
+    ON_COMMAND(ID_ABOUT, OnAbout)
     ON_WM_HELPINFO()
     ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
     ON_COMMAND(ID_AUDIO_PROPERTIES, OnAudioProperties)
     ON_WM_HSCROLL()
     ON_COMMAND(ID_EXIT, OnExit)
     ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
+    ON_MESSAGE(WM_OFFER_TAKES, OnOfferTakes)
 END_MESSAGE_MAP()
 
 CRecorderDlg::CRecorderDlg(CWnd* pParent)
-    : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0} {
+    : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0}, m_bUnsavedTake(FALSE) {
     m_strPosition = "00:00:00";
     m_strLength = "00:00:00";
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
@@ -47,6 +52,12 @@ BOOL CRecorderDlg::OnInitDialog() {
     pMenu->Detach();  // the menu belongs to the window's menu bar from now on
     delete pMenu;
 
+    CreateStatusBar();
+    CreateToolBar();
+
+    m_linkHome.SubclassDlgItem(IDC_HOMELINK, this);
+    m_linkHome.m_strTarget = MAKER_HOME_URL;
+
     SetIcon(m_hIcon, TRUE);
     auto hSmallIcon = static_cast<HICON>(LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME), IMAGE_ICON,
                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
@@ -67,15 +78,26 @@ BOOL CRecorderDlg::OnInitDialog() {
     }
 
     UpdateDialogControls(this, FALSE);
+    // The takes a crash left behind are offered once the window is up, not before it shows.
+    PostMessage(WM_OFFER_TAKES);
     return TRUE;
 }
 
 CString CRecorderDlg::DefaultFolder() {
-    // The recording is offered next to the program, whatever the length of its path.
+    // The recording is offered next to the program, whatever the length of its path, when the
+    // user may write there (a build tree); an installed program offers the user's music folder.
     char szPath[4096];
     DWORD nLength = GetModuleFileNameA(nullptr, szPath, sizeof szPath);
     std::string strDir(szPath, nLength < sizeof szPath ? nLength : 0);
     strDir.erase(strDir.rfind('/') == std::string::npos ? 0 : strDir.rfind('/') + 1);
+    if (!strDir.empty() && IsFolderWritableA(strDir.c_str()))
+        return CString(strDir);
+    auto withSlash = [](std::string folder) { return CString(folder.back() == '/' ? folder : folder + "/"); };
+    char szFolder[MAX_PATH];
+    if (SHGetFolderPathA(nullptr, CSIDL_MYMUSIC, nullptr, SHGFP_TYPE_CURRENT, szFolder) == S_OK && IsFolderWritableA(szFolder))
+        return withSlash(szFolder);
+    if (SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, szFolder) == S_OK)
+        return withSlash(szFolder);
     return CString(strDir);
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 // The root of every class that has a message map: windows and the application.
 #include "platform/framework/message_map.h"
+#include "platform/framework/runtime_class.h"
 
 class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
+    static const CRuntimeClass classCCmdTarget;
+    virtual const CRuntimeClass* GetRuntimeClass() const { return RUNTIME_CLASS(CCmdTarget); }
+    BOOL IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
     // Runs the handler of a command (or a command-state query) from this object's map.
     virtual BOOL OnCmdMsg(UINT nID, UINT nCode, void* pExtra);
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+
 void CComboBox::GetLBText(int index, CString& text) const {
     LRESULT length = SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
     if (length < 0) {

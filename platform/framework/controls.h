@@ -2,7 +2,9 @@
 // The framework's control classes: thin objects that speak to their control in messages.
 #include "platform/framework/cwnd.h"
 
-class CStatic : public CWnd {};
+class CStatic : public CWnd {
+    DECLARE_DYNAMIC(CStatic)
+};
 
 class CComboBox : public CWnd {
 public:
@@ -29,11 +31,13 @@ public:
     }
 };
 
-// FIXME: the status bar and the toolbar get their windows with the command bar; until then
-// they have none, and messages to them answer 0.
-class CStatusBarCtrl : public CWnd {};
-class CToolBar : public CWnd {};
-class CImageList {};
+// The status bar control; with CCS_BOTTOM it places itself, whatever the rectangle says.
+class CStatusBarCtrl : public CWnd {
+public:
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+        return CreateEx(0, "msctls_statusbar32", nullptr, dwStyle, rect, pParentWnd, nID);
+    }
+};
 
 class CMenu {
 public:

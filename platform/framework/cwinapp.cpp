@@ -76,6 +76,10 @@ int AfxWinMain(HINSTANCE hInstance, int argc, char** argv) {
     char* qtArgv[] = {argc > 0 ? argv[0] : const_cast<char*>("miravell"), nullptr};
     QApplication application(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
+#ifdef DESKTOP_FILE_NAME
+    // Docks and Wayland compositors find the program's launcher entry, and its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
+#endif
     SetProgramModule(hInstance);
     CWinApp* app = AfxGetApp();
     if (app == nullptr)

@@ -30,6 +30,8 @@ bool IsPushButton(HWND hWnd) {
 
 }  // namespace
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 CWnd::~CWnd() {
     if (m_hWnd != nullptr && FromHandlePermanent(m_hWnd) == this) {
         // An object that dies before its window stops standing for it, and the window lives on.
@@ -87,6 +89,18 @@ BOOL CWnd::SubclassDlgItem(UINT nID, CWnd* pParent) {
     return pParent ? SubclassWindow(::GetDlgItem(pParent->m_hWnd, static_cast<int>(nID))) : FALSE;
 }
 
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID) {
+    if (m_hWnd != nullptr || pParentWnd == nullptr)
+        return FALSE;
+    HWND hWnd = ::CreateWindowExA(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top,
+                                  rect.right - rect.left, rect.bottom - rect.top, pParentWnd->m_hWnd,
+                                  reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)), AfxGetInstanceHandle(), nullptr);
+    if (hWnd == nullptr)
+        return FALSE;
+    return SubclassWindow(hWnd);
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
     return ::SendMessageA(m_hWnd, message, wParam, lParam);
 }
@@ -112,6 +126,32 @@ int CWnd::GetWindowText(CString& text) const {
 }
 
 void CWnd::GetWindowRect(RECT* rect) const { ::GetWindowRect(m_hWnd, rect); }
+
+void CWnd::GetClientRect(RECT* rect) const { ::GetClientRect(m_hWnd, rect); }
+
+DWORD CWnd::GetStyle() const { return static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)); }
+
+BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT) {
+    DWORD style = GetStyle();
+    DWORD newStyle = (style & ~dwRemove) | dwAdd;
+    if (m_hWnd == nullptr || newStyle == style)
+        return FALSE;
+    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(newStyle));
+    return TRUE;
+}
+
+void CWnd::InvalidateRect(const RECT* lpRect, BOOL bErase) { ::InvalidateRect(m_hWnd, lpRect, bErase); }
+
+void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT, UINT, RECT*, const RECT*, BOOL bStretch) {
+    AFX_SIZEPARENTPARAMS layout;
+    GetClientRect(&layout.rect);
+    layout.bStretch = bStretch;
+    for (HWND child = ::GetWindow(m_hWnd, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        UINT id = static_cast<UINT>(::GetDlgCtrlID(child));
+        if (id >= nIDFirst && id <= nIDLast)
+            ::SendMessageA(child, WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
+}
 
 BOOL CWnd::SetMenu(CMenu* pMenu) { return ::SetMenu(m_hWnd, pMenu ? pMenu->m_hMenu : nullptr); }
 
@@ -160,17 +200,19 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    if (message == WM_NOTIFY)
+        return OnNotify(wParam, lParam, pResult);
+    // The control a colour request is about answers it first.
+    if (message == WM_CTLCOLORSTATIC) {
+        CWnd* child = FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+        if (child != nullptr && child->OnChildNotify(message, wParam, lParam, pResult))
+            return TRUE;
+    }
     UINT code = 0;
     UINT id = 0;
     if (message == WM_COMMAND) {
         code = HIWORD(wParam);
         id = LOWORD(wParam);
-    } else if (message == WM_NOTIFY) {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header == nullptr)
-            return FALSE;
-        code = header->code;
-        id = static_cast<UINT>(header->idFrom);
     }
     if (const AFX_MSGMAP_ENTRY* e = FindEntry(message, code, id)) {
         *pResult = 0;
@@ -182,6 +224,26 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         return TRUE;
     }
     return FALSE;
+}
+
+BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header == nullptr)
+        return FALSE;
+    const AFX_MSGMAP_ENTRY* e = FindEntry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));
+    if (e == nullptr)
+        return FALSE;
+    *pResult = 0;
+    return e->pfn(this, wParam, lParam, pResult) ? TRUE : FALSE;
+}
+
+BOOL CWnd::OnChildNotify(UINT, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    // The colour request is the one message a parent reflects.
+    const AFX_MSGMAP_ENTRY* e = FindEntry(WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0);
+    if (e == nullptr)
+        return FALSE;
+    *pResult = 0;
+    return e->pfn(this, wParam, lParam, pResult) ? TRUE : FALSE;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

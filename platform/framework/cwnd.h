@@ -7,7 +7,13 @@
 class CDataExchange;
 class CMenu;
 
+struct CPoint : POINT {
+    CPoint(int x = 0, int y = 0) : POINT{x, y} {}
+};
+
 class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+
 public:
     HWND m_hWnd = nullptr;
 
@@ -27,6 +33,9 @@ public:
     // Attaches and routes the window's messages through this object's map first.
     BOOL SubclassWindow(HWND hWnd);
     BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+    // Makes a child window of a control class in the parent's client area and stands for it.
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -36,6 +45,15 @@ public:
     void SetWindowText(LPCTSTR text);
     int GetWindowText(CString& text) const;
     void GetWindowRect(RECT* rect) const;
+    void GetClientRect(RECT* rect) const;
+    DWORD GetStyle() const;
+    // Removes, then adds, style bits; FALSE when nothing changed.
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    void InvalidateRect(const RECT* lpRect, BOOL bErase = TRUE);
+    // Lets each child bar with an identifier in the range take its place along the client
+    // area's edges, in creation order. The left-over window, flags and rectangles are not used.
+    void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = 0, RECT* lpRectParam = nullptr,
+                        const RECT* lpRectClient = nullptr, BOOL bStretch = TRUE);
     BOOL SetMenu(CMenu* pMenu);
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
@@ -57,6 +75,10 @@ public:
 protected:
     virtual void DoDataExchange(CDataExchange* pDX);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A WM_NOTIFY through the message map; TRUE when a handler took it.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    // A request the parent hands back to this control (the colour request); TRUE when taken.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Called once the window is gone and this object no longer stands for it.
     virtual void PostNcDestroy() {}
@@ -86,3 +108,9 @@ public:
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 // Moves text between a member and a control, in the exchange's direction.
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value);
+
+// What RepositionBars hands each bar: the room left, which the bar takes its part of.
+struct AFX_SIZEPARENTPARAMS {
+    RECT rect;
+    BOOL bStretch = TRUE;
+};

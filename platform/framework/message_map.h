@@ -25,6 +25,11 @@ struct AFX_MSGMAP {
 
 // The code a command-state query travels with (never a real notification).
 constexpr UINT CN_UPDATE_COMMAND_UI = 0xFFFFFFFF;
+// A message a parent hands back to the control it is about (the colour request) arrives
+// at the control as this base plus the message.
+constexpr UINT WM_REFLECT_BASE = 0xBC00;
+// The framework asks each bar in turn to take its place in the parent (RepositionBars).
+constexpr UINT WM_SIZEPARENT = 0x0361;
 
 #define afx_msg
 
@@ -68,3 +73,27 @@ protected:                                        \
     {WM_HSCROLL, 0, 0, 0,                                                                          \
      AFX_THUNK(self->OnHScroll(LOWORD(wParam), HIWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam))))},
 #define ON_WM_HELPINFO() {WM_HELP, 0, 0, 0, AFX_THUNK(*result = self->OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam)))},
+#define ON_NOTIFY_EX_RANGE(code, idFirst, idLast, memberFxn)                                                      \
+    {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(idFirst), static_cast<UINT>(idLast),                   \
+     [](CCmdTarget* self_, WPARAM, LPARAM lParam, LRESULT* result) -> bool {                                     \
+         auto* header = reinterpret_cast<NMHDR*>(lParam);                                                         \
+         return static_cast<ThisClass*>(self_)->memberFxn(static_cast<UINT>(header->idFrom), header, result) != FALSE; \
+     }},
+// Point arguments are signed 16-bit coordinates packed in lParam.
+#define AFX_POINT_OF(lParam) CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)))
+#define ON_WM_NCHITTEST() {WM_NCHITTEST, 0, 0, 0, AFX_THUNK(*result = self->OnNcHitTest(AFX_POINT_OF(lParam)))},
+#define ON_WM_LBUTTONDOWN() \
+    {WM_LBUTTONDOWN, 0, 0, 0, AFX_THUNK(self->OnLButtonDown(static_cast<UINT>(wParam), AFX_POINT_OF(lParam)))},
+#define ON_WM_SETCURSOR()                                                                                 \
+    {WM_SETCURSOR, 0, 0, 0,                                                                               \
+     AFX_THUNK(*result = self->OnSetCursor(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(lParam), \
+                                           HIWORD(lParam)))},
+// The control answers its parent's colour request itself; a NULL brush leaves it to the parent.
+#define ON_WM_CTLCOLOR_REFLECT()                                                           \
+    {WM_REFLECT_BASE + WM_CTLCOLOR, 0, 0, 0,                                               \
+     [](CCmdTarget* self_, WPARAM wParam, LPARAM, LRESULT* result) -> bool {               \
+         CDC dc(reinterpret_cast<HDC>(wParam));                                            \
+         HBRUSH brush = static_cast<ThisClass*>(self_)->CtlColor(&dc, CTLCOLOR_STATIC);   \
+         *result = reinterpret_cast<LRESULT>(brush);                                       \
+         return brush != nullptr;                                                          \
+     }},

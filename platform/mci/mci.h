@@ -44,6 +44,9 @@ constexpr DWORD MCI_STATUS_POSITION = 2;
 constexpr DWORD MCI_WAVE_STATUS_CHANNELS = 0x4002;
 constexpr DWORD MCI_WAVE_STATUS_SAMPLESPERSEC = 0x4003;
 constexpr DWORD MCI_WAVE_STATUS_BITSPERSAMPLE = 0x4006;
+// Our device's own item: milliseconds of sound that the last recording lost because the disk
+// could not keep up (0 when nothing was lost).
+constexpr DWORD MCI_WAVE_STATUS_LOSTTIME = 0x4100;
 
 constexpr DWORD MCI_FORMAT_MILLISECONDS = 0;
 constexpr WORD WAVE_FORMAT_PCM = 1;

@@ -8,6 +8,7 @@
 
 #include "platform/winapi/controls_internal.h"
 #include "platform/winapi/icon_object.h"
+#include "platform/winapi/mouse_cursor.h"
 #include "platform/winapi/window_object.h"
 #include "platform/winapi/winapi.h"
 
@@ -19,8 +20,12 @@ void NotifyParent(HWND hWnd, WORD code) {
 }
 
 QWidget* MakeButton(WindowObject* w, QWidget* parent, const QString& text) {
-    if ((w->style & BS_TYPEMASK) == BS_GROUPBOX)
-        return new QGroupBox(text, parent);
+    if ((w->style & BS_TYPEMASK) == BS_GROUPBOX) {
+        auto* frame = new QGroupBox(text, parent);
+        // A frame lies above what it encloses and lets the mouse through to it.
+        frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return frame;
+    }
     auto* button = new QPushButton(text, parent);
     // Enter is the dialog's business, never a default button's.
     button->setAutoDefault(false);
@@ -38,7 +43,7 @@ QWidget* MakeStatic(WindowObject* w, QWidget* parent, const QString& text) {
         line->setFrameShadow(QFrame::Sunken);
         return line;
     }
-    auto* label = new QLabel(parent);
+    QLabel* label = MakeStaticLabel(w, parent);
     if (type == SS_ICON) {
         if (auto* icon = static_cast<IconObject*>(LoadImageA(nullptr, MAKEINTRESOURCE(w->imageId), IMAGE_ICON, 32, 32, 0)))
             label->setPixmap(icon->Pixmap());
@@ -74,6 +79,10 @@ WNDPROC ControlProcFor(const std::string& className) {
         return &ComboBoxProc;
     if (className == "msctls_trackbar32")
         return &TrackbarProc;
+    if (className == "ToolbarWindow32")
+        return &ToolbarProc;
+    if (className == "msctls_statusbar32")
+        return &StatusBarProc;
     if (className == "Button" || className == "Static" || className == "Edit")
         return &PlainControlProc;
     return nullptr;
@@ -92,12 +101,17 @@ QWidget* CreateControlWidget(WindowObject* w, QWidget* parentWidget, const std::
         widget = MakeComboBox(w, parentWidget);
     else if (w->className == "msctls_trackbar32")
         widget = MakeTrackbar(w, parentWidget);
+    else if (w->className == "ToolbarWindow32")
+        widget = MakeToolbar(w, parentWidget);
+    else if (w->className == "msctls_statusbar32")
+        widget = MakeStatusBar(w, parentWidget);
     if (widget == nullptr)
         return nullptr;
     widget->setProperty("miravell.hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<qulonglong>(w->handle)));
     if (!(w->style & WS_TABSTOP) && widget->focusPolicy() != Qt::NoFocus)
         widget->setFocusPolicy(Qt::ClickFocus);
     widget->setEnabled(!(w->style & WS_DISABLED));
+    RouteMouseMessages(w, widget);
     widget->setVisible((w->style & WS_VISIBLE) != 0);
     return widget;
 }

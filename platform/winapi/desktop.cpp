@@ -1,12 +1,15 @@
-// The real desktop: Qt message boxes that keep the program live, the system beep, and
-// launches through xdg-open or a spawned program, never waited for.
+// The real desktop: Qt message boxes that keep the program live, the system beep,
+// launches through xdg-open or a spawned program, never waited for, and the file dialog.
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QUrl>
 #include <QWidget>
+#include <cstring>
 
 #include "platform/winapi/desktop.h"
 #include "platform/winapi/window_object.h"
@@ -22,19 +25,34 @@ public:
         case MB_ICONERROR: icon = QMessageBox::Critical; break;
         case MB_ICONWARNING: icon = QMessageBox::Warning; break;
         case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
+        case MB_ICONQUESTION: icon = QMessageBox::Question; break;
         default: break;
         }
+        bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
         WindowObject* o = LookupWindow(owner);
         QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromUtf8(caption ? caption : "Error"),
-                                                    QString::fromStdString(text), QMessageBox::Ok,
+                                                    QString::fromStdString(text),
+                                                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                                                     o ? o->widget : nullptr);
+        if (yesNo) {
+            box->setDefaultButton((type & MB_DEFMASK) == MB_DEFBUTTON2 ? QMessageBox::No : QMessageBox::Yes);
+            box->setEscapeButton(QMessageBox::No);
+        }
         // With no owner the box blocks nothing: the program's windows, timers and
         // notifications go on while this call waits for the box in a local loop.
         box->setWindowModality(o ? Qt::WindowModal : Qt::NonModal);
         QEventLoop loop;
-        QObject::connect(box, &QMessageBox::finished, &loop, &QEventLoop::quit);
-        // The box takes the keyboard, and gives it back to the window that had it.
+        int answer = yesNo ? IDNO : IDOK;
+        QObject::connect(box, &QMessageBox::finished, &loop, [&loop, &answer, box, yesNo] {
+            if (yesNo && box && box->clickedButton() == box->button(QMessageBox::Yes))
+                answer = IDYES;
+            loop.quit();
+        });
+        // The box takes the keyboard, and gives it back to the window that had it (or, when none
+        // had it yet, as at start-up without a window manager, to the box's owner).
         QPointer<QWidget> previous = QApplication::activeWindow();
+        if (!previous && o && o->widget)
+            previous = o->widget->window();
         box->show();
         box->raise();
         box->activateWindow();
@@ -42,7 +60,7 @@ public:
         delete box.data();
         if (previous)
             previous->activateWindow();
-        return IDOK_RESULT;
+        return answer;
     }
 
     void Beep(UINT) override { QApplication::beep(); }
@@ -63,10 +81,84 @@ public:
         }
         return started ? 42 : SE_ERR_FNF;
     }
+
+    bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string* path) override {
+        WindowObject* o = LookupWindow(owner);
+        QFileDialog dialog(o ? o->widget : nullptr, QString::fromStdString(request.title),
+                           QString::fromStdString(request.initialDirectory));
+        dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.fileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+        // The description is shown as the program wrote it; the patterns ignore letter case,
+        // since on Linux a WAV file is as often "take.wav" as "TAKE.WAV".
+        dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+        QStringList filters;
+        for (const auto& [description, patterns] : request.filters)
+            filters << QString::fromStdString(description) + " (" + AnyCasePatterns(patterns) + ")";
+        if (!filters.isEmpty())
+            dialog.setNameFilters(filters);
+        if (!request.defaultExtension.empty())
+            dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
+        if (!request.fileName.empty())
+            dialog.selectFile(QString::fromStdString(request.fileName));
+        // The keyboard goes back to the window that had it, with or without a window manager.
+        QPointer<QWidget> previous = QApplication::activeWindow();
+        if (!previous && o && o->widget)
+            previous = o->widget->window();
+        bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        if (previous)
+            previous->activateWindow();
+        if (!accepted)
+            return false;
+        *path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();
+        return true;
+    }
+
+private:
+    // "*.WAV;*.AIF" as "*.[wW][aA][vV] *.[aA][iI][fF]".
+    static QString AnyCasePatterns(const std::string& patterns) {
+        QStringList out;
+        for (const QString& pattern : QString::fromStdString(patterns).split(';', Qt::SkipEmptyParts)) {
+            QString anyCase;
+            for (QChar c : pattern.trimmed())
+                anyCase += c.isLetter() ? QString("[%1%2]").arg(c.toLower(), c.toUpper()) : QString(c);
+            out << anyCase;
+        }
+        return out.join(' ');
+    }
 };
 
 RealDesktop g_real;
 Desktop* g_desktop = &g_real;
+
+// Turns the dialog record into a request, and the chosen path back into the record.
+BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
+    if (ofn == nullptr || ofn->lpstrFile == nullptr || ofn->nMaxFile == 0)
+        return FALSE;
+    FileDialogRequest request;
+    request.save = save;
+    request.title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
+    request.initialDirectory = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
+    request.fileName = ofn->lpstrFile;
+    request.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";
+    request.confirmOverwrite = (ofn->Flags & OFN_OVERWRITEPROMPT) != 0;
+    request.fileMustExist = (ofn->Flags & OFN_FILEMUSTEXIST) != 0;
+    for (const char* p = ofn->lpstrFilter; p != nullptr && *p != '\0';) {
+        std::string description = p;
+        p += description.size() + 1;
+        if (*p == '\0')
+            break;  // a description without patterns ends the list
+        std::string patterns = p;
+        p += patterns.size() + 1;
+        request.filters.emplace_back(description, patterns);
+    }
+    std::string path;
+    // A path that does not fit is refused rather than cut: a cut path names another file.
+    if (!CurrentDesktop().ChooseFile(ofn->hwndOwner, request, &path) || path.size() >= ofn->nMaxFile)
+        return FALSE;
+    std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
+    return TRUE;
+}
 
 }  // namespace
 
@@ -93,3 +185,7 @@ INT_PTR ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, L
     return CurrentDesktop().ShellExecute(
         owner, ShellLaunch{verb ? verb : "open", file, parameters ? parameters : "", directory ? directory : "", showCmd});
 }
+
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, true); }
+
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, false); }

@@ -90,6 +90,7 @@ void CreateControls(WindowObject* dlg, const DialogTemplate& t, const BaseUnits&
             height = std::min(height, c->widget->sizeHint().height());
         c->widget->setGeometry(units.ToX(item.x), units.ToY(item.y), units.ToX(item.cx), height);
         c->widget->setFont(dlg->widget->font());
+        c->font = dlg->font;
         widgets.push_back(c->widget);
     }
     // Earlier controls lie above later ones, so the frames stay behind what they enclose.
@@ -161,6 +162,8 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     top->setFixedSize(units.ToX(t->cx), units.ToY(t->cy));
     top->move(units.ToX(t->x), units.ToY(t->y));
     dlg->widget = top;
+    dlg->dialog->font = MakeFontObject(font);
+    dlg->font = dlg->dialog->font.get();
     dlg->dialog->client = new QWidget(top);
     dlg->dialog->client->setGeometry(0, 0, top->width(), top->height());
     CreateControls(dlg, *t, units);
@@ -174,14 +177,15 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     if (IsWindow(hDlg)) {
         if (t->x == 0 && t->y == 0 && top->pos() == placed)
             CentreOnScreen(top);
+        // The owner takes no input meanwhile. Disabling its widget would grey this window too,
+        // which Qt counts as the owner's child.
         if (owner)
-            EnableWindow(parent, FALSE);
+            top->setWindowModality(Qt::WindowModal);
         top->show();
         top->activateWindow();
         if (!run.ended)
             run.loop.exec();
         if (owner && IsWindow(parent)) {
-            EnableWindow(parent, TRUE);
             owner->widget->activateWindow();
         }
     }

@@ -5,22 +5,32 @@
 
 // Window messages.
 constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_SETFOCUS = 0x0007;
 constexpr UINT WM_SETTEXT = 0x000C;
 constexpr UINT WM_GETTEXT = 0x000D;
 constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_CTLCOLOR = 0x0019;  // the colour request as a reflected message names it
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_STYLECHANGED = 0x007D;
 constexpr UINT WM_GETICON = 0x007F;
 constexpr UINT WM_SETICON = 0x0080;
+constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;
+constexpr UINT WM_CTLCOLORSTATIC = 0x0138;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
 
 // Notifications carried in WM_COMMAND and WM_NOTIFY.
 constexpr WORD BN_CLICKED = 0;
@@ -28,6 +38,20 @@ constexpr WORD EN_CHANGE = 0x0300;
 constexpr WORD CBN_SELCHANGE = 1;
 constexpr UINT NM_RELEASEDCAPTURE = static_cast<UINT>(-16);
 constexpr UINT TBN_DROPDOWN = static_cast<UINT>(-710);
+
+constexpr UINT TTN_GETDISPINFOA = static_cast<UINT>(-520);
+
+// Hit-test codes (WM_NCHITTEST) and mouse key flags.
+constexpr LRESULT HTTRANSPARENT = -1;
+constexpr LRESULT HTNOWHERE = 0;
+constexpr LRESULT HTCLIENT = 1;
+constexpr WPARAM MK_LBUTTON = 0x0001;
+
+// Drawing: background modes, stock objects and the kind of a colour request.
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+constexpr int NULL_BRUSH = 5;
+constexpr UINT CTLCOLOR_STATIC = 6;
 
 // System commands.
 constexpr WPARAM SC_CLOSE = 0xF060;
@@ -110,12 +134,53 @@ constexpr UINT TBM_SETRANGE = WM_USER + 6;
 constexpr UINT TBM_SETRANGEMIN = WM_USER + 7;
 constexpr UINT TBM_SETRANGEMAX = WM_USER + 8;
 
-// Toolbar and status bar messages (their controls come with the command bar).
+// Toolbar messages, button styles and states.
 constexpr UINT TB_CHECKBUTTON = WM_USER + 2;
 constexpr UINT TB_ISBUTTONCHECKED = WM_USER + 10;
+constexpr UINT TB_ADDBITMAP = WM_USER + 19;
+constexpr UINT TB_ADDBUTTONSA = WM_USER + 20;
+constexpr UINT TB_INSERTBUTTONA = WM_USER + 21;
+constexpr UINT TB_DELETEBUTTON = WM_USER + 22;
+constexpr UINT TB_GETBUTTON = WM_USER + 23;
+constexpr UINT TB_BUTTONCOUNT = WM_USER + 24;
+constexpr UINT TB_ADDSTRINGA = WM_USER + 28;
+constexpr UINT TB_GETITEMRECT = WM_USER + 29;
+constexpr UINT TB_BUTTONSTRUCTSIZE = WM_USER + 30;
+constexpr UINT TB_SETBUTTONSIZE = WM_USER + 31;
+constexpr UINT TB_SETBITMAPSIZE = WM_USER + 32;
+constexpr UINT TB_SETIMAGELIST = WM_USER + 48;
+constexpr UINT TB_GETIMAGELIST = WM_USER + 49;
+constexpr UINT TB_SETHOTIMAGELIST = WM_USER + 52;
+constexpr UINT TB_GETHOTIMAGELIST = WM_USER + 53;
+constexpr UINT TB_GETMAXSIZE = WM_USER + 83;
+constexpr BYTE TBSTYLE_BUTTON = 0x00;
+constexpr BYTE TBSTYLE_SEP = 0x01;
+constexpr BYTE TBSTYLE_CHECK = 0x02;
+constexpr DWORD TBSTYLE_TOOLTIPS = 0x0100;
+constexpr DWORD TBSTYLE_FLAT = 0x0800;
+constexpr BYTE TBSTATE_CHECKED = 0x01;
+constexpr BYTE TBSTATE_ENABLED = 0x04;
+
+// Status bar messages and styles.
 constexpr UINT SB_SETTEXT = WM_USER + 1;
 constexpr UINT SB_GETTEXT = WM_USER + 2;
+constexpr UINT SB_GETTEXTLENGTH = WM_USER + 3;
 constexpr UINT SB_SETPARTS = WM_USER + 4;
+constexpr UINT SB_GETPARTS = WM_USER + 6;
+constexpr DWORD SBARS_SIZEGRIP = 0x0100;
+
+// Styles common to the bars: where a bar places itself in its parent.
+constexpr DWORD CCS_TOP = 0x01;
+constexpr DWORD CCS_NOMOVEY = 0x02;
+constexpr DWORD CCS_BOTTOM = 0x03;
+constexpr DWORD CCS_NORESIZE = 0x04;
+constexpr DWORD CCS_NOPARENTALIGN = 0x08;
+constexpr DWORD CCS_NODIVIDER = 0x40;
+constexpr DWORD CCS_ALIGNMASK = 0x03;
+
+// Image lists.
+constexpr UINT ILC_MASK = 0x0001;
+constexpr UINT ILC_COLORDDB = 0x00FE;
 
 // Icons.
 constexpr WPARAM ICON_SMALL = 0;
@@ -143,6 +208,28 @@ constexpr UINT MB_ICONERROR = 0x10;
 constexpr UINT MB_ICONWARNING = 0x30;
 constexpr UINT MB_ICONINFORMATION = 0x40;
 constexpr UINT MB_ICONMASK = 0xF0;
+constexpr UINT MB_YESNO = 0x4;
+constexpr UINT MB_TYPEMASK = 0xF;
+constexpr UINT MB_ICONQUESTION = 0x20;
+constexpr UINT MB_DEFBUTTON2 = 0x100;
+constexpr UINT MB_DEFMASK = 0xF00;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+// File dialogs.
+constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
+constexpr DWORD OFN_HIDEREADONLY = 0x4;
+constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
+
+// File attributes.
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x1;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+// Cursors of the platform.
+inline LPCSTR const IDC_ARROW = reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(32512));
+inline LPCSTR const IDC_HAND = reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(32649));
 
 // Window data slots.
 constexpr int GWLP_WNDPROC = -4;

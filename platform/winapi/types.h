@@ -27,12 +27,24 @@ constexpr BOOL FALSE = 0;
 struct WindowObject;
 struct MenuObject;
 struct IconObject;
+struct CursorObject;
+struct GdiObject;
+struct DeviceContext;
+struct ImageListObject;
 struct ResourceModule;
 
 using HWND = WindowObject*;
 using HMENU = MenuObject*;
 using HICON = IconObject*;
-using HCURSOR = IconObject*;
+using HCURSOR = CursorObject*;
+// Fonts, bitmaps and brushes are drawing objects of one kind, as DeleteObject and
+// SelectObject take any of them.
+using HGDIOBJ = GdiObject*;
+using HFONT = GdiObject*;
+using HBITMAP = GdiObject*;
+using HBRUSH = GdiObject*;
+using HDC = DeviceContext*;
+using HIMAGELIST = ImageListObject*;
 // A module handle names where resources come from: the program's resource module.
 using HINSTANCE = const ResourceModule*;
 using HMODULE = HINSTANCE;
@@ -52,6 +64,11 @@ struct RECT {
     LONG bottom = 0;
 };
 
+struct SIZE {
+    LONG cx = 0;
+    LONG cy = 0;
+};
+
 struct NMHDR {
     HWND hwndFrom = nullptr;
     UINT_PTR idFrom = 0;
@@ -67,11 +84,37 @@ struct HELPINFO {
     POINT MousePos;
 };
 
+// A font's description; lfHeight is negative for a character height in pixels.
+constexpr int LF_FACESIZE = 32;
+struct LOGFONTA {
+    LONG lfHeight = 0;
+    LONG lfWidth = 0;
+    LONG lfEscapement = 0;
+    LONG lfOrientation = 0;
+    LONG lfWeight = 0;
+    BYTE lfItalic = 0;
+    BYTE lfUnderline = 0;
+    BYTE lfStrikeOut = 0;
+    BYTE lfCharSet = 0;
+    BYTE lfOutPrecision = 0;
+    BYTE lfClipPrecision = 0;
+    BYTE lfQuality = 0;
+    BYTE lfPitchAndFamily = 0;
+    char lfFaceName[LF_FACESIZE] = {};
+};
+using LOGFONT = LOGFONTA;
+
+constexpr BYTE LOBYTE(DWORD_PTR v) { return static_cast<BYTE>(v & 0xFF); }
 constexpr WORD LOWORD(DWORD_PTR v) { return static_cast<WORD>(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD_PTR v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 constexpr WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
+constexpr LONG MAKELONG(WORD lo, WORD hi) { return static_cast<LONG>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16)); }
 constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return static_cast<COLORREF>(r | (g << 8) | (b << 16)); }
+
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
 
 // Resource names are small integers carried in a pointer, as the program writes them.
 inline LPCSTR MAKEINTRESOURCE(UINT id) { return reinterpret_cast<LPCSTR>(static_cast<UINT_PTR>(id)); }

@@ -1,6 +1,7 @@
 #pragma once
 // The window system calls that Miravell makes, backed by Qt Widgets.
 // Everything here runs on the UI thread, except PostMessageA, which any thread may call.
+#include "platform/winapi/commctrl.h"
 #include "platform/winapi/messages.h"
 #include "platform/winapi/types.h"
 
@@ -16,10 +17,12 @@ struct WNDCLASSA {
     LPCSTR lpszClassName = nullptr;
 };
 BOOL RegisterClassA(const WNDCLASSA* wc);
-// Only message-only windows (parent HWND_MESSAGE) of a registered class are made this way;
-// visible windows come from dialog templates.
+// With parent HWND_MESSAGE: a message-only window of a registered class. With a parent
+// window: a control of a known class in the parent's client area, the identifier in `menu`.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+// Places a child in its parent's client area.
+BOOL MoveWindow(HWND hWnd, int x, int y, int width, int height, BOOL repaint);
 BOOL DestroyWindow(HWND hWnd);
 BOOL IsWindow(HWND hWnd);
 HWND GetParent(HWND hWnd);
@@ -76,10 +79,49 @@ void* LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UIN
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
 int GetSystemMetrics(int index);
 
+// Drawing objects: bitmaps, fonts, the stock null brush, and the device context a control
+// paints with (font, text colour, background mode).
+HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name);
+BOOL DeleteObject(HGDIOBJ object);
+// Copies a font's description (LOGFONT); returns the bytes copied, 0 for no font.
+int GetObjectA(HGDIOBJ object, int size, void* buffer);
+HFONT CreateFontIndirectA(const LOGFONT* lf);
+HGDIOBJ GetStockObject(int index);
+// Returns the object of the same kind selected before.
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+int SetBkMode(HDC hdc, int mode);
+
+// Cursors: the platform's own (IDC_ARROW, IDC_HAND), shared for the life of the process.
+HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name);
+// The pointer over the window that is asking (WM_SETCURSOR); returns the one before.
+HCURSOR SetCursor(HCURSOR cursor);
+
 // The process and its files.
 DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 // Finds an executable on PATH; returns the length of the full path, or 0 when not found.
 DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LPSTR buffer, LPSTR* filePart);
+
+// Files. Attributes of a path, or INVALID_FILE_ATTRIBUTES when nothing is there.
+DWORD GetFileAttributesA(LPCSTR fileName);
+
+// The file dialog. lpstrFilter holds pairs of description and pattern, each ending in a
+// zero, the list in a second zero; lpstrFile receives the chosen path.
+struct OPENFILENAMEA {
+    DWORD lStructSize = sizeof(OPENFILENAMEA);
+    HWND hwndOwner = nullptr;
+    LPCSTR lpstrFilter = nullptr;
+    DWORD nFilterIndex = 0;
+    LPSTR lpstrFile = nullptr;
+    DWORD nMaxFile = 0;
+    LPCSTR lpstrInitialDir = nullptr;
+    LPCSTR lpstrTitle = nullptr;
+    DWORD Flags = 0;
+    LPCSTR lpstrDefExt = nullptr;
+};
+// TRUE when the user confirmed a name that fits in lpstrFile; FALSE when cancelled.
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
+BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 
 // The desktop: message boxes, beeps and launches (replaceable, see desktop.h).
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);

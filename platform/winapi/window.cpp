@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/winapi/dialog_state.h"
+#include "platform/winapi/mouse_cursor.h"
 #include "platform/winapi/widget_text.h"
 #include "platform/winapi/window_object.h"
 #include "platform/winapi/winapi.h"
@@ -136,6 +137,10 @@ LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (w->parent != nullptr)
             return SendMessageA(w->parent, WM_HELP, wParam, lParam);
         return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(w->font);
+    case WM_NCHITTEST:
+        return DefaultHitTest(w);
     case WM_GETICON:
         return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? w->iconBig : w->iconSmall);
     case WM_SETICON: {
@@ -156,10 +161,13 @@ BOOL RegisterClassA(const WNDCLASSA* wc) {
     return TRUE;
 }
 
-HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR, DWORD style, int, int, int, int, HWND parent, HMENU menu,
-                     HINSTANCE, void*) {
-    if (parent != HWND_MESSAGE || className == nullptr)
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                     int height, HWND parent, HMENU menu, HINSTANCE, void*) {
+    if (className == nullptr)
         return nullptr;
+    if (parent != HWND_MESSAGE)
+        return CreateChildWindow(exStyle, className, windowName, style, x, y, width, height, parent,
+                                 static_cast<int>(reinterpret_cast<std::uintptr_t>(menu)));
     auto it = g_classes.find(className);
     if (it == g_classes.end())
         return nullptr;
@@ -266,7 +274,13 @@ LONG_PTR SetWindowLongPtrA(HWND hWnd, int index, LONG_PTR value) {
     LONG_PTR previous = GetWindowLongPtrA(hWnd, index);
     switch (index) {
     case GWLP_WNDPROC: w->proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWL_STYLE: w->style = static_cast<DWORD>(value); break;
+    case GWL_STYLE: {
+        STYLESTRUCT change{w->style, static_cast<DWORD>(value)};
+        w->style = change.styleNew;
+        // The control may draw differently now (a toolbar turns flat).
+        SendMessageA(hWnd, WM_STYLECHANGED, static_cast<WPARAM>(GWL_STYLE), reinterpret_cast<LPARAM>(&change));
+        break;
+    }
     case GWLP_ID: w->id = static_cast<int>(value); break;
     default: return 0;
     }

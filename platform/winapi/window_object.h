@@ -24,6 +24,7 @@ struct WindowObject {
     QWidget* widget = nullptr;  // none for message-only windows; owned by Qt's parent chain
     HMENU menu = nullptr;
     UINT imageId = 0;  // the icon of an SS_ICON static
+    HFONT font = nullptr;  // what WM_GETFONT answers: the dialog's font, owned by the dialog
     HICON iconBig = nullptr;
     HICON iconSmall = nullptr;
     std::map<UINT_PTR, QTimer*> timers;
@@ -41,3 +42,8 @@ HWND WindowFromWidget(const QWidget* widget);
 WNDPROC ControlProcFor(const std::string& className);
 // Makes the Qt widget of a child control from its class, text and style.
 QWidget* CreateControlWidget(WindowObject* w, QWidget* parentWidget, const std::string& text);
+// The widget a window's children live in: a dialog's client area, or the window's own widget.
+QWidget* ClientWidget(const WindowObject* w);
+// A child control made outside a template (CreateWindowExA with a parent window).
+HWND CreateChildWindow(DWORD exStyle, const std::string& className, LPCSTR text, DWORD style, int x, int y, int width,
+                       int height, HWND parent, int id);

@@ -1,6 +1,7 @@
 // The dialog framework as the program relies on it: message maps that fall through to the
 // base class's map, data exchange, command-state updates, strings and the profile.
 #include <QTimer>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -152,3 +153,56 @@ TEST(Profile, IsAnIniFileNamedAfterTheExecutableInTheConfigFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two plain buttons, so a bar has a height of its own.
+void AddButtons(CToolBar& bar) {
+    TBBUTTON buttons[2];
+    buttons[0].idCommand = 600;
+    buttons[1].idCommand = 601;
+    for (TBBUTTON& b : buttons)
+        b.fsState = TBSTATE_ENABLED;
+    bar.SendMessage(TB_ADDBUTTONSA, 2, reinterpret_cast<LPARAM>(buttons));
+}
+
+QRect Placed(const CWnd& wnd) { return LookupWindow(wnd.m_hWnd)->widget->geometry(); }
+
+}  // namespace
+
+TEST_F(FrameworkTest, BarsInTheRangeStackAlongTheTopInCreationOrder) {
+    dlg.body = [](ProbeDlg& d) {
+        CToolBar first, second, outside;
+        ASSERT_TRUE(first.CreateEx(&d, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE, RECT{}, AFX_IDW_TOOLBAR));
+        EXPECT_FALSE(first.CreateEx(&d, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE, RECT{}, AFX_IDW_TOOLBAR)) << "it has a window";
+        ASSERT_TRUE(second.CreateEx(&d, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE, RECT{}, AFX_IDW_CONTROLBAR_LAST));
+        ASSERT_TRUE(outside.CreateEx(&d, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE, RECT{}, AFX_IDW_CONTROLBAR_LAST + 1));
+        for (CToolBar* bar : {&first, &second, &outside})
+            AddButtons(*bar);
+        d.RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
+        RECT client;
+        d.GetClientRect(&client);
+        int height = Placed(first).height();
+        EXPECT_GT(height, 0);
+        EXPECT_EQ(QRect(0, 0, client.right, height), Placed(first));
+        EXPECT_EQ(QRect(0, height, client.right, height), Placed(second));
+        EXPECT_EQ(QRect(0, 0, 0, 0), Placed(outside)) << "outside the range: not moved";
+    };
+    dlg.DoModal();
+}
+
+TEST_F(FrameworkTest, ModifyStyleChangesOnlyWhatItNamesAndTheControlFollows) {
+    dlg.body = [](ProbeDlg& d) {
+        CToolBar bar;
+        ASSERT_TRUE(bar.CreateEx(&d, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE, RECT{}, AFX_IDW_TOOLBAR));
+        AddButtons(bar);
+        auto* button = LookupWindow(bar.m_hWnd)->widget->findChild<QToolButton*>();
+        ASSERT_NE(nullptr, button);
+        EXPECT_TRUE(button->autoRaise());
+        EXPECT_FALSE(bar.ModifyStyle(0, TBSTYLE_FLAT)) << "nothing changed";
+        EXPECT_TRUE(bar.ModifyStyle(TBSTYLE_FLAT, 0));
+        EXPECT_FALSE(button->autoRaise()) << "no longer flat";
+        EXPECT_EQ(static_cast<DWORD>(WS_CHILD | WS_VISIBLE), bar.GetStyle() & (WS_CHILD | WS_VISIBLE));
+    };
+    dlg.DoModal();
+}

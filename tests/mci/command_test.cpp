@@ -139,6 +139,7 @@ TEST_P(NoDevice, OpenWorksAndRecordFailsClearly) {
     if (c.missing == Missing::TempFolder) {
         WriteAllBytes(m_scratch.Path("plain"), {'x'});
         setenv("TMPDIR", m_scratch.Path("plain/tmp").c_str(), 1);
+        setenv("XDG_STATE_HOME", m_scratch.Path("plain/state").c_str(), 1);
     }
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");

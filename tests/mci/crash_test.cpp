@@ -1,6 +1,10 @@
-// A recording whose process dies keeps a temporary WAV file that libsndfile reads; a disk that
-// fills during a recording ends it with a failure report and keeps what was written.
+// A recording whose process dies keeps a take that libsndfile reads and the next start offers;
+// signals that end the process finish the take first; a disk that fills during a recording ends
+// it with a failure report and keeps what was written.
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <optional>
 #include <cstring>
 #include <cstdlib>
 #include <spawn.h>
@@ -10,6 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/mci/takes.h"
 #include "tests/mci/wave_fixture.h"
 
 extern char** environ;
@@ -39,34 +44,63 @@ const int g_child = [] {
 
 using Crash = WaveAudioTest;
 
-TEST_F(Crash, KilledWhileRecordingLeavesAReadableFile) {
-    const std::vector<uint8_t> tone = RawTone(8000 * 4, 1, 8000, 16);
-    WriteAllBytes(m_in, tone);
-    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+// Starts a child that records from m_in until it is signalled; returns its pid and, once it has
+// begun, its take file.
+struct RecordingChild {
+    pid_t pid = 0;
+    std::string file;
+};
+
+RecordingChild StartRecordingChild(const std::string& folder) {
+    const std::vector<std::string> before = ListDir(folder);
     setenv("MIRAVELL_RECORD_UNTIL_KILLED", "1", 1);
     char self[] = "/proc/self/exe";
     char* argv[] = {self, nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self, nullptr, nullptr, argv, environ);
+    RecordingChild child;
+    const int spawned = posix_spawn(&child.pid, self, nullptr, nullptr, argv, environ);
     unsetenv("MIRAVELL_RECORD_UNTIL_KILLED");
-    ASSERT_EQ(spawned, 0);
-
-    // Let it record past at least one header update, then kill it without warning.
-    std::string file;
-    for (int i = 0; i < 1000 && file.empty(); ++i) {
+    if (spawned != 0)
+        return child;
+    for (int i = 0; i < 1000 && child.file.empty(); ++i) {
         std::this_thread::sleep_for(10ms);
-        for (const std::string& name : ListDir(m_tmp))
-            file = m_tmp + "/" + name;
+        for (const std::string& name : ListDir(folder))
+            if (std::find(before.begin(), before.end(), name) == before.end())
+                child.file = folder + "/" + name;
     }
-    ASSERT_FALSE(file.empty()) << "the child never started recording";
-    std::this_thread::sleep_for(2500ms);
-    kill(child, SIGKILL);
+    return child;
+}
+
+// How the child ended: the signal that ended it, or -1.
+int EndChild(pid_t pid, int signal) {
+    kill(pid, signal);
     int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself with " << WEXITSTATUS(status);
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+std::optional<OrphanTake> Offered(const std::string& file) {
+    for (const OrphanTake& take : mciFindOrphanTakes())
+        if (take.path == file)
+            return take;
+    return std::nullopt;
+}
+
+TEST_F(Crash, KilledWhileRecordingLeavesAReadableTakeThatIsOfferedBack) {
+    const std::vector<uint8_t> tone = RawTone(8000 * 4, 1, 8000, 16);
+    WriteAllBytes(m_in, tone);
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    RecordingChild child = StartRecordingChild(m_tmp);
+    ASSERT_FALSE(child.file.empty()) << "the child never started recording";
+    EXPECT_FALSE(Offered(child.file)) << "a take being recorded is not an orphan";
+
+    // Let it record past a durable point, then kill it without warning.
+    const auto started = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(2500ms);
+    ASSERT_EQ(SIGKILL, EndChild(child.pid, SIGKILL));
+    const double recordedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 
     SF_INFO info{};
-    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    SNDFILE* sf = sf_open(child.file.c_str(), SFM_READ, &info);
     ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
     EXPECT_EQ(info.samplerate, 8000);
     EXPECT_EQ(info.channels, 1);
@@ -76,6 +110,40 @@ TEST_F(Crash, KilledWhileRecordingLeavesAReadableFile) {
     EXPECT_EQ(sf_readf_short(sf, samples.data(), info.frames), info.frames);
     sf_close(sf);
     EXPECT_EQ(std::memcmp(samples.data(), tone.data(), std::min(tone.size(), samples.size() * 2)), 0);
+
+    // The next start offers it, its header brought up to what reached the disk.
+    std::optional<OrphanTake> take = Offered(child.file);
+    ASSERT_TRUE(take);
+    EXPECT_NEAR(recordedMs, take->dwLength, 2000.0) << "a crash loses at most the last two seconds";
+    EXPECT_LE(std::abs(std::difftime(std::time(nullptr), take->recorded)), 120.0);
+    SF_INFO mended{};
+    sf = sf_open(child.file.c_str(), SFM_READ, &mended);
+    ASSERT_NE(sf, nullptr);
+    EXPECT_EQ(take->dwLength, mended.frames * 1000 / 8000);
+    sf_close(sf);
+}
+
+// The ways a desktop ends a program (logout, lost terminal, Ctrl+C) finish the take first.
+TEST_F(Crash, EndingSignalsFinishTheTakeForTheNextStart) {
+    WriteAllBytes(m_in, RawTone(8000 * 4, 1, 8000, 16));
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        RecordingChild child = StartRecordingChild(m_tmp);
+        ASSERT_FALSE(child.file.empty());
+        std::this_thread::sleep_for(1500ms);
+        EXPECT_EQ(signal, EndChild(child.pid, signal)) << "the process ends as the signal asks";
+        struct stat st {};
+        ASSERT_EQ(stat(child.file.c_str(), &st), 0) << "the take stays";
+        SF_INFO info{};
+        SNDFILE* sf = sf_open(child.file.c_str(), SFM_READ, &info);
+        ASSERT_NE(sf, nullptr);
+        sf_close(sf);
+        EXPECT_GE(info.frames, 8000);
+        EXPECT_GE(info.frames * 2 + 80, st.st_size) << "the header holds everything written: finished, not caught up";
+        EXPECT_TRUE(Offered(child.file));
+        std::filesystem::remove(child.file);
+    }
 }
 
 TEST_F(Crash, FullTemporaryDiskEndsTheRecordingWithAFailureReport) {
@@ -83,7 +151,7 @@ TEST_F(Crash, FullTemporaryDiskEndsTheRecordingWithAFailureReport) {
     mkdir(small.c_str(), 0700);
     if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
         GTEST_SKIP() << "cannot mount a small file system here";
-    setenv("TMPDIR", small.c_str(), 1);
+    setenv("XDG_STATE_HOME", small.c_str(), 1);
     WriteAllBytes(m_in, RawTone(44100, 2, 44100, 16));
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");

@@ -160,7 +160,7 @@ TEST_F(Recording, RecordSentAgainHandsTheReportToTheNewerCommand) {
     EXPECT_EQ(newer.Of(MM_MCINOTIFY)[0].lParam, static_cast<LPARAM>(id));
 }
 
-// The temporary recording lives in TMPDIR while it is needed and goes with the device.
+// The take lives in the state folder while it is needed and goes with the device.
 TEST_F(Recording, TemporaryFileGoesWithCloseAndWithTheDeviceObject) {
     WriteAllBytes(m_in, RawTone(8000, 1, 8000, 8));
     MessageSink sink;

@@ -189,9 +189,11 @@ bool WaitForLength(MCIDEVICEID id, DWORD ms, std::chrono::milliseconds limit) {
 void WaveAudioTest::SetUp() {
     m_in = m_scratch.Path("capture.raw");
     m_out = m_scratch.Path("playback.raw");
-    m_tmp = m_scratch.Path("tmp");
-    std::filesystem::create_directory(m_tmp);
-    setenv("TMPDIR", m_tmp.c_str(), 1);
+    // Takes live in the state folder; the fallback folder is the same one, so a test sees them all.
+    m_tmp = m_scratch.Path("state/miravell");
+    std::filesystem::create_directories(m_tmp);
+    m_env.Set("XDG_STATE_HOME", m_scratch.Path("state"));
+    m_env.Set("TMPDIR", m_tmp);
     UseDiskDriver(m_in, m_out);
 }
 
@@ -199,7 +201,6 @@ void WaveAudioTest::TearDown() {
     for (MCIDEVICEID id : m_open)
         CloseWave(id);
     PumpFor(10ms);  // reports of closed devices must find nobody
-    setenv("TMPDIR", "/tmp", 1);
 }
 
 MCIDEVICEID WaveAudioTest::MustOpen(const std::string& element) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/mci/mci.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/message_sink.h"
 
 using namespace std::chrono_literals;
@@ -71,5 +72,6 @@ protected:
 
     ScratchDir m_scratch;
     std::string m_in, m_out, m_tmp;
+    ScopedEnv m_env;  // the test's own take and temporary folders
     std::vector<MCIDEVICEID> m_open;
 };

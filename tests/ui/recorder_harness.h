@@ -25,21 +25,27 @@ public:
     using CRecorderDlg::m_sliderPos;
     using CRecorderDlg::m_strFileName;
     using CRecorderDlg::m_wave;
+    using CRecorderDlg::m_bUnsavedTake;
 };
 
 // Runs body inside the window's modal loop, then ends the window with Exit if it still runs.
-// Returns what DoModal returned.
-inline INT_PTR RunRecorder(TestRecorderDlg& dlg, const std::function<void()>& body) {
-    SetProgramModule(MiravellResources());
+// Returns what DoModal returned. A test may give resources of its own.
+inline INT_PTR RunRecorder(TestRecorderDlg& dlg, const std::function<void()>& body,
+                           HINSTANCE module = MiravellResources()) {
+    SetProgramModule(module);
     QTimer::singleShot(0, [&] {
         // Keys and focus belong to the active window: wait until the window is.
         if (QWidget* top = LookupWindow(dlg.m_hWnd) ? LookupWindow(dlg.m_hWnd)->widget : nullptr)
             PumpUntil([top] { return top->isActiveWindow(); }, std::chrono::seconds(2));
         body();
+        // The test is over: a take it left behind is not the user's, so Exit asks nothing.
+        dlg.m_bUnsavedTake = FALSE;
         if (IsWindow(dlg.m_hWnd))
             SendMessageA(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(ID_EXIT, 0), 0);
     });
-    return dlg.DoModal();
+    INT_PTR result = dlg.DoModal();
+    SetProgramModule(MiravellResources());
+    return result;
 }
 
 inline std::string ItemText(HWND hDlg, int id) {

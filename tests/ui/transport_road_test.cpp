@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "tests/support/fake_desktop.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/tone.h"
 #include "tests/ui/recorder_harness.h"
 
 namespace {
@@ -21,21 +23,9 @@ constexpr int kRate = 44100;
 constexpr double kLeftHz = 440.0;
 constexpr double kRightHz = 660.0;
 
-// Share of the signal's power at hz (Goertzel), 0..1.
-double ToneShare(const std::vector<double>& x, double hz) {
-    double coeff = 2 * std::cos(2 * M_PI * hz / kRate), s1 = 0, s2 = 0, total = 0;
-    for (double v : x) {
-        double s0 = v + coeff * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-        total += v * v;
-    }
-    double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
-    return total > 0 ? 2 * power / (total * static_cast<double>(x.size())) : 0;
-}
-
 class TransportRoadTest : public ::testing::Test {
 protected:
+    ScopedEnv env;
     fs::path dir = fs::temp_directory_path() / ("miravell-road-" + std::to_string(getpid()));
     fs::path in = dir / "capture.raw";
     fs::path out = dir / "playback.raw";
@@ -49,15 +39,13 @@ protected:
                 file.write(reinterpret_cast<const char*>(&sample), sizeof sample);
             }
         }
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILEIN", in.c_str(), 1);
-        setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-        unsetenv("SDL_DISKAUDIODELAY");  // real time: the road is about time
-        setenv("TMPDIR", dir.c_str(), 1);
+        env.Set("SDL_AUDIODRIVER", std::string("disk"));
+        env.Set("SDL_DISKAUDIOFILEIN", in.string());
+        env.Set("SDL_DISKAUDIOFILE", out.string());
+        env.Set("SDL_DISKAUDIODELAY", std::nullopt);  // real time: the road is about time
+        env.Set("TMPDIR", dir.string());
     }
     void TearDown() override {
-        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILEIN", "SDL_DISKAUDIOFILE", "TMPDIR"})
-            unsetenv(name);
         fs::remove_all(dir);
     }
 };
@@ -135,8 +123,8 @@ TEST_F(TransportRoadTest, RecordStopPlayPauseResumeAndTheEndIsNoticed) {
     // One second exactly, so both tones fall on whole cycles of the analysis.
     ASSERT_GE(left.size(), static_cast<std::size_t>(kRate));
     std::vector<double> leftSecond(left.begin(), left.begin() + kRate), rightSecond(right.begin(), right.begin() + kRate);
-    EXPECT_GT(ToneShare(leftSecond, kLeftHz), 0.9);
-    EXPECT_GT(ToneShare(rightSecond, kRightHz), 0.9);
+    EXPECT_GT(ToneShare(leftSecond, kLeftHz, kRate), 0.9);
+    EXPECT_GT(ToneShare(rightSecond, kRightHz, kRate), 0.9);
 }
 
 }  // namespace

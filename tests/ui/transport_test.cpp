@@ -2,7 +2,6 @@
 // slider release leaves on the window, and what it asks of the device.
 #include <QLineEdit>
 #include <gtest/gtest.h>
-#include <optional>
 
 #include "platform/mci/scripted_device.h"
 #include "tests/support/fake_desktop.h"
@@ -45,13 +44,12 @@ protected:
         Tick();
         Command(h(), ID_STOP);
     }
-    // A copy: Of() returns a vector of its own, gone at the end of this call.
-    std::optional<ScriptedCommand> LastSet() const {
-        auto sets = script.Of(MCI_SET);
-        for (auto it = sets.rbegin(); it != sets.rend(); ++it)
-            if (it->flags & MCI_WAVE_SET_CHANNELS)
-                return *it;
-        return std::nullopt;
+    const ScriptedCommand* LastSet() const {
+        // Into the log itself: a pointer into a copy would dangle once the copy goes.
+        for (auto it = script.log.rbegin(); it != script.log.rend(); ++it)
+            if (it->msg == MCI_SET && (it->flags & MCI_WAVE_SET_CHANNELS))
+                return &*it;
+        return nullptr;
     }
 };
 
@@ -62,8 +60,8 @@ TEST_F(TransportTest, RecordOpensNewContentAppliesTheDefaultFormatAndTicksEveryS
         EXPECT_EQ((Commands{"MCI_OPEN 0x2202", "MCI_SET 0x402", "MCI_SET 0x3F0002", "MCI_RECORD 0x1"}), script.Summary());
         EXPECT_EQ("", script.log[0].element);
         EXPECT_EQ(reinterpret_cast<DWORD_PTR>(h()), script.log[3].callback);
-        const std::optional<ScriptedCommand> set = LastSet();
-        ASSERT_TRUE(set.has_value());
+        const ScriptedCommand* set = LastSet();
+        ASSERT_NE(nullptr, set);
         EXPECT_EQ(2, set->wave.nChannels);
         EXPECT_EQ(44100u, set->wave.nSamplesPerSec);
         EXPECT_EQ(16, set->wave.wBitsPerSample);
@@ -92,8 +90,8 @@ TEST_F(TransportTest, ApplyFormatReadsTheThreeLists) {
             window.m_cbBits.SetCurSel(c.bits);
             Command(window.m_hWnd, ID_RECORD);
         });
-        const std::optional<ScriptedCommand> set = LastSet();
-        ASSERT_TRUE(set.has_value());
+        const ScriptedCommand* set = LastSet();
+        ASSERT_NE(nullptr, set);
         EXPECT_EQ(c.wantChannels, set->wave.nChannels);
         EXPECT_EQ(c.wantRate, set->wave.nSamplesPerSec);
         EXPECT_EQ(c.wantBits, set->wave.wBitsPerSample);
@@ -233,14 +231,16 @@ TEST_F(TransportTest, PauseAndPlayDuringARecordingLeaveItRecording) {
     EXPECT_TRUE(desktop.boxes.empty());
 }
 
-TEST_F(TransportTest, RecordWhileRecordingStartsANewTake) {
+// A second Record (a second click on the check button) must not throw the running take away.
+TEST_F(TransportTest, RecordWhileRecordingKeepsTheTakeGoing) {
     RunRecorder(dlg, [&] {
         Command(h(), ID_RECORD);
         script.log.clear();
         Command(h(), ID_RECORD);
-        EXPECT_EQ((Commands{"MCI_CLOSE 0x0", "MCI_OPEN 0x2202", "MCI_SET 0x402", "MCI_SET 0x3F0002", "MCI_RECORD 0x1"}),
-                  script.Summary());
+        EXPECT_TRUE(script.Summary().empty()) << "nothing is sent to the device";
+        EXPECT_TRUE(desktop.boxes.empty()) << "and nothing is asked";
         EXPECT_EQ(1000, TimerPeriod(h(), 1));
+        EXPECT_EQ(1, dlg.m_wave.m_bRecording);
         EXPECT_EQ(1, script.open);
     });
 }

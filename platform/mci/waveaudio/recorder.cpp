@@ -1,4 +1,4 @@
-// Recording through a lock-free ring into a temporary WAV file.
+// Recording through a lock-free ring into a take file in the state folder.
 #include "platform/mci/waveaudio/recorder.h"
 
 #include <chrono>
@@ -9,19 +9,17 @@
 
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/take_guard.h"
+#include "platform/mci/waveaudio/take_store.h"
 
 namespace {
 // Seconds of audio the ring holds: the writer may stall this long before frames are dropped.
 constexpr size_t kRingSeconds = 4;
 // How long the writer sleeps when the ring is nearly empty.
 constexpr auto kWriterNap = std::chrono::milliseconds(100);
-// How often the header is brought up to date, bounding what a crash loses from the header.
+// How often the header and the data are made durable, bounding what a crash or a power cut loses.
 constexpr auto kHeaderEvery = std::chrono::seconds(1);
 
-std::string TempDir() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir && *dir ? dir : "/tmp";
-}
 }  // namespace
 
 Recorder::Recorder(const WaveFormat& format, size_t ringBytes) : m_format(format), m_ring(ringBytes) {}
@@ -30,8 +28,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
                          std::unique_ptr<Recorder>* out) {
     const size_t ringBytes = std::max<size_t>(size_t{format.avgBytes} * kRingSeconds, 64 * 1024);
     std::unique_ptr<Recorder> r(new Recorder(format, ringBytes));
-    r->m_path = TempDir() + "/miravell-recording-XXXXXX.wav";
-    r->m_fd = mkostemps(r->m_path.data(), 4, O_CLOEXEC);
+    r->m_fd = take_store::Create(&r->m_path);
     if (r->m_fd < 0)
         return MCIERR_TEMP_FILE;
     r->m_headerBytes = BuildWaveHeader(FmtBodyOf(format), 0, true).size();
@@ -62,11 +59,14 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
         return MCIERR_OUT_OF_MEMORY;
     }
     SDL_PauseAudioDevice(r->m_device, 0);
+    Recorder* self = r.get();
+    r->m_guard = take_guard::Add([self] { self->StopThreads(); });
     *out = std::move(r);
     return 0;
 }
 
 Recorder::~Recorder() {
+    take_guard::Remove(m_guard);
     StopThreads();
     if (m_fd >= 0) {
         close(m_fd);
@@ -97,7 +97,7 @@ void Recorder::WriterLoop() {
     for (;;) {
         const bool stopping = m_stop.load();
         // Drain what is there now, not what keeps arriving, so the header and the stop get a turn.
-        size_t budget = m_ring.Readable();
+        size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
         const bool busy = budget > m_ring.Capacity() / 4;
         while (budget > 0) {
             size_t n = 0;
@@ -116,7 +116,8 @@ void Recorder::WriterLoop() {
         }
         const auto now = std::chrono::steady_clock::now();
         if (!failed && now - lastHeader >= kHeaderEvery) {
-            UpdateHeader();
+            if (UpdateHeader())
+                fdatasync(m_fd);
             lastHeader = now;
         }
         if (stopping)
@@ -126,7 +127,8 @@ void Recorder::WriterLoop() {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_wake.wait_for(lock, kWriterNap, [this] { return m_stop.load(); });
     }
-    UpdateHeader();
+    if (UpdateHeader())
+        fdatasync(m_fd);
 }
 
 void Recorder::StopThreads() {
@@ -145,6 +147,7 @@ void Recorder::StopThreads() {
 }
 
 std::shared_ptr<Content> Recorder::Finish() {
+    take_guard::Remove(m_guard);
     StopThreads();
     auto content = std::make_shared<Content>();
     content->format = m_format;

@@ -27,6 +27,8 @@ public:
     void SetReportToken(uint64_t token) { m_token.store(token); }
     // Stops capture, writes what is left and the final header, and hands the file over as content.
     std::shared_ptr<Content> Finish();
+    // Test seam: holds every writer back (a disk that stalls), so the ring fills and overflows.
+    static void HoldWriters(bool hold) { s_holdWriters.store(hold); }
 
 private:
     Recorder(const WaveFormat& format, size_t ringBytes);
@@ -50,4 +52,6 @@ private:
     std::mutex m_mutex;  // for the writer's timed sleep only; the callback never takes it
     std::condition_variable m_wake;
     std::thread m_writer;
+    uint64_t m_guard = 0;  // the finish registered against a signal that ends the process
+    static inline std::atomic<bool> s_holdWriters{false};
 };

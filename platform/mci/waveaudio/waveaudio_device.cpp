@@ -1,11 +1,13 @@
 // The "waveaudio" device: one content (empty, an opened WAV file, or a recording), at most one
 // running record or play, positions in frames shown as milliseconds.
 #include <memory>
+#include <unistd.h>
 
 #include "platform/mci/device.h"
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/player.h"
 #include "platform/mci/waveaudio/recorder.h"
+#include "platform/mci/waveaudio/take_store.h"
 
 namespace {
 
@@ -21,7 +23,12 @@ public:
             m_content->format = PcmFormat(2, 44100, 16);  // the program's own default selection
             return 0;
         }
-        return OpenWaveFile(element, &m_content);
+        MCIERROR err = OpenWaveFile(element, &m_content);
+        // A take left by a crash is the current take again: it goes when closed, like any take,
+        // and no other instance offers it meanwhile.
+        if (err == 0 && take_store::IsTake(element) && take_store::Lock(m_content->fd))
+            m_content->temporary = true;
+        return err;
     }
 
     MCIERROR Command(UINT msg, DWORD_PTR flags, DWORD_PTR parms) override {
@@ -60,6 +67,7 @@ private:
             m_player.reset();
         }
         if (m_recorder) {
+            m_lostFrames = m_recorder->DroppedFrames();
             m_content = m_recorder->Finish();
             m_position = m_content->frames;
             m_recorder.reset();
@@ -172,6 +180,9 @@ private:
         case MCI_WAVE_STATUS_CHANNELS: parms->dwReturn = f.channels; return 0;
         case MCI_WAVE_STATUS_SAMPLESPERSEC: parms->dwReturn = f.rate; return 0;
         case MCI_WAVE_STATUS_BITSPERSAMPLE: parms->dwReturn = f.bits; return 0;
+        case MCI_WAVE_STATUS_LOSTTIME:
+            parms->dwReturn = FramesToMs(m_recorder ? m_recorder->DroppedFrames() : m_lostFrames, f.rate);
+            return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
     }
@@ -214,13 +225,19 @@ private:
             return MCIERR_MISSING_PARAMETER;
         if (m_recorder)
             return MCIERR_NONAPPLICABLE_FUNCTION;
-        return SaveWaveFile(*m_content, parms->lpfilename);
+        MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename);
+        // A saved take is kept by the user now: its file leaves the take folder (the open file
+        // still serves play and the next save), so a crash later offers nothing twice.
+        if (err == 0 && m_content->temporary && unlink(m_content->path.c_str()) == 0)
+            m_content->temporary = false;
+        return err;
     }
 
     MCIDEVICEID m_id = 0;
     SdlAudioSession m_sdl;
     std::shared_ptr<Content> m_content;
     uint64_t m_position = 0;  // frames, while nothing runs
+    uint64_t m_lostFrames = 0;  // what the last recording dropped when the disk fell behind
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
     uint64_t m_token = 0;  // the running command's pending report, 0 for none

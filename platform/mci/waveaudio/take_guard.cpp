@@ -1,0 +1,86 @@
+// A self-pipe from the signal handlers to one guard thread, which finishes the takes and then
+// ends the process with the signal's own default action.
+#include "platform/mci/waveaudio/take_guard.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
+
+namespace take_guard {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+struct Guard {
+    std::mutex mutex;
+    std::map<uint64_t, std::function<void()>> finishes;
+    uint64_t next = 1;
+};
+
+// Made on first use and never destroyed: takes may start during static initialisation, and
+// the guard thread may still need it while the process ends.
+Guard& State() {
+    static Guard* guard = new Guard;
+    return *guard;
+}
+
+int g_pipe[2] = {-1, -1};
+
+void OnSignal(int signal) {
+    // Only what is safe in a handler: one byte to the guard thread.
+    const unsigned char byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] ssize_t n = write(g_pipe[1], &byte, 1);
+}
+
+void GuardLoop() {
+    unsigned char byte = 0;
+    while (read(g_pipe[0], &byte, 1) != 1) {
+    }
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        for (auto& [id, finish] : State().finishes)
+            finish();
+        State().finishes.clear();
+    }
+    const int signal = byte;
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(signal, &plain, nullptr);
+    raise(signal);
+}
+
+// Installed once, with the first take: a program that never records keeps the defaults.
+void Install() {
+    if (pipe2(g_pipe, O_CLOEXEC) != 0)
+        return;
+    fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
+    std::thread(GuardLoop).detach();
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+uint64_t Add(std::function<void()> finish) {
+    static std::once_flag installed;
+    std::call_once(installed, Install);
+    Guard& guard = State();
+    std::lock_guard<std::mutex> lock(guard.mutex);
+    guard.finishes.emplace(guard.next, std::move(finish));
+    return guard.next++;
+}
+
+void Remove(uint64_t id) {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    State().finishes.erase(id);
+}
+
+}  // namespace take_guard

@@ -1,0 +1,17 @@
+#pragma once
+// Ends the takes being recorded cleanly when the process is told to end (SIGTERM at a logout or
+// a shutdown, SIGHUP when its terminal goes, SIGINT for Ctrl+C): each take's data and header
+// reach the disk, the take stays for the next start to offer, then the process ends as the
+// signal asks. A take that is stopped is already whole on disk and needs nothing.
+#include <cstdint>
+#include <functional>
+
+namespace take_guard {
+
+// Registers the finish of a take being recorded; runs on the guard's own thread.
+uint64_t Add(std::function<void()> finish);
+// Unregisters it; waits while the guard is finishing takes, so a take is never finished twice
+// at once.
+void Remove(uint64_t id);
+
+}  // namespace take_guard

@@ -1,0 +1,127 @@
+// The status bar: parts with right edges (-1 reaching the right side), each a sunken text
+// field, and a size grip; along the bottom of its parent at its own height (CCS_BOTTOM).
+#include <QFontMetrics>
+#include <QLabel>
+#include <QSizeGrip>
+#include <cstring>
+
+#include "platform/winapi/controls_internal.h"
+#include "platform/winapi/window_object.h"
+
+namespace {
+
+constexpr int kMaxParts = 256;
+constexpr int kGripWidth = 16;
+
+class StatusBarWidget : public QWidget {
+public:
+    StatusBarWidget(WindowObject* w, QWidget* parent) : QWidget(parent) {
+        if (w->style & SBARS_SIZEGRIP)
+            m_grip = new QSizeGrip(this);
+        SetParts({-1});
+    }
+
+    void SetParts(const std::vector<int>& edges) {
+        std::vector<std::string> texts;
+        for (QLabel* part : m_parts) {
+            texts.push_back(part->text().toStdString());
+            delete part;
+        }
+        m_parts.clear();
+        m_edges = edges;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            auto* part = new QLabel(this);
+            part->setFrameShape(QFrame::Panel);
+            part->setFrameShadow(QFrame::Sunken);
+            part->setTextFormat(Qt::PlainText);
+            part->setText(i < texts.size() ? QString::fromStdString(texts[i]) : QString());
+            part->show();
+            m_parts.push_back(part);
+        }
+        Place();
+    }
+
+    const std::vector<int>& Edges() const { return m_edges; }
+    QLabel* Part(std::size_t i) const { return i < m_parts.size() ? m_parts[i] : nullptr; }
+    int OwnHeight() const { return QFontMetrics(font()).height() + 8; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { Place(); }
+
+private:
+    void Place() {
+        int left = 0;
+        for (std::size_t i = 0; i < m_parts.size(); ++i) {
+            int right = m_edges[i] < 0 ? width() : std::min(m_edges[i], width());
+            m_parts[i]->setGeometry(left, 2, std::max(0, right - left - 2), height() - 2);
+            left = right;
+        }
+        if (m_grip)
+            m_grip->setGeometry(width() - kGripWidth, height() - kGripWidth, kGripWidth, kGripWidth);
+    }
+
+    std::vector<int> m_edges;
+    std::vector<QLabel*> m_parts;
+    QSizeGrip* m_grip = nullptr;
+};
+
+StatusBarWidget* Bar(HWND hWnd) {
+    WindowObject* w = LookupWindow(hWnd);
+    return w ? dynamic_cast<StatusBarWidget*>(w->widget) : nullptr;
+}
+
+void AlignToParent(WindowObject* w, StatusBarWidget* bar) {
+    if ((w->style & CCS_ALIGNMASK) != CCS_BOTTOM || bar->parentWidget() == nullptr)
+        return;
+    QWidget* parent = bar->parentWidget();
+    int height = bar->OwnHeight();
+    bar->setGeometry(0, parent->height() - height, parent->width(), height);
+}
+
+}  // namespace
+
+QWidget* MakeStatusBar(WindowObject* w, QWidget* parent) { return new StatusBarWidget(w, parent); }
+
+LRESULT StatusBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    StatusBarWidget* bar = Bar(hWnd);
+    if (bar == nullptr)
+        return DefWindowProcA(hWnd, msg, wParam, lParam);
+    switch (msg) {
+    case WM_CREATE:
+        AlignToParent(LookupWindow(hWnd), bar);
+        return 0;
+    case SB_SETPARTS: {
+        int count = static_cast<int>(wParam);
+        if (count <= 0 || count > kMaxParts || lParam == 0)
+            return FALSE;
+        const int* edges = reinterpret_cast<const int*>(lParam);
+        bar->SetParts(std::vector<int>(edges, edges + count));
+        return TRUE;
+    }
+    case SB_GETPARTS: {
+        const std::vector<int>& edges = bar->Edges();
+        if (lParam != 0)
+            std::copy_n(edges.begin(), std::min<std::size_t>(wParam, edges.size()), reinterpret_cast<int*>(lParam));
+        return static_cast<LRESULT>(edges.size());
+    }
+    case SB_SETTEXT: {
+        // The low byte names the part; drawing type 0 is the sunken field every part has.
+        QLabel* part = bar->Part(LOBYTE(wParam));
+        if (part == nullptr)
+            return FALSE;
+        part->setText(QString::fromUtf8(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""));
+        return TRUE;
+    }
+    case SB_GETTEXT:
+    case SB_GETTEXTLENGTH: {
+        QLabel* part = bar->Part(LOBYTE(wParam));
+        if (part == nullptr)
+            return 0;
+        std::string text = part->text().toStdString();
+        if (msg == SB_GETTEXT && lParam != 0)
+            std::memcpy(reinterpret_cast<char*>(lParam), text.c_str(), text.size() + 1);
+        return static_cast<LRESULT>(MAKELONG(static_cast<WORD>(text.size()), 0));
+    }
+    default: return DefWindowProcA(hWnd, msg, wParam, lParam);
+    }
+}

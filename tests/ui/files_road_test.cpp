@@ -1,0 +1,161 @@
+// The file commands with the real device on SDL's disk driver: record a tone, save it under
+// a name with spaces and letters beyond ASCII, read it back with libsndfile, and browse to it.
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include "tests/support/fake_desktop.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/tone.h"
+#include "tests/ui/recorder_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string Selected(CComboBox& list) {
+    CString text;
+    int index = list.GetCurSel();
+    if (index != CB_ERR)
+        list.GetLBText(index, text);
+    return text.str();
+}
+
+struct ReadBack {
+    SF_INFO info{};
+    std::vector<double> first;  // the first channel, -1..1
+};
+
+ReadBack Read(const fs::path& file) {
+    ReadBack r;
+    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &r.info);
+    if (f == nullptr)
+        return r;
+    std::vector<double> frames(static_cast<std::size_t>(r.info.frames * r.info.channels));
+    sf_readf_double(f, frames.data(), r.info.frames);
+    for (std::size_t i = 0; i < frames.size(); i += static_cast<std::size_t>(r.info.channels))
+        r.first.push_back(frames[i]);
+    sf_close(f);
+    return r;
+}
+
+class FilesRoadTest : public ::testing::Test {
+protected:
+    ScopedEnv env;
+    fs::path dir = fs::temp_directory_path() / ("miravell-files-road-" + std::to_string(getpid()));
+
+    void SetUp() override {
+        fs::create_directories(dir / "state");
+        env.Set("SDL_AUDIODRIVER", std::string("disk"));
+        env.Set("SDL_DISKAUDIOFILE", (dir / "playback.raw").string());
+        env.Set("SDL_DISKAUDIODELAY", std::nullopt);  // real time: the length recorded is the time between the commands
+        env.Set("TMPDIR", dir.string());
+        env.Set("XDG_STATE_HOME", (dir / "state").string());
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+    }
+
+    // The capture input: a tone in the raw format the device opens for the recording.
+    void Feed(int rate, int channels, int bits, double hz) {
+        fs::path in = dir / "capture.raw";
+        std::ofstream file(in, std::ios::binary);
+        for (int i = 0; i < rate * 10; ++i) {
+            double v = 0.4 * std::sin(2 * M_PI * hz * i / rate);
+            for (int c = 0; c < channels; ++c) {
+                if (bits == 8) {
+                    auto sample = static_cast<uint8_t>(128 + std::lround(127 * v));
+                    file.write(reinterpret_cast<const char*>(&sample), 1);
+                } else {
+                    auto sample = static_cast<int16_t>(std::lround(32767 * v));
+                    file.write(reinterpret_cast<const char*>(&sample), 2);
+                }
+            }
+        }
+        env.Set("SDL_DISKAUDIOFILEIN", in.string());
+    }
+
+    static void RecordFor(HWND h, std::chrono::milliseconds span) {
+        Command(h, ID_RECORD);
+        PumpFor(span);
+        Command(h, ID_STOP);
+    }
+    static void SaveAs(HWND h, const fs::path& file) {
+        SetDlgItemTextA(h, IDC_FILENAME, file.c_str());
+        Command(h, ID_SAVE);
+    }
+};
+
+TEST_F(FilesRoadTest, ARecordingIsSavedReadBackAndBrowsedTo) {
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    fs::path cd = dir / "my takes" / "Äänitys ünï.wav";
+    fs::create_directories(cd.parent_path());
+    fs::path phone = dir / "phone line.wav";
+    RunRecorder(dlg, [&] {
+        HWND h = dlg.m_hWnd;
+        Feed(44100, 2, 16, 440.0);
+        RecordFor(h, 1500ms);
+        DWORD length = dlg.m_wave.GetLength();
+        ASSERT_GT(length, 1000u);
+        SaveAs(h, cd);
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ("Sound File Saved!", desktop.boxes[0].caption.value_or(""));
+        EXPECT_EQ("Saved at the followin location: " + cd.string(), desktop.boxes[0].text);
+
+        ReadBack saved = Read(cd);
+        EXPECT_EQ(44100, saved.info.samplerate);
+        EXPECT_EQ(2, saved.info.channels);
+        EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_16, saved.info.format);
+        EXPECT_NEAR(length, 1000.0 * static_cast<double>(saved.info.frames) / 44100, 25.0);
+        ASSERT_GE(saved.first.size(), 44100u);
+        std::vector<double> second(saved.first.end() - 44100, saved.first.end());
+        EXPECT_GT(ToneShare(second, 440.0, 44100), 0.9) << "the recorded tone is in the file";
+
+        // Browsing to it shows its format in the lists, whatever they showed before.
+        dlg.m_cbChannels.SetCurSel(1);
+        dlg.m_cbSampleRate.SetCurSel(3);
+        dlg.m_cbBits.SetCurSel(0);
+        desktop.chosenFiles.push_back(cd.string());
+        SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+        EXPECT_EQ("Stereo", Selected(dlg.m_cbChannels));
+        EXPECT_EQ("44100 Hz", Selected(dlg.m_cbSampleRate));
+        EXPECT_EQ("16 bits", Selected(dlg.m_cbBits));
+        EXPECT_EQ(cd.string(), ItemText(h, IDC_FILENAME));
+        EXPECT_EQ(CRecorderDlg::FormatClock(length).str(), ItemText(h, IDC_LENGTH));
+        EXPECT_EQ(static_cast<int>(length / 100), dlg.m_sliderPos.GetRangeMax());
+
+        // A telephone-quality take is shown as such when browsed to.
+        dlg.m_cbChannels.SetCurSel(1);
+        dlg.m_cbSampleRate.SetCurSel(3);
+        dlg.m_cbBits.SetCurSel(0);
+        Feed(8000, 1, 8, 400.0);
+        RecordFor(h, 1500ms);
+        SaveAs(h, phone);
+        dlg.m_cbChannels.SetCurSel(0);
+        dlg.m_cbSampleRate.SetCurSel(0);
+        dlg.m_cbBits.SetCurSel(1);
+        desktop.chosenFiles.push_back(phone.string());
+        SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+        EXPECT_EQ("Mono", Selected(dlg.m_cbChannels));
+        EXPECT_EQ("8000 Hz", Selected(dlg.m_cbSampleRate));
+        EXPECT_EQ("8 bits", Selected(dlg.m_cbBits));
+    });
+    ReadBack small = Read(phone);
+    EXPECT_EQ(8000, small.info.samplerate);
+    EXPECT_EQ(1, small.info.channels);
+    EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_U8, small.info.format);
+    ASSERT_GE(small.first.size(), 4000u);
+    std::vector<double> second(small.first.end() - 4000, small.first.end());  // half a second, whole cycles
+    EXPECT_GT(ToneShare(second, 400.0, 8000), 0.8);
+    for (const ShownBox& box : desktop.boxes)
+        EXPECT_NE(MB_ICONWARNING, box.type) << box.text;
+}
+
+}  // namespace

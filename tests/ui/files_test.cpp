@@ -1,0 +1,369 @@
+// The file commands against the scripted device: "..." with its dialog, the opened file's
+// format, length and slider, Save and its boxes, and the questions asked before a take is lost.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/mci/scripted_device.h"
+#include "tests/support/fake_desktop.h"
+#include "tests/ui/recorder_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Commands = std::vector<std::string>;
+
+constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
+
+std::string Selected(CComboBox& list) {
+    CString text;
+    int index = list.GetCurSel();
+    if (index == CB_ERR)
+        return "(none)";
+    list.GetLBText(index, text);
+    return text.str();
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    ScriptedDevices script;
+    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    fs::path dir = fs::temp_directory_path() / ("miravell-files-" + std::to_string(getpid()));
+    fs::path existing = dir / "take.wav";
+    fs::path broken = dir / "broken.wav";
+
+    void SetUp() override {
+        fs::create_directories(dir);
+        std::ofstream(existing) << "RIFF";
+        std::ofstream(broken) << "not a wave";
+        // The scripted device "opens" any element but the broken one.
+        script.result = [this](const ScriptedCommand& c) {
+            return c.msg == MCI_OPEN && c.element == broken.string() ? MCIERR_NOT_A_WAVE_FILE : MCIERROR{0};
+        };
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    HWND h() const { return dlg.m_hWnd; }
+    void Browse(const std::optional<fs::path>& choice) {
+        if (choice)
+            desktop.chosenFiles.push_back(choice->string());
+        SendMessageA(h(), WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h(), IDC_BROWSE)));
+    }
+    void Opens(const fs::path& file, DWORD channels, DWORD rate, DWORD bits, DWORD length) {
+        script.status[MCI_WAVE_STATUS_CHANNELS] = channels;
+        script.status[MCI_WAVE_STATUS_SAMPLESPERSEC] = rate;
+        script.status[MCI_WAVE_STATUS_BITSPERSAMPLE] = bits;
+        script.status[MCI_STATUS_LENGTH] = length;
+        Browse(file);
+    }
+    // A recording made and stopped: the take is held and not saved.
+    void RecordAndStop() {
+        Command(h(), ID_RECORD);
+        script.status[MCI_STATUS_LENGTH] = 4000;
+        Command(h(), ID_STOP);
+    }
+    void Save(const char* name) {
+        SetDlgItemTextA(h(), IDC_FILENAME, name);
+        Command(h(), ID_SAVE);
+    }
+};
+
+TEST_F(FilesTest, TheDialogIsASaveAsDialogForWaveFilesInTheDefaultFolder) {
+    RunRecorder(dlg, [&] {
+        std::string before = ItemText(h(), IDC_FILENAME);
+        script.log.clear();
+        Browse(std::nullopt);  // cancelled
+        ASSERT_EQ(1u, desktop.fileDialogs.size());
+        const FileDialogRequest& request = desktop.fileDialogs[0];
+        EXPECT_TRUE(request.save);
+        EXPECT_EQ(CRecorderDlg::DefaultFolder().str(), request.initialDirectory);
+        EXPECT_EQ("", request.fileName) << "the name box starts empty";
+        EXPECT_EQ("", request.defaultExtension);
+        EXPECT_FALSE(request.confirmOverwrite);
+        EXPECT_FALSE(request.fileMustExist);
+        ASSERT_EQ(1u, request.filters.size());
+        EXPECT_EQ("Wave Files (*.WAV) ", request.filters[0].first);
+        EXPECT_EQ("*.WAV", request.filters[0].second);
+        // Cancelling changes nothing.
+        EXPECT_TRUE(script.log.empty());
+        EXPECT_EQ(before, ItemText(h(), IDC_FILENAME));
+        EXPECT_TRUE(desktop.boxes.empty());
+    });
+}
+
+TEST_F(FilesTest, AnOpenedFileSelectsItsFormatWhereTheListsHaveIt) {
+    struct Case {
+        DWORD channels, rate, bits;
+        const char* wantChannels;
+        const char* wantRate;
+        const char* wantBits;
+    };
+    // The lists start at "Mono", "8000 Hz", "8 bits"; a value without an entry leaves its list alone.
+    for (Case c : {Case{1, 22050, 8, "Mono", "22050 Hz", "8 bits"}, Case{2, 48000, 16, "Stereo", "8000 Hz", "16 bits"},
+                   Case{3, 44100, 24, "Stereo", "44100 Hz", "8 bits"}}) {
+        SCOPED_TRACE(testing::Message() << c.channels << "/" << c.rate << "/" << c.bits);
+        TestRecorderDlg window;
+        RunRecorder(window, [&] {
+            window.m_cbChannels.SetCurSel(1);
+            window.m_cbSampleRate.SetCurSel(3);
+            window.m_cbBits.SetCurSel(0);
+            script.status[MCI_WAVE_STATUS_CHANNELS] = c.channels;
+            script.status[MCI_WAVE_STATUS_SAMPLESPERSEC] = c.rate;
+            script.status[MCI_WAVE_STATUS_BITSPERSAMPLE] = c.bits;
+            script.status[MCI_STATUS_LENGTH] = 1000;
+            desktop.chosenFiles.push_back(existing.string());
+            SendMessageA(window.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+            EXPECT_EQ(c.wantChannels, Selected(window.m_cbChannels));
+            EXPECT_EQ(c.wantRate, Selected(window.m_cbSampleRate));
+            EXPECT_EQ(c.wantBits, Selected(window.m_cbBits));
+        });
+    }
+}
+
+TEST_F(FilesTest, AnOpenedFileShowsItsLengthAndSetsTheSlider) {
+    struct Case {
+        DWORD length;
+        bool lengthFails;
+        int wantMax;
+        const char* wantLength;
+    };
+    // A length the device cannot tell shows as nothing, not as 17:02:47 over 42 million steps.
+    for (Case c : {Case{59999, false, 599, "00:00:59"}, Case{100, false, 1, "00:00:00"}, Case{0, true, 0, "00:00:00"}}) {
+        SCOPED_TRACE(c.length);
+        FakeDesktop boxes;
+        TestRecorderDlg window;
+        script.log.clear();
+        script.result = [&](const ScriptedCommand& cmd) {
+            return c.lengthFails && cmd.msg == MCI_STATUS && cmd.item == MCI_STATUS_LENGTH ? MCIERR_DEVICE_FAILED : MCIERROR{0};
+        };
+        RunRecorder(window, [&] {
+            HWND hw = window.m_hWnd;
+            window.m_sliderPos.SetPos(30);
+            SetDlgItemTextA(hw, IDC_POSITION, "00:00:03");
+            script.status[MCI_STATUS_LENGTH] = c.length;
+            boxes.chosenFiles.push_back(existing.string());
+            SendMessageA(hw, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+            EXPECT_EQ(existing.string(), ItemText(hw, IDC_FILENAME));
+            EXPECT_EQ(existing.string(), script.Of(MCI_OPEN).at(0).element);
+            EXPECT_EQ(0, window.m_sliderPos.GetRangeMin());
+            EXPECT_EQ(c.wantMax, window.m_sliderPos.GetRangeMax());
+            EXPECT_EQ(0, window.m_sliderPos.GetPos());
+            EXPECT_EQ("00:00:00", ItemText(hw, IDC_POSITION));
+            EXPECT_EQ(c.wantLength, ItemText(hw, IDC_LENGTH));
+            EXPECT_EQ(1, window.m_wave.m_bReady) << "ready to play or save";
+        });
+        EXPECT_EQ(c.lengthFails ? 1u : 0u, boxes.boxes.size()) << "only the device's own error is shown";
+    }
+}
+
+// The Save-As dialog invites new names: one only fills the box and closes nothing.
+TEST_F(FilesTest, ANewNameOnlyFillsTheBox) {
+    RunRecorder(dlg, [&] {
+        RecordAndStop();
+        script.log.clear();
+        fs::path fresh = dir / "new take.wav";
+        Browse(fresh);
+        EXPECT_EQ(fresh.string(), ItemText(h(), IDC_FILENAME));
+        EXPECT_TRUE(script.log.empty()) << "the recording stays open";
+        EXPECT_TRUE(desktop.boxes.empty()) << "no question, no error";
+        EXPECT_EQ(1, dlg.m_wave.m_bReady);
+        EXPECT_EQ("00:00:04", ItemText(h(), IDC_LENGTH));
+    });
+}
+
+TEST_F(FilesTest, ABrokenFileShowsTheDeviceErrorAndKeepsItsPathInTheBox) {
+    RunRecorder(dlg, [&] {
+        script.status[MCI_STATUS_LENGTH] = 4000;
+        Opens(existing, 1, 22050, 8, 4000);
+        Browse(broken);
+        EXPECT_EQ(broken.string(), ItemText(h(), IDC_FILENAME));
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ(MB_ICONWARNING, desktop.boxes[0].type);
+        EXPECT_EQ("00:00:04", ItemText(h(), IDC_LENGTH)) << "the display keeps its values";
+        EXPECT_EQ("22050 Hz", Selected(dlg.m_cbSampleRate));
+        EXPECT_EQ(0, dlg.m_wave.m_wDeviceID) << "what was open before is closed";
+    });
+}
+
+TEST_F(FilesTest, SaveWithAnEmptyNameAsksForOneAndPutsTheFocusInTheBox) {
+    RunRecorder(dlg, [&] {
+        RecordAndStop();
+        script.log.clear();
+        Save("");
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ(std::string("Please enter a filename\nin a form ") + getenv("HOME") + "/recording.wav",
+                  desktop.boxes[0].text);
+        EXPECT_EQ("Enter File Name", desktop.boxes[0].caption.value_or(""));
+        EXPECT_EQ(MB_ICONINFORMATION, desktop.boxes[0].type);
+        EXPECT_EQ(GetDlgItem(h(), IDC_FILENAME), GetFocus());
+        EXPECT_TRUE(script.Of(MCI_SAVE).empty());
+    });
+}
+
+TEST_F(FilesTest, SaveHandsTheNameOverAsTypedAndSaysWhereItWent) {
+    RunRecorder(dlg, [&] {
+        for (const char* name : {"   ", "/music/take one.wav"}) {
+            SCOPED_TRACE(name);
+            desktop.boxes.clear();
+            RecordAndStop();
+            Save(name);
+            ASSERT_FALSE(script.Of(MCI_SAVE).empty());
+            EXPECT_EQ(name, script.Of(MCI_SAVE).back().fileName);
+            EXPECT_EQ(MCI_SAVE_FILE | MCI_WAIT, script.Of(MCI_SAVE).back().flags);
+            ASSERT_EQ(1u, desktop.boxes.size());
+            EXPECT_EQ(std::string("Saved at the followin location: ") + name, desktop.boxes[0].text);
+            EXPECT_EQ("Sound File Saved!", desktop.boxes[0].caption.value_or(""));
+            EXPECT_EQ(MB_ICONINFORMATION, desktop.boxes[0].type);
+            EXPECT_FALSE(dlg.m_bUnsavedTake) << "a saved take is not asked about";
+        }
+    });
+}
+
+TEST_F(FilesTest, AFailedSaveShowsTheDeviceErrorThenItsOwnAndKeepsTheTake) {
+    RunRecorder(dlg, [&] {
+        RecordAndStop();
+        script.result = [](const ScriptedCommand& c) { return c.msg == MCI_SAVE ? MCIERR_CANNOT_WRITE_FILE : MCIERROR{0}; };
+        Save("/nowhere/take.wav");
+        ASSERT_EQ(2u, desktop.boxes.size());
+        EXPECT_EQ(MB_ICONWARNING, desktop.boxes[0].type) << "the device's box comes first";
+        EXPECT_EQ("Error when saving file!", desktop.boxes[1].text);
+        EXPECT_EQ("Error", desktop.boxes[1].caption.value_or(""));
+        EXPECT_EQ(MB_ICONERROR, desktop.boxes[1].type);
+        EXPECT_TRUE(dlg.m_bUnsavedTake);
+        EXPECT_EQ("/nowhere/take.wav", ItemText(h(), IDC_FILENAME));
+    });
+}
+
+// Save never claims a save that did not happen.
+TEST_F(FilesTest, SaveWithNothingToSaveSaysSoAndWritesNothing) {
+    const char* kNothingYet = "There is no recording to save yet: record a sound or open a WAV file first.";
+    struct Case {
+        const char* name;
+        std::function<void(HWND)> arrange;
+        const char* want;
+    };
+    auto browseBroken = [this](HWND hw) {
+        desktop.chosenFiles.push_back(broken.string());
+        SendMessageA(hw, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+    };
+    for (const Case& c : {Case{"nothing open", [](HWND) {}, kNothingYet},
+                          Case{"recording", [](HWND hw) { Command(hw, ID_RECORD); }, "Stop the recording before saving it."},
+                          Case{"failed open", browseBroken, kNothingYet}}) {
+        SCOPED_TRACE(c.name);
+        TestRecorderDlg window;
+        RunRecorder(window, [&] {
+            c.arrange(window.m_hWnd);
+            desktop.boxes.clear();
+            script.log.clear();
+            SetDlgItemTextA(window.m_hWnd, IDC_FILENAME, "/music/take.wav");
+            Command(window.m_hWnd, ID_SAVE);
+            EXPECT_TRUE(script.Of(MCI_SAVE).empty());
+            ASSERT_EQ(1u, desktop.boxes.size());
+            EXPECT_EQ(c.want, desktop.boxes[0].text);
+            EXPECT_EQ("Nothing Saved", desktop.boxes[0].caption.value_or(""));
+            EXPECT_EQ(MB_ICONINFORMATION, desktop.boxes[0].type);
+        });
+    }
+}
+
+// Every way a take could be dropped asks first, and only when a take is held.
+TEST_F(FilesTest, ATakeIsNeverDroppedUnasked) {
+    enum class Held { Nothing, Recording, Unsaved, Saved, OpenedFile };
+    enum class Action { Exit, Escape, CloseBox, Record, BrowseExisting };
+    struct Case {
+        Held held;
+        Action action;
+        const char* question;  // nullptr: nothing is asked
+    };
+    const char* kClose = "The recording has not been saved.\nClose Miravell and discard it?";
+    const char* kRecord = "The recording has not been saved.\nRecord a new one and discard it?";
+    const char* kOpen = "The recording has not been saved.\nOpen the file and discard the recording?";
+    std::vector<Case> cases;
+    for (Held held : {Held::Nothing, Held::Recording, Held::Unsaved, Held::Saved, Held::OpenedFile}) {
+        bool unsaved = held == Held::Recording || held == Held::Unsaved;
+        for (Action a : {Action::Exit, Action::Escape, Action::CloseBox})
+            cases.push_back({held, a, unsaved ? kClose : nullptr});
+        if (held != Held::Recording)  // Record during a recording changes nothing, asked elsewhere
+            cases.push_back({held, Action::Record, unsaved ? kRecord : nullptr});
+        cases.push_back({held, Action::BrowseExisting, unsaved ? kOpen : nullptr});
+    }
+    for (const Case& c : cases) {
+        for (int answer : {IDYES, IDNO}) {
+            if (c.question == nullptr && answer == IDNO)
+                continue;  // nothing asked: one run is enough
+            SCOPED_TRACE(testing::Message() << "held " << static_cast<int>(c.held) << ", action "
+                                            << static_cast<int>(c.action) << ", answer " << answer);
+            FakeDesktop boxes;
+            TestRecorderDlg window;
+            bool exited = false, goesOn = false, isEnding = false;
+            INT_PTR result = RunRecorder(window, [&] {
+                HWND hw = window.m_hWnd;
+                script.status[MCI_STATUS_LENGTH] = 4000;
+                script.status[MCI_WAVE_STATUS_CHANNELS] = 1;
+                switch (c.held) {
+                case Held::Nothing: break;
+                case Held::Recording: Command(hw, ID_RECORD); break;
+                case Held::Unsaved: Command(hw, ID_RECORD); Command(hw, ID_STOP); break;
+                case Held::Saved:
+                    Command(hw, ID_RECORD);
+                    Command(hw, ID_STOP);
+                    SetDlgItemTextA(hw, IDC_FILENAME, "/music/kept.wav");
+                    Command(hw, ID_SAVE);
+                    break;
+                case Held::OpenedFile:
+                    boxes.chosenFiles.push_back(existing.string());
+                    SendMessageA(hw, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+                    break;
+                }
+                boxes.boxes.clear();
+                script.log.clear();
+                boxes.answers.push_back(answer);
+                switch (c.action) {
+                case Action::Exit: Command(hw, ID_EXIT); break;
+                case Action::Escape: {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QApplication::sendEvent(QApplication::focusWidget(), &press);
+                    break;
+                }
+                case Action::CloseBox: WidgetOf(hw)->close(); break;
+                case Action::Record: Command(hw, ID_RECORD); break;
+                case Action::BrowseExisting:
+                    boxes.chosenFiles.push_back(existing.string());
+                    SendMessageA(hw, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+                    break;
+                }
+                bool asked = !boxes.boxes.empty();
+                EXPECT_EQ(c.question != nullptr, asked);
+                if (asked) {
+                    EXPECT_EQ(c.question, boxes.boxes[0].text);
+                    EXPECT_EQ("Miravell", boxes.boxes[0].caption.value_or(""));
+                    EXPECT_EQ(kQuestion, boxes.boxes[0].type);
+                }
+                goesOn = c.question == nullptr || answer == IDYES;
+                isEnding = c.action == Action::Exit || c.action == Action::Escape || c.action == Action::CloseBox;
+                exited = !IsWindow(hw);
+                if (!isEnding) {
+                    UINT expected = c.action == Action::Record ? MCI_RECORD : MCI_OPEN;
+                    EXPECT_EQ(goesOn, !script.Of(expected).empty());
+                    if (!goesOn) {
+                        EXPECT_TRUE(script.log.empty()) << "No leaves everything as it was";
+                        EXPECT_TRUE(window.m_bUnsavedTake);
+                    }
+                }
+            });
+            // Exit destroys the window at once; Esc and the close box end the run as a cancel.
+            if (c.action == Action::Exit)
+                EXPECT_EQ(goesOn, exited) << "the window ends only when nothing is lost or the user agreed";
+            else if (isEnding)
+                EXPECT_EQ(goesOn, result == IDCANCEL) << "the window ends only when nothing is lost or the user agreed";
+        }
+    }
+}
+
+}  // namespace

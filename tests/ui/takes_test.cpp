@@ -1,0 +1,144 @@
+// Takes left by a crash are offered once the window shows, newest first; one the user takes is
+// the current, unsaved take; No keeps it for the next start.
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include "platform/mci/scripted_device.h"
+#include "tests/support/fake_desktop.h"
+#include "tests/support/scoped_env.h"
+#include "tests/ui/recorder_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OfferedTakesTest : public ::testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("miravell-offered-" + std::to_string(getpid()));
+    fs::path folder = dir / "state" / "miravell";
+    ScopedEnv env{{"XDG_STATE_HOME", (dir / "state").string()}, {"TMPDIR", dir.string()}};
+    ScriptedDevices script;
+    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+    FakeDesktop desktop;
+
+    void SetUp() override { fs::create_directories(folder); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A take as a crash leaves it, seconds long, started at stamp.
+    fs::path LeaveTake(const char* stamp, int seconds) {
+        fs::path path = folder / (std::string("take-") + stamp + "-QWERTY.wav");
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
+        std::vector<short> silence(static_cast<size_t>(8000 * seconds), 100);
+        sf_writef_short(sf, silence.data(), 8000 * seconds);
+        sf_close(sf);
+        return path;
+    }
+    // Runs the window until the offers have been made (or the time has passed).
+    void RunAndAnswer(TestRecorderDlg& dlg, std::deque<int> answers, size_t questions,
+                      const std::function<void()>& then) {
+        desktop.answers = std::move(answers);
+        RunRecorder(dlg, [&] {
+            PumpUntil([&] { return desktop.boxes.size() >= questions; }, std::chrono::seconds(2));
+            PumpFor(std::chrono::milliseconds(50));
+            then();
+        });
+    }
+};
+
+TEST_F(OfferedTakesTest, NewestFirstAndYesMakesItTheCurrentUnsavedTake) {
+    fs::path older = LeaveTake("20261201-093000", 2);
+    fs::path newer = LeaveTake("20261202-181500", 75);
+    TestRecorderDlg dlg;
+    RunAndAnswer(dlg, {IDNO, IDYES}, 2, [&] {
+        ASSERT_EQ(2u, desktop.boxes.size());
+        EXPECT_EQ("Miravell ended before a recording was saved (00:01:15, recorded 2026-12-02 18:15).\n"
+                  "Open it now? No keeps it for later.",
+                  desktop.boxes[0].text);
+        EXPECT_EQ("Miravell ended before a recording was saved (00:00:02, recorded 2026-12-01 09:30).\n"
+                  "Open it now? No keeps it for later.",
+                  desktop.boxes[1].text);
+        EXPECT_EQ("Miravell", desktop.boxes[0].caption.value_or(""));
+        EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, desktop.boxes[0].type);
+
+        ASSERT_EQ(1u, script.Of(MCI_OPEN).size());
+        EXPECT_EQ(older.string(), script.Of(MCI_OPEN)[0].element);
+        EXPECT_TRUE(dlg.m_bUnsavedTake) << "the ending question asks before it is dropped";
+        EXPECT_EQ(CRecorderDlg::DefaultFolder().str() + "sample.wav", ItemText(dlg.m_hWnd, IDC_FILENAME))
+            << "the file-name box is left as it was";
+    });
+    EXPECT_TRUE(fs::exists(newer)) << "No keeps it for the next start";
+}
+
+TEST_F(OfferedTakesTest, TheOpenedTakeShowsItsLengthAndOnlyOneIsOpened) {
+    LeaveTake("20261201-093000", 2);
+    fs::path newer = LeaveTake("20261202-181500", 3);
+    script.status[MCI_STATUS_LENGTH] = 3000;
+    script.status[MCI_WAVE_STATUS_CHANNELS] = 1;
+    script.status[MCI_WAVE_STATUS_SAMPLESPERSEC] = 8000;
+    script.status[MCI_WAVE_STATUS_BITSPERSAMPLE] = 16;
+    TestRecorderDlg dlg;
+    RunAndAnswer(dlg, {IDYES}, 1, [&] {
+        EXPECT_EQ(1u, desktop.boxes.size()) << "one take at a time; the other waits";
+        ASSERT_EQ(1u, script.Of(MCI_OPEN).size());
+        EXPECT_EQ(newer.string(), script.Of(MCI_OPEN)[0].element);
+        EXPECT_EQ("00:00:03", ItemText(dlg.m_hWnd, IDC_LENGTH));
+        EXPECT_EQ(30, dlg.m_sliderPos.GetRangeMax());
+        CString rate;
+        dlg.m_cbSampleRate.GetLBText(dlg.m_cbSampleRate.GetCurSel(), rate);
+        EXPECT_EQ("8000 Hz", rate.str());
+        desktop.boxes.clear();
+        desktop.answers = {IDNO};
+        Command(dlg.m_hWnd, ID_EXIT);
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ("The recording has not been saved.\nClose Miravell and discard it?", desktop.boxes[0].text);
+        EXPECT_TRUE(IsWindow(dlg.m_hWnd));
+    });
+}
+
+TEST_F(OfferedTakesTest, NoTakesNoQuestion) {
+    TestRecorderDlg dlg;
+    RunAndAnswer(dlg, {}, 0, [&] {
+        EXPECT_TRUE(desktop.boxes.empty());
+        EXPECT_TRUE(script.Of(MCI_OPEN).empty());
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Sound the disk dropped is told at the Stop that ends the recording, and only then.
+TEST(LostSound, TheStopThatEndsTheRecordingTellsHowMuchWasLost) {
+    ScriptedDevices script;
+    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+    for (DWORD lost : {0u, 1234u}) {
+        SCOPED_TRACE(lost);
+        FakeDesktop desktop;
+        TestRecorderDlg dlg;
+        RunRecorder(dlg, [&] {
+            script.status[MCI_WAVE_STATUS_LOSTTIME] = lost;
+            script.status[MCI_STATUS_LENGTH] = 9000;
+            Command(dlg.m_hWnd, ID_RECORD);
+            Command(dlg.m_hWnd, ID_STOP);
+            if (lost == 0) {
+                EXPECT_TRUE(desktop.boxes.empty());
+                return;
+            }
+            ASSERT_EQ(1u, desktop.boxes.size());
+            EXPECT_EQ("The disk could not keep up with the recording: 1234 ms of sound are missing from it.",
+                      desktop.boxes[0].text);
+            EXPECT_EQ(MB_ICONWARNING, desktop.boxes[0].type);
+            desktop.boxes.clear();
+            Command(dlg.m_hWnd, ID_STOP);
+            EXPECT_TRUE(desktop.boxes.empty()) << "a Stop with nothing recording tells nothing";
+        });
+    }
+}
+
+}  // namespace

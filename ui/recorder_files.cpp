@@ -1,0 +1,115 @@
+// The file commands: "..." opens a WAV file and shows its format and length, Save writes the
+// device's content under the name in the file-name box. Neither drops a take unasked.
+#include <cstdlib>
+
+#include "platform/mci/takes.h"
+#include "res/resource.h"
+#include "ui/recorder_dlg.h"
+
+namespace {
+constexpr DWORD kNoLength = 0xFFFFFFFF;
+constexpr const char* kFilter = "Wave Files (*.WAV) |*.WAV|";
+constexpr const char* kCaption = "Miravell";
+}  // namespace
+
+BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
+    if (!m_bUnsavedTake)
+        return TRUE;
+    CString strText = CString("The recording has not been saved.\n") + lpszQuestion;
+    // Owned by the window, so that a second Esc or Record cannot stack a second question.
+    return MessageBoxA(m_hWnd, strText, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+void CRecorderDlg::OnBrowse() {
+    CFileDialog dlgFile(FALSE, nullptr, nullptr, OFN_HIDEREADONLY, kFilter, this);
+    CString strFolder = DefaultFolder();
+    dlgFile.m_ofn.lpstrInitialDir = strFolder;
+    if (dlgFile.DoModal() != IDOK)
+        return;
+    CString strPath = dlgFile.GetPathName();
+
+    // A new name is where the next Save goes; there is nothing to open yet.
+    if (GetFileAttributesA(strPath) == INVALID_FILE_ATTRIBUTES) {
+        m_strFileName = strPath;
+        UpdateData(FALSE);
+        UpdateDialogControls(this, FALSE);
+        return;
+    }
+    if (!AskToDiscard("Open the file and discard the recording?"))
+        return;
+
+    m_strFileName = strPath;
+    UpdateData(FALSE);
+    BOOL bOpened = m_wave.Open(strPath);
+    // The open closed what the device held, whether or not the file opened; a take left by a
+    // crash that the user picked by hand is still unsaved sound.
+    m_bUnsavedTake = bOpened && mciIsTakeFile(strPath);
+    if (bOpened)
+        ShowOpenedContent();
+    UpdateDialogControls(this, FALSE);
+}
+
+void CRecorderDlg::ShowOpenedContent() {
+    ShowFormat();
+    DWORD dwLength = m_wave.GetLength();
+    // A length the device could not tell is shown as nothing, not as 17:02:47.
+    if (dwLength == kNoLength)
+        dwLength = 0;
+    m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
+    m_sliderPos.SetPos(0);
+    m_strPosition = "00:00:00";
+    m_strLength = FormatClock(dwLength);
+    UpdateData(FALSE);
+}
+
+void CRecorderDlg::OnSave() {
+    UpdateData(TRUE);
+    if (m_strFileName.GetLength() == 0) {
+        CString strText = "Please enter a filename\nin a form ";
+        const char* pszHome = std::getenv("HOME");
+        strText += pszHome != nullptr && *pszHome != '\0' ? pszHome : "";
+        strText += "/recording.wav";
+        MessageBoxA(nullptr, strText, "Enter File Name", MB_ICONINFORMATION);
+        GetDlgItem(IDC_FILENAME)->SetFocus();
+        return;
+    }
+    // Claiming a save that did not happen would lose the take the moment the window closes.
+    if (m_wave.m_bRecording) {
+        MessageBoxA(nullptr, "Stop the recording before saving it.", "Nothing Saved", MB_ICONINFORMATION);
+        return;
+    }
+    if (m_wave.m_wDeviceID == 0 || !m_wave.m_bReady) {
+        MessageBoxA(nullptr, "There is no recording to save yet: record a sound or open a WAV file first.",
+                    "Nothing Saved", MB_ICONINFORMATION);
+        return;
+    }
+    if (m_wave.Save(m_strFileName)) {
+        m_bUnsavedTake = FALSE;
+        CString strText = CString("Saved at the followin location: ") + m_strFileName;
+        MessageBoxA(nullptr, strText, "Sound File Saved!", MB_ICONINFORMATION);
+    } else {
+        MessageBoxA(nullptr, "Error when saving file!", "Error", MB_ICONERROR);
+    }
+}
+
+void CRecorderDlg::ShowFormat() {
+    WORD nChannels = 0;
+    DWORD nSamplesPerSec = 0;
+    WORD wBitsPerSample = 0;
+    // A format the device could not tell leaves the lists as they are.
+    if (!m_wave.GetFormat(nChannels, nSamplesPerSec, wBitsPerSample))
+        return;
+    struct Entry {
+        CComboBox& list;
+        CString text;
+    };
+    CString strRate, strBits;
+    strRate.Format("%lu Hz", static_cast<unsigned long>(nSamplesPerSec));
+    strBits.Format("%d bits", static_cast<int>(wBitsPerSample));
+    for (const Entry& e : {Entry{m_cbChannels, nChannels == 1 ? "Mono" : "Stereo"}, Entry{m_cbSampleRate, strRate},
+                           Entry{m_cbBits, strBits}}) {
+        int nIndex = e.list.FindStringExact(0, e.text);
+        if (nIndex != CB_ERR)
+            e.list.SetCurSel(nIndex);
+    }
+}
