@@ -75,6 +75,8 @@ protected:
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
     void ShowTimes();
+    // Shows a content's length from its start: the slider over it at 0, the position at zero.
+    void ShowLength(DWORD dwLength);
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
     void ShowStatusString(UINT nID);

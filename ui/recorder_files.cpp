@@ -7,7 +7,6 @@
 #include "ui/recorder_dlg.h"
 
 namespace {
-constexpr DWORD kNoLength = 0xFFFFFFFF;
 constexpr const char* kFilter = "Wave Files (*.WAV) |*.WAV|";
 constexpr const char* kCaption = "Miravell";
 }  // namespace
@@ -51,15 +50,7 @@ void CRecorderDlg::OnBrowse() {
 
 void CRecorderDlg::ShowOpenedContent() {
     ShowFormat();
-    DWORD dwLength = m_wave.GetLength();
-    // A length the device could not tell is shown as nothing, not as 17:02:47.
-    if (dwLength == kNoLength)
-        dwLength = 0;
-    m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
-    m_sliderPos.SetPos(0);
-    m_strPosition = "00:00:00";
-    m_strLength = FormatClock(dwLength);
-    UpdateData(FALSE);
+    ShowLength(m_wave.GetLength());
 }
 
 void CRecorderDlg::OnSave() {

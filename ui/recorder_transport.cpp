@@ -29,6 +29,17 @@ void CRecorderDlg::ShowTimes() {
     SetDlgItemTextA(m_hWnd, IDC_LENGTH, m_strLength);
 }
 
+void CRecorderDlg::ShowLength(DWORD dwLength) {
+    // A length the device could not tell is shown as nothing, not as 17:02:47.
+    if (dwLength == kNoLength)
+        dwLength = 0;
+    m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
+    m_sliderPos.SetPos(0);
+    m_strPosition = "00:00:00";
+    m_strLength = FormatClock(dwLength);
+    ShowTimes();
+}
+
 void CRecorderDlg::Uncheck(UINT nID) {
     if (m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, nID) == 1)
         m_wndToolBar.SendMessage(TB_CHECKBUTTON, nID, FALSE);
@@ -79,15 +90,7 @@ void CRecorderDlg::OnStop() {
     m_wave.Stop();
     ShowStatusString(IDS_RECORDED);
     if (bWasRecording) {
-        DWORD dwLength = m_wave.GetLength();
-        // A length the device could not tell is shown as nothing, not as 17:02:47.
-        if (dwLength == kNoLength)
-            dwLength = 0;
-        m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
-        m_sliderPos.SetPos(0);
-        m_strPosition = "00:00:00";
-        m_strLength = FormatClock(dwLength);
-        ShowTimes();
+        ShowLength(m_wave.GetLength());
         // Sound dropped because the disk fell behind must never pass unnoticed.
         if (DWORD dwLost = m_wave.GetLostTime()) {
             CString strText;

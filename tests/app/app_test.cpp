@@ -25,6 +25,7 @@ TEST(RecorderApp, RunsTheWindowOnceAndEndsTheProgramWhenItCloses) {
     SetProgramModule(MiravellResources());
     ASSERT_EQ(&theApp, AfxGetApp());
     HWND window = nullptr;
+    desktop.answers = {IDYES};  // yes, close and discard the take
     QTimer::singleShot(0, [&] {
         window = AfxGetMainWnd()->m_hWnd;
         SendMessageA(window, WM_COMMAND, ID_RECORD, 0);
@@ -33,12 +34,14 @@ TEST(RecorderApp, RunsTheWindowOnceAndEndsTheProgramWhenItCloses) {
     EXPECT_FALSE(theApp.InitInstance());
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(nullptr, AfxGetMainWnd());
-    // Exit while recording drops the take: the device is closed and nothing is saved.
+    // Exit while recording asks first; agreed to, it drops the take: the device is closed and
+    // nothing is saved.
+    ASSERT_EQ(1u, desktop.boxes.size());
+    EXPECT_EQ("The recording has not been saved.\nClose Miravell and discard it?", desktop.boxes[0].text);
     ASSERT_FALSE(script.log.empty());
     EXPECT_EQ(MCI_CLOSE, script.log.back().msg);
     EXPECT_TRUE(script.Of(MCI_SAVE).empty());
     EXPECT_EQ(0, script.open);
-    EXPECT_TRUE(desktop.boxes.empty());
 }
 
 struct Child {
