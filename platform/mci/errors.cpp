@@ -33,6 +33,7 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_BAD_TIME_FORMAT: return "The sound device counts time only in milliseconds.";
     case MCIERR_BAD_STATUS_ITEM: return "The sound device cannot report that value.";
     case MCIERR_FORMAT_IN_USE: return "The format cannot change while the sound device holds sound in another format.";
+    case MCIERR_RATE_TOO_LOW: return "The sound output cannot play sound at so low a sampling rate.";
     default: return nullptr;
     }
 }

@@ -192,6 +192,11 @@ void WaveAudioTest::SetUp() {
     m_tmp = m_scratch.Path("tmp");
     std::filesystem::create_directory(m_tmp);
     setenv("TMPDIR", m_tmp.c_str(), 1);
+    // A session's own runtime folder, as on a desktop: libpulse looks for its server there
+    // (and would otherwise make one in TMPDIR).
+    const std::string run = m_scratch.Path("run");
+    std::filesystem::create_directory(run);
+    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
     UseDiskDriver(m_in, m_out);
 }
 
