@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // Capture fragments: four wakeups a second; the server keeps time far finer than this.
 constexpr uint64_t kCaptureFragmentUs = 250000;
 // Playback target latency: the first frame is heard soon after Play, with room against dropouts.
-constexpr uint64_t kPlaybackLatencyUs = 80000;
+constexpr uint64_t kPlaybackLatencyUs = 120000;
 constexpr uint64_t kPrebufUs = 20000;
 // A server that answers at all answers this fast; a dead socket fails at once.
 constexpr auto kConnectLimit = 2s;
