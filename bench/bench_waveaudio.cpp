@@ -38,6 +38,12 @@ void Line(const char* name, double ours, const std::string& reference, double ra
     std::fflush(stdout);
 }
 
+// A figure in milliseconds against a fixed goal (no reference program measures these).
+void LineMs(const std::string& name, double ms, double goal) {
+    std::printf("%-52s ours %10.1f ms   goal <= %.0f ms  %s\n", name.c_str(), ms, goal, ms <= goal ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
 MCIDEVICEID OpenWave(const std::string& element) {
     MCI_OPEN_PARMSA p;
     p.lpstrDeviceType = "waveaudio";
@@ -289,7 +295,7 @@ void StartLoss() {
     }
     EndChild(keep, SIGTERM);
     const double m = Median(loss);
-    Line("start+end loss, 3 s take, busy sink (median 5)", m, "0 ms: the time between", 0, false, m <= 50, "ms");
+    LineMs("sound lost of a 3 s take, busy sink (median of 5)", m, 50);
 }
 
 // Playback: how long until the first frame is heard, and how far the position strays from the clock.
@@ -337,8 +343,8 @@ void PlaybackLag(const std::string& dir) {
         EndChild(keep, SIGTERM);
         const std::string sink = busy ? "busy sink" : "idle sink";
         const double lag = Median(lags), err = Median(errors);
-        Line(("playback lag to first frame, " + sink + " (median 5)").c_str(), lag, "goal 150 ms", 0, false, lag <= 150, "ms");
-        Line(("position vs clock, worst, " + sink + " (median 5)").c_str(), err, "goal 30 ms", 0, false, err <= 30, "ms");
+        LineMs("playback lag to the first frame, " + sink + " (median of 5)", lag, 150);
+        LineMs("position off the clock, worst, " + sink + " (median of 5)", err, 30);
     }
 }
 

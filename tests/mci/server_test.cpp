@@ -307,7 +307,8 @@ TEST_P(ServerLoss, KilledWhileRecordingReportsFailureAndKeepsTheTake) {
     const DWORD whileLost = StatusOr(id, MCI_STATUS_LENGTH);
     EXPECT_EQ(Generic(id, MCI_STOP), 0u);  // what the window does on the report
     const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
-    EXPECT_GE(length, 500u) << "the take before the loss is kept";
+    // A dead server takes with it what it had not sent yet: up to one fragment (250 ms).
+    EXPECT_GE(length, 800u - 250u - 2 * kSlackMs) << "the take before the loss is kept";
     EXPECT_LE(length, 800u + 300u + 2 * kSlackMs);
     EXPECT_EQ(length, whileLost) << "no silence was added after the loss";
     EXPECT_EQ(SaveAs(id, m_scratch.Path("kept.wav")), 0u);

@@ -13,16 +13,17 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
-// Capture fragments: four wakeups a second; the server keeps time far finer than this.
+// Capture fragments of a quarter second: few wakeups, and the server keeps time far finer.
 constexpr uint64_t kCaptureFragmentUs = 250000;
 // Playback target latency: the first frame is heard soon after Play, with room against dropouts.
 constexpr uint64_t kPlaybackLatencyUs = 120000;
+// Playback starts (and goes on after a dropout) once this much is with the server.
 constexpr uint64_t kPrebufUs = 20000;
 // A server that answers at all answers this fast; a dead socket fails at once.
 constexpr auto kConnectLimit = 2s;
 constexpr auto kStreamLimit = 2s;
 // What Finish may wait for the server's last captured audio (Stop returns within 100 ms).
-constexpr auto kFinishLimit = 60ms;
+constexpr auto kFinishLimit = 50ms;
 // Fragment asked for at Finish, so the server sends what it holds now rather than a quarter second on.
 constexpr uint64_t kFinishFragmentUs = 5000;
 // When the player has nothing to give, ask it again this soon (it refills every 10 ms).
@@ -110,13 +111,12 @@ public:
         if (!m_capture)
             Push(pa_stream_writable_size(m_stream));  // the first fragment is there before the sound starts
         // Capture waits for the server to confirm, so that what follows the command is kept.
-        if (!Cork(false, m_capture ? kStreamLimit : 0ms)) {
-            return NoDevice();
-        }
-        return 0;
+        return Cork(false, m_capture ? kStreamLimit : 0ms) ? 0 : NoDevice();
     }
 
     void Pause(bool paused) override {
+        if (m_loop == nullptr)
+            return;
         Lock lock(m_loop);
         if (Alive())
             Cork(paused, 0ms);
@@ -291,7 +291,7 @@ private:
             static_cast<PulseStream*>(self)->Fail();
     }
 
-    static void Readable(pa_stream* s, size_t nb, void* self) {
+    static void Readable(pa_stream* s, size_t, void* self) {
 
         auto* p = static_cast<PulseStream*>(self);
         const void* data = nullptr;
