@@ -58,10 +58,10 @@ MCIERROR Player::Start(std::shared_ptr<const Content> content, uint64_t from, ui
     p->m_ring = std::make_unique<SpscRing>(std::max<size_t>({outPerSecond / 2, 65536}));
     p->m_in.resize(kReadFrames * p->m_inFrame);
     p->m_out.resize(kReadFrames * p->m_outFrame);
-    if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Playback, stream, p.get(), &p->m_stream))
-        return err;
     if (!p->Fill())  // a full ring before the stream asks: no silence at the start
         return MCIERR_FILE_READ;
+    if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Playback, stream, p.get(), &p->m_stream))
+        return err;
     try {
         p->m_reader = std::thread(&Player::ReaderLoop, p.get());
     } catch (const std::system_error&) {
