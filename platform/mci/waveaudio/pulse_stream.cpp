@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // Capture fragments of a quarter second: few wakeups, and the server keeps time far finer.
 constexpr uint64_t kCaptureFragmentUs = 250000;
 // Playback target latency: the first frame is heard soon after Play, with room against dropouts.
-constexpr uint64_t kPlaybackLatencyUs = 120000;
+constexpr uint64_t kPlaybackLatencyUs = 200000;
 // Playback starts (and goes on after a dropout) once this much is with the server.
 constexpr uint64_t kPrebufUs = 20000;
 // A server that answers at all answers this fast; a dead socket fails at once.
