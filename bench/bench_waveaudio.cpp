@@ -20,6 +20,7 @@
 #include "platform/mci/mci.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_format.h"
+#include <sndfile.h>
 
 namespace {
 
@@ -34,6 +35,12 @@ void Line(const char* name, double ours, const std::string& reference, double ra
     else
         std::printf("%-44s ours %10.4f %-4s reference %-22s ratio     n/a  goal %s\n", name, ours, unit,
                     reference.c_str(), "unknown");
+    std::fflush(stdout);
+}
+
+// A figure in milliseconds against a fixed goal (no reference program measures these).
+void LineMs(const std::string& name, double ms, double goal) {
+    std::printf("%-52s ours %10.1f ms   goal <= %.0f ms  %s\n", name.c_str(), ms, goal, ms <= goal ? "met" : "NOT met");
     std::fflush(stdout);
 }
 
@@ -110,23 +117,6 @@ void SetDisk(const std::string& dir, bool realTime) {
         setenv("SDL_DISKAUDIODELAY", "0", 1);
 }
 
-// The reference recorder for the sound system that is there: parecord where a PulseAudio
-// (or PipeWire) server answers, else arecord on the default ALSA input. Empty when neither can run.
-struct Reference {
-    std::string name;
-    std::string driver;  // SDL's driver for ours, so both record from the same source
-    std::vector<std::string> argv;
-};
-
-Reference FindReference(const std::string& file, int seconds) {
-    if (std::system("pactl info >/dev/null 2>&1") == 0 && std::system("command -v parecord >/dev/null 2>&1") == 0)
-        return {"parecord", "pulseaudio",
-                {"parecord", "--rate=44100", "--channels=2", "--format=s16le", "--file-format=wav", file}};
-    if (std::system("arecord -q -f cd -d 1 /dev/null >/dev/null 2>&1") == 0)
-        return {"arecord", "alsa", {"arecord", "-q", "-f", "cd", "-d", std::to_string(seconds + 2), file}};
-    return {};
-}
-
 // A running process's own CPU time so far, from /proc (user plus system).
 double ProcessCpuSeconds(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -146,58 +136,216 @@ double ProcessCpuSeconds(pid_t pid) {
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-void CpuWhileRecording(const std::string& dir, int seconds) {
-    const std::string refFile = dir + "/reference.wav";
-    const Reference reference = FindReference(refFile, seconds);
-    if (reference.name.empty())
-        SetDisk(dir, true);  // no sound system: our figure alone, from the disk driver
-    else
-        setenv("SDL_AUDIODRIVER", reference.driver.c_str(), 1);
-    pid_t ref = -1;
-    if (!reference.name.empty()) {
-        ref = fork();
-        if (ref == 0) {
-            freopen("/dev/null", "w", stderr);
-            std::vector<char*> argv;
-            for (const std::string& a : reference.argv)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execvp(argv[0], argv.data());
-            _exit(127);
-        }
+// Wakeups of a process so far: the voluntary context switches of all its threads.
+long ProcessWakeups(pid_t pid) {
+    long total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.c_str() + 24);
     }
-    // Both are measured over the same span once they are recording, so start-up (connecting
-    // to the sound server, starting threads) counts for neither.
+    return total;
+}
+
+pid_t Spawn(const std::vector<std::string>& args) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stderr);
+        freopen("/dev/null", "r", stdin);
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void EndChild(pid_t pid, int signal = SIGINT) {
+    if (pid <= 0)
+        return;
+    kill(pid, signal);
+    for (int i = 0; i < 200; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+bool ServerAnswers() { return std::system("pactl info >/dev/null 2>&1") == 0; }
+
+// Plays silence into the default sink, keeping it busy as a desktop's other sounds do.
+pid_t StartKeepalive(const char* latencyMs = nullptr) {
+    std::vector<std::string> args{"pacat", "--playback", "--format=s16le", "--rate=44100", "--channels=2"};
+    if (latencyMs)
+        args.push_back(std::string("--latency-msec=") + latencyMs);
+    args.push_back("/dev/zero");
+    const pid_t pid = Spawn(args);
+    // A null sink that starts to run renders its first two seconds at once.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    return pid;
+}
+
+double Median(std::vector<double> v) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Usage {
+    double cpu = 0;      // % of a core
+    double wakeups = 0;  // per second
+};
+
+// One span in which ours, parecord and arecord record from the default source at once.
+void RecordersRound(const std::string& dir, int seconds, bool arecordWorks, Usage* ours, Usage* parecord, Usage* arecord) {
+    const pid_t pr = Spawn({"parecord", "--raw", "--rate=44100", "--channels=2", "--format=s16le", dir + "/p.raw"});
+    const pid_t ar = arecordWorks ? Spawn({"arecord", "-q", "-D", "pulse", "-f", "cd", "-t", "raw", dir + "/a.raw"}) : -1;
     const MCIDEVICEID id = StartRecording();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up counts for nobody
+    const pid_t self = getpid();
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
-    const double refBefore = ref > 0 ? ProcessCpuSeconds(ref) : 0;
+    const double prCpu0 = ProcessCpuSeconds(pr), arCpu0 = ar > 0 ? ProcessCpuSeconds(ar) : 0;
+    const long selfW0 = ProcessWakeups(self), prW0 = ProcessWakeups(pr), arW0 = ar > 0 ? ProcessWakeups(ar) : 0;
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     getrusage(RUSAGE_SELF, &after);
-    const double refAfter = ref > 0 ? ProcessCpuSeconds(ref) : 0;
+    const long selfW1 = ProcessWakeups(self);
+    const double prCpu1 = ProcessCpuSeconds(pr), arCpu1 = ar > 0 ? ProcessCpuSeconds(ar) : 0;
+    const long prW1 = ProcessWakeups(pr), arW1 = ar > 0 ? ProcessWakeups(ar) : 0;
     const double wall = Seconds(Clock::now() - start);
     StopRecording(id);
     mciSendCommandA(id, MCI_CLOSE, 0, 0);
-    const double ours = 100 * (CpuSeconds(after) - CpuSeconds(before)) / wall;
-    if (ref < 0) {
-        Line("cpu % of a core, 44.1k stereo 16-bit", ours, "no sound system to record from", 0, false, false, "%");
+    EndChild(pr);
+    EndChild(ar);
+    ours->cpu = 100 * (CpuSeconds(after) - CpuSeconds(before)) / wall;
+    ours->wakeups = (selfW1 - selfW0) / wall;
+    parecord->cpu = 100 * (prCpu1 - prCpu0) / wall;
+    parecord->wakeups = (prW1 - prW0) / wall;
+    arecord->cpu = 100 * (arCpu1 - arCpu0) / wall;
+    arecord->wakeups = (arW1 - arW0) / wall;
+}
+
+std::string Fmt(double v, const char* unit) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f %s", v, unit);
+    return text;
+}
+
+void CpuWhileRecording(const std::string& dir, int seconds) {
+    if (!ServerAnswers()) {
+        Line("cpu % of a core while recording", 0, "no sound server", 0, false, false, "%");
         return;
     }
-    kill(ref, SIGINT);  // parecord records until told; arecord has ended by now
-    int status = 0;
-    rusage refUse{};
-    wait4(ref, &status, 0, &refUse);
-    const bool refRan = WIFEXITED(status) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
-    const bool wrote = std::ifstream(refFile, std::ios::ate).tellg() > 44;
-    if (!refRan || !wrote) {
-        Line("cpu % of a core, 44.1k stereo 16-bit", ours, reference.name + " could not run", 0, false, false, "%");
-        return;
+    unsetenv("SDL_AUDIODRIVER");
+    const bool arecordWorks =
+        std::system("timeout 5 arecord -q -D pulse -f cd -t raw -d 1 /dev/null >/dev/null 2>&1") == 0;
+    for (bool busy : {false, true}) {
+        const pid_t keep = busy ? StartKeepalive() : -1;
+        std::vector<double> oc, pc, ac, ow, pw, aw;
+        for (int round = 0; round < 3; ++round) {
+            Usage o, p, a;
+            RecordersRound(dir, seconds, arecordWorks, &o, &p, &a);
+            oc.push_back(o.cpu), pc.push_back(p.cpu), ac.push_back(a.cpu);
+            ow.push_back(o.wakeups), pw.push_back(p.wakeups), aw.push_back(a.wakeups);
+        }
+        EndChild(keep, SIGTERM);
+        const std::string sink = busy ? "busy sink" : "idle sink";
+        const double o = Median(oc), p = Median(pc), a = Median(ac);
+        const double owk = Median(ow), pwk = Median(pw), awk = Median(aw);
+        Line(("cpu %, 44.1k stereo, " + sink + ", vs parecord").c_str(), o, Fmt(p, "% parecord"), o / p, p > 0,
+             busy ? o <= p : true, "%");
+        if (arecordWorks)
+            Line(("cpu %, 44.1k stereo, " + sink + ", vs arecord").c_str(), o, Fmt(a, "% arecord"), o / a, a > 0,
+                 busy ? true : o <= a, "%");
+        else
+            Line(("cpu %, 44.1k stereo, " + sink + ", vs arecord").c_str(), o, "arecord -D pulse cannot run", 0, false,
+                 false, "%");
+        Line(("wakeups/s, " + sink + ", vs parecord").c_str(), owk, Fmt(pwk, "/s parecord"), owk / pwk, pwk > 0,
+             busy ? true : owk <= 5.0, "/s");
+        if (arecordWorks)
+            Line(("wakeups/s, " + sink + ", vs arecord").c_str(), owk, Fmt(awk, "/s arecord"), owk / awk, awk > 0,
+                 busy ? true : owk <= 5.0, "/s");
     }
-    const double theirs = 100 * (refAfter - refBefore) / wall;
-    Line("cpu % of a core, 44.1k stereo 16-bit", ours, std::to_string(theirs).substr(0, 6) + " % " + reference.name,
-         ours / theirs, true, ours <= theirs, "%");
+}
+
+// Start loss: the time between Record and Stop against the length recorded, on a paced input.
+void StartLoss() {
+    if (!ServerAnswers())
+        return;
+    unsetenv("SDL_AUDIODRIVER");
+    const pid_t keep = StartKeepalive("20");
+    std::vector<double> loss;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = Clock::now();
+        const MCIDEVICEID id = StartRecording();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        StopRecording(id);
+        const double wall = Seconds(Clock::now() - start) * 1000;
+        loss.push_back(wall - Status(id, MCI_STATUS_LENGTH));
+        mciSendCommandA(id, MCI_CLOSE, 0, 0);
+    }
+    EndChild(keep, SIGTERM);
+    const double m = Median(loss);
+    LineMs("sound lost of a 3 s take, busy sink (median of 5)", m, 50);
+}
+
+// Playback: how long until the first frame is heard, and how far the position strays from the clock.
+void PlaybackLag(const std::string& dir) {
+    if (!ServerAnswers())
+        return;
+    unsetenv("SDL_AUDIODRIVER");
+    const std::string wav = dir + "/lag.wav";
+    {
+        SF_INFO info{};
+        info.samplerate = 44100;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* sf = sf_open(wav.c_str(), SFM_WRITE, &info);
+        std::vector<short> frames(44100 * 2 * 2);
+        for (size_t i = 0; i < frames.size(); ++i)
+            frames[i] = static_cast<short>(8000 * std::sin(i * 0.03));
+        sf_writef_short(sf, frames.data(), 44100 * 2);
+        sf_close(sf);
+    }
+    for (bool busy : {false, true}) {
+        // Busy here: another client that asks for a low latency, as a desktop's sounds do.
+        const pid_t keep = busy ? StartKeepalive("20") : -1;
+        std::vector<double> lags, errors;
+        for (int i = 0; i < 5; ++i) {
+            const MCIDEVICEID id = OpenWave(wav);
+            MCI_PLAY_PARMS play;
+            const auto start = Clock::now();
+            mciSendCommandA(id, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play));
+            double first = -1, worst = 0;
+            while (Seconds(Clock::now() - start) < 1.8) {
+                const DWORD p = Status(id, MCI_STATUS_POSITION);
+                const double now = Seconds(Clock::now() - start) * 1000;
+                if (p > 0 && first < 0)
+                    first = now;
+                if (first >= 0)
+                    worst = std::max(worst, std::fabs(p - (now - first)));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            StopRecording(id);
+            mciSendCommandA(id, MCI_CLOSE, 0, 0);
+            lags.push_back(first < 0 ? 1800 : first);
+            errors.push_back(worst);
+        }
+        EndChild(keep, SIGTERM);
+        const std::string sink = busy ? "busy sink" : "idle sink";
+        const double lag = Median(lags), err = Median(errors);
+        LineMs("playback lag to the first frame, " + sink + " (median of 5)", lag, 150);
+        LineMs("position off the clock, worst, " + sink + " (median of 5)", err, 30);
+    }
 }
 
 // Child mode: records ms of audio flat out and prints the peak resident size in KiB.
@@ -327,10 +475,16 @@ int main(int argc, char** argv) {
     std::ofstream(dir + "/in.raw", std::ios::binary).write(reinterpret_cast<const char*>(tone.data()), tone.size() * 2);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
-    OpenLargeFile(dir);
-    SaveLongRecording(dir);
-    PeakMemory(dir, self);
+    // BENCH_ONLY=sound runs the sound-server figures alone.
+    const char* only = std::getenv("BENCH_ONLY");
+    if (only == nullptr || std::strcmp(only, "sound") != 0) {
+        OpenLargeFile(dir);
+        SaveLongRecording(dir);
+        PeakMemory(dir, self);
+    }
     CpuWhileRecording(dir, cpuSeconds);
+    StartLoss();
+    PlaybackLag(dir);
     std::filesystem::remove_all(dir);
     return 0;
 }

@@ -35,6 +35,7 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_FORMAT_IN_USE: return "The format cannot change while the sound device holds sound in another format.";
     case MCIERR_NOT_A_REGULAR_FILE: return "That name is a device, a pipe or a socket, not a file: choose another name.";
     case MCIERR_FILE_READ_ONLY: return "The file is read-only, or you may not change it: it was left as it was.";
+    case MCIERR_RATE_TOO_LOW: return "The sound output cannot play sound at so low a sampling rate.";
     default: return nullptr;
     }
 }

@@ -194,6 +194,11 @@ void WaveAudioTest::SetUp() {
     std::filesystem::create_directories(m_tmp);
     m_env.Set("XDG_STATE_HOME", m_scratch.Path("state"));
     m_env.Set("TMPDIR", m_tmp);
+    // A session's own runtime folder, as on a desktop: libpulse looks for its server there
+    // (and would otherwise make one in TMPDIR).
+    const std::string run = m_scratch.Path("run");
+    std::filesystem::create_directory(run);
+    m_env.Set("XDG_RUNTIME_DIR", run);
     UseDiskDriver(m_in, m_out);
 }
 

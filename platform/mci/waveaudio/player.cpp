@@ -13,15 +13,15 @@ constexpr auto kReaderNap = std::chrono::milliseconds(10);
 // Frames read from the file at once.
 constexpr size_t kReadFrames = 8192;
 
-// The SDL sample format fed for each coding: 24-bit widens to 32, double narrows to float.
-SDL_AudioFormat SdlFormatOf(SampleKind kind) {
+// The sample coding handed to the stream: 24-bit widens to 32, double narrows to float.
+StreamSample StreamSampleOf(SampleKind kind) {
     switch (kind) {
-    case SampleKind::U8: return AUDIO_U8;
-    case SampleKind::S16: return AUDIO_S16LSB;
-    case SampleKind::S24: case SampleKind::S32: return AUDIO_S32LSB;
-    case SampleKind::F32: case SampleKind::F64: return AUDIO_F32LSB;
+    case SampleKind::U8: return StreamSample::U8;
+    case SampleKind::S16: return StreamSample::S16;
+    case SampleKind::S24: case SampleKind::S32: return StreamSample::S32;
+    case SampleKind::F32: case SampleKind::F64: return StreamSample::F32;
     }
-    return AUDIO_S16LSB;
+    return StreamSample::S16;
 }
 
 void Convert(SampleKind kind, const uint8_t* in, uint8_t* out, size_t samples) {
@@ -48,41 +48,34 @@ MCIERROR Player::Start(std::shared_ptr<const Content> content, uint64_t from, ui
                        std::unique_ptr<Player>* out) {
     const WaveFormat format = content->format;
     std::unique_ptr<Player> p(new Player(std::move(content), from, to, token));
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(format.rate);
-    want.format = SdlFormatOf(format.kind);
-    want.channels = static_cast<Uint8>(format.channels);
-    want.samples = BufferFramesFor(format.rate);
-    want.callback = &Player::Feed;
-    want.userdata = p.get();
-    SDL_AudioSpec have{};
+    StreamFormat stream;
+    stream.sample = StreamSampleOf(format.kind);
+    stream.channels = format.channels;
+    stream.rate = format.rate;
     p->m_inFrame = format.blockAlign;
-    p->m_outFrame = size_t{SDL_AUDIO_BITSIZE(want.format) / 8u} * format.channels;
-    p->m_bufferSpan = std::chrono::milliseconds(1000 * want.samples / format.rate + 1);
+    p->m_outFrame = stream.FrameBytes();
     const size_t outPerSecond = p->m_outFrame * format.rate;
-    p->m_ring = std::make_unique<SpscRing>(std::max<size_t>({outPerSecond / 2, p->m_outFrame * want.samples * 4, 65536}));
+    p->m_ring = std::make_unique<SpscRing>(std::max<size_t>({outPerSecond / 2, 65536}));
     p->m_in.resize(kReadFrames * p->m_inFrame);
     p->m_out.resize(kReadFrames * p->m_outFrame);
-    p->m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (p->m_device == 0)
-        return MCIERR_NO_OUTPUT_DEVICE;
-    p->m_silence = have.silence;
-    if (!p->Fill())  // a full ring before the first callback: no silence at the start
+    if (!p->Fill())  // a full ring before the stream asks: no silence at the start
         return MCIERR_FILE_READ;
+    if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Playback, stream, p.get(), &p->m_stream))
+        return err;
     try {
         p->m_reader = std::thread(&Player::ReaderLoop, p.get());
     } catch (const std::system_error&) {
         return MCIERR_OUT_OF_MEMORY;
     }
-    SDL_PauseAudioDevice(p->m_device, 0);
+    if (MCIERROR err = p->m_stream->Start())
+        return err;
     *out = std::move(p);
     return 0;
 }
 
 void Player::Halt() {
-    if (m_device != 0)
-        SDL_CloseAudioDevice(m_device);  // returns once the callback can no longer run
-    m_device = 0;
+    if (m_stream)
+        m_stream->Close();  // returns once the stream can no longer pull; the position stays
 }
 
 Player::~Player() {
@@ -97,12 +90,15 @@ Player::~Player() {
     }
 }
 
-void Player::Feed(void* self, Uint8* stream, int len) noexcept {
-    auto* p = static_cast<Player*>(self);
-    const size_t n = p->m_ring->Read(stream, static_cast<size_t>(len));
-    if (n < static_cast<size_t>(len))
-        std::memset(stream + n, p->m_silence, static_cast<size_t>(len) - n);
-    p->m_played.fetch_add(n / p->m_outFrame, std::memory_order_relaxed);
+size_t Player::Pull(uint8_t* out, size_t bytes) noexcept {
+    const size_t n = m_ring->Read(out, bytes - bytes % m_outFrame);
+    return n;
+}
+
+void Player::Failed() noexcept {
+    m_failed.store(true);
+    notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
+    m_wake.notify_all();
 }
 
 bool Player::Fill() {
@@ -130,14 +126,16 @@ bool Player::Nap(std::chrono::milliseconds span) {
 }
 
 void Player::ReaderLoop() {
-    while (!m_stop.load()) {
+    while (!m_stop.load() && !m_failed.load()) {
         if (!Fill()) {
             notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
             return;
         }
+        if (m_next == m_to && m_ring->Readable() == 0)
+            m_stream->Drain();
         if (m_next == m_to && Position() == m_to) {
-            // Everything is in SDL's hands; let its last buffer sound before reporting the end.
-            if (Nap(m_bufferSpan))
+            // Everything is in the stream's hands; let what it still holds sound before reporting the end.
+            if (Nap(m_stream->Lead()) && !m_failed.load())
                 notify_gate::Report(m_token, MCI_NOTIFY_SUCCESSFUL);
             return;
         }

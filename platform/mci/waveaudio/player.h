@@ -1,6 +1,6 @@
 #pragma once
-// Playback: a reader thread streams the content's frames into a ring, SDL's callback drains it.
-// The callback never touches the disk; an empty ring plays silence and does not move the position.
+// Playback: a reader thread streams the content's frames into a ring, the sound stream drains it.
+// The stream never touches the disk; an empty ring plays nothing and does not move the position.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -9,25 +9,26 @@
 #include <vector>
 
 #include "platform/mci/waveaudio/ring.h"
-#include "platform/mci/waveaudio/sdl_audio.h"
+#include "platform/mci/waveaudio/audio_stream.h"
 #include "platform/mci/waveaudio/wave_file.h"
 
-class Player {
+class Player final : public StreamClient {
 public:
     // Plays frames [from, to) of content; reports the natural end or a read failure to token.
     static MCIERROR Start(std::shared_ptr<const Content> content, uint64_t from, uint64_t to, uint64_t token,
                           std::unique_ptr<Player>* out);
-    ~Player();  // stops at once, reporting nothing
+    ~Player() override;  // stops at once, reporting nothing
 
-    // The frame the listener has reached, within one buffer.
-    uint64_t Position() const { return m_from + m_played.load(std::memory_order_relaxed); }
-    void Pause(bool paused) { SDL_PauseAudioDevice(m_device, paused ? 1 : 0); }
+    // The frame the listener has reached (the sound server's clock, or within one SDL buffer).
+    uint64_t Position() const { return m_from + m_stream->HeardFrames(); }
+    void Pause(bool paused) { m_stream->Pause(paused); }
     // Closes the output; the position then stays on the last frame handed to it.
     void Halt();
 
 private:
     Player(std::shared_ptr<const Content> content, uint64_t from, uint64_t to, uint64_t token);
-    static void Feed(void* self, Uint8* stream, int len) noexcept;
+    size_t Pull(uint8_t* out, size_t bytes) noexcept override;
+    void Failed() noexcept override;
     bool Fill();
     void ReaderLoop();
     bool Nap(std::chrono::milliseconds span);
@@ -39,13 +40,11 @@ private:
     uint64_t m_next;  // next frame to read from the file
     size_t m_inFrame = 0;
     size_t m_outFrame = 0;
-    uint8_t m_silence = 0;
-    std::chrono::milliseconds m_bufferSpan{0};
     std::unique_ptr<SpscRing> m_ring;
     std::vector<uint8_t> m_in;
     std::vector<uint8_t> m_out;
-    SDL_AudioDeviceID m_device = 0;
-    std::atomic<uint64_t> m_played{0};
+    std::unique_ptr<AudioStream> m_stream;
+    std::atomic<bool> m_failed{false};
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;  // for the reader's timed sleep only; the callback never takes it
     std::condition_variable m_wake;

@@ -15,9 +15,10 @@
 namespace {
 // Seconds of audio the ring holds: the writer may stall this long before frames are dropped.
 constexpr size_t kRingSeconds = 4;
-// How long the writer sleeps when the ring is nearly empty.
-constexpr auto kWriterNap = std::chrono::milliseconds(100);
-// How often the header and the data are made durable, bounding what a crash or a power cut loses.
+// How long the writer sleeps when the ring is nearly empty: few wakeups, far below the ring's span.
+constexpr auto kWriterNap = std::chrono::milliseconds(1000);
+// How often the header and the data are made durable, bounding what a crash or a power cut loses
+// (with the nap, at most two seconds).
 constexpr auto kHeaderEvery = std::chrono::seconds(1);
 
 }  // namespace
@@ -42,25 +43,21 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     if (!r->UpdateHeader() || lseek(r->m_fd, static_cast<off_t>(r->m_headerBytes + r->m_writtenBytes), SEEK_SET) < 0)
         return MCIERR_TEMP_FILE;
 
-    SDL_AudioSpec want{};
-    want.freq = static_cast<int>(format.rate);
-    want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
-    want.channels = static_cast<Uint8>(format.channels);
-    want.samples = BufferFramesFor(format.rate);
-    want.callback = &Recorder::Capture;
-    want.userdata = r.get();
-    SDL_AudioSpec have{};
-    r->m_device = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
-    if (r->m_device == 0)
-        return MCIERR_NO_INPUT_DEVICE;
+    StreamFormat stream;
+    stream.sample = format.bits == 8 ? StreamSample::U8 : StreamSample::S16;
+    stream.channels = format.channels;
+    stream.rate = format.rate;
+    if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Capture, stream, r.get(), &r->m_stream))
+        return err;
     try {
         r->m_writer = std::thread(&Recorder::WriterLoop, r.get());
     } catch (const std::system_error&) {
         return MCIERR_OUT_OF_MEMORY;
     }
-    SDL_PauseAudioDevice(r->m_device, 0);
+    if (MCIERROR err = r->m_stream->Start())
+        return err;
     Recorder* self = r.get();
-    r->m_guard = take_guard::Add([self] { self->StopThreads(); });
+    r->m_guard = take_guard::Add([self] { self->FinishForExit(); });
     *out = std::move(r);
     return 0;
 }
@@ -74,15 +71,20 @@ Recorder::~Recorder() {
     }
 }
 
-void Recorder::Capture(void* self, Uint8* stream, int len) noexcept {
-    auto* r = static_cast<Recorder*>(self);
-    const size_t frameBytes = r->m_format.blockAlign;
-    const size_t offered = static_cast<size_t>(len) / frameBytes;
-    const size_t fits = std::min(offered, r->m_ring.Writable() / frameBytes);
-    r->m_ring.Write(stream, fits * frameBytes);
-    r->m_captured.fetch_add(fits, std::memory_order_relaxed);
+void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
+    const size_t frameBytes = m_format.blockAlign;
+    const size_t offered = bytes / frameBytes;
+    const size_t fits = std::min(offered, m_ring.Writable() / frameBytes);
+    m_ring.Write(data, fits * frameBytes);
+    m_captured.fetch_add(fits, std::memory_order_relaxed);
     if (fits < offered)
-        r->m_dropped.fetch_add(offered - fits, std::memory_order_relaxed);
+        m_dropped.fetch_add(offered - fits, std::memory_order_relaxed);
+}
+
+void Recorder::Failed() noexcept {
+    // The take so far stays; the window hears of the loss and stops as for any other end.
+    if (!m_streamFailed.exchange(true))
+        notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
 }
 
 bool Recorder::UpdateHeader() {
@@ -132,10 +134,8 @@ void Recorder::WriterLoop() {
 }
 
 void Recorder::StopThreads() {
-    if (m_device != 0) {
-        SDL_CloseAudioDevice(m_device);  // returns once the callback can no longer run
-        m_device = 0;
-    }
+    if (m_stream)
+        m_stream->Close();  // returns once the callback can no longer run
     if (m_writer.joinable()) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -146,8 +146,16 @@ void Recorder::StopThreads() {
     }
 }
 
+void Recorder::FinishForExit() {
+    if (m_stream)
+        m_stream->Finish();
+    StopThreads();
+}
+
 std::shared_ptr<Content> Recorder::Finish() {
     take_guard::Remove(m_guard);
+    if (m_stream)
+        m_stream->Finish();  // takes in what the server captured before the stop
     StopThreads();
     auto content = std::make_shared<Content>();
     content->format = m_format;

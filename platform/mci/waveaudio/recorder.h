@@ -1,6 +1,6 @@
 #pragma once
-// Capture: SDL's capture callback fills a ring, a writer thread appends the ring to a temporary WAV
-// file whose header it keeps valid, so even a killed process leaves a readable recording.
+// Capture: the sound stream's callback fills a ring, a writer thread appends the ring to a temporary
+// WAV file whose header it keeps valid, so even a killed process leaves a readable recording.
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -8,22 +8,22 @@
 #include <thread>
 
 #include "platform/mci/waveaudio/ring.h"
-#include "platform/mci/waveaudio/sdl_audio.h"
+#include "platform/mci/waveaudio/audio_stream.h"
 #include "platform/mci/waveaudio/wave_file.h"
 
-class Recorder {
+class Recorder final : public StreamClient {
 public:
     // Starts recording in format into a new temporary file that begins with the first keepFrames
     // frames of keep (same format; null or 0 frames for a fresh recording).
     static MCIERROR Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
                           std::unique_ptr<Recorder>* out);
-    ~Recorder();  // an unfinished recording is dropped, its file deleted
+    ~Recorder() override;  // an unfinished recording is dropped, its file deleted
 
     // Frames in the recording so far (kept frames included).
     uint64_t Frames() const { return m_keptFrames + m_captured.load(std::memory_order_relaxed); }
     uint64_t DroppedFrames() const { return m_dropped.load(std::memory_order_relaxed); }
-    void Pause(bool paused) { SDL_PauseAudioDevice(m_device, paused ? 1 : 0); }
-    // Where a failure of the writer (a full disk) is reported; may change while recording.
+    void Pause(bool paused) { m_stream->Pause(paused); }
+    // Where a failure of the writer (a full disk) or of the stream is reported; may change while recording.
     void SetReportToken(uint64_t token) { m_token.store(token); }
     // Stops capture, writes what is left and the final header, and hands the file over as content.
     std::shared_ptr<Content> Finish();
@@ -32,9 +32,13 @@ public:
 
 private:
     Recorder(const WaveFormat& format, size_t ringBytes);
-    static void Capture(void* self, Uint8* stream, int len) noexcept;
+    void Captured(const uint8_t* data, size_t bytes) noexcept override;
+    void Failed() noexcept override;
     void WriterLoop();
     void StopThreads();
+    // The process is being told to end: what the server holds and the ring's frames reach the
+    // file, and its header is final; the file stays for the next start.
+    void FinishForExit();
     bool UpdateHeader();
 
     WaveFormat m_format;
@@ -44,11 +48,12 @@ private:
     uint64_t m_headerBytes = 0;
     uint64_t m_keptFrames = 0;
     uint64_t m_writtenBytes = 0;  // writer thread only, until it is joined
-    SDL_AudioDeviceID m_device = 0;
+    std::unique_ptr<AudioStream> m_stream;
     std::atomic<uint64_t> m_captured{0};
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_token{0};
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_streamFailed{false};
     std::mutex m_mutex;  // for the writer's timed sleep only; the callback never takes it
     std::condition_variable m_wake;
     std::thread m_writer;

@@ -1,7 +1,11 @@
 #pragma once
-// SDL's audio subsystem, held up while a device may need it, and the buffer size we ask for.
+// The SDL2 sound path: the fallback where no sound server answers (plain ALSA), and the disk and
+// dummy drivers that fast tests use.
 #include <SDL.h>
 #include <cstdint>
+#include <memory>
+
+#include "platform/mci/waveaudio/audio_stream.h"
 
 class SdlAudioSession {
 public:
@@ -16,6 +20,9 @@ private:
     bool m_up = false;
 };
 
-// About 100 ms of frames, a power of two: small enough for a live position, large enough that
-// PulseAudio does not drop out (4096 frames at 44.1 kHz).
+// Frames per SDL buffer: a power of two of at most 50 ms, because SDL's audio thread sleeps a
+// whole buffer and closing the device waits for it. 0 when one frame is already longer than that.
 uint16_t BufferFramesFor(uint32_t rate);
+
+MCIERROR OpenSdlStream(AudioStream::Direction direction, const StreamFormat& format, StreamClient* client,
+                       std::unique_ptr<AudioStream>* out);

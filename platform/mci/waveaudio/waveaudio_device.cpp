@@ -93,8 +93,6 @@ private:
         if (!IsRecordable(m_content->format))
             return MCIERR_BAD_RECORD_FORMAT;
         EndCommand();
-        if (!m_sdl.Acquire())
-            return MCIERR_NO_INPUT_DEVICE;
         // Frames before the position stay; the recording replaces everything after it.
         MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder);
         if (err)
@@ -123,8 +121,6 @@ private:
             return MCIERR_OUTOFRANGE;
         EndCommand();  // a running or paused play is replaced, unreported
         m_position = from;
-        if (!m_sdl.Acquire())
-            return MCIERR_NO_OUTPUT_DEVICE;
         const uint64_t token = NewToken(flags, parms ? parms->dwCallback : 0);
         if (MCIERROR err = Player::Start(m_content, from, to, token, &m_player)) {
             notify_gate::Cancel(token);
@@ -234,7 +230,6 @@ private:
     }
 
     MCIDEVICEID m_id = 0;
-    SdlAudioSession m_sdl;
     std::shared_ptr<Content> m_content;
     uint64_t m_position = 0;  // frames, while nothing runs
     uint64_t m_lostFrames = 0;  // what the last recording dropped when the disk fell behind

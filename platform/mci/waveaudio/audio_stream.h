@@ -1,0 +1,58 @@
+#pragma once
+// The seam between the recorder and player and the sound system: a stream opened for a format
+// that captures into, or plays from, its client. Two implementations sit behind it: the desktop's
+// sound server through libpulse, and SDL2 (plain ALSA, and its disk and dummy drivers for tests).
+// Which one runs is chosen once, when the stream is opened; nothing above knows which it is.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "platform/mci/mci.h"
+
+// How samples are coded on the stream (the player widens 24-bit to 32 and narrows doubles).
+enum class StreamSample { U8, S16, S32, F32 };
+
+struct StreamFormat {
+    StreamSample sample = StreamSample::S16;
+    int channels = 2;
+    uint32_t rate = 44100;
+    size_t FrameBytes() const;
+};
+
+// What a stream calls, always on its own thread: never blocks, allocates or locks.
+class StreamClient {
+public:
+    virtual ~StreamClient() = default;
+    // Capture: frames that arrived (whole frames).
+    virtual void Captured(const uint8_t*, size_t) noexcept {}
+    // Playback: fills up to bytes and returns how many it gave (whole frames; 0 when it has none).
+    virtual size_t Pull(uint8_t*, size_t) noexcept { return 0; }
+    // The stream broke (server gone, device removed); called at most once.
+    virtual void Failed() noexcept = 0;
+};
+
+class AudioStream {
+public:
+    enum class Direction { Capture, Playback };
+    virtual ~AudioStream() = default;  // closes (see Close)
+    // Sound starts to flow; capture keeps everything from here on.
+    virtual MCIERROR Start() = 0;
+    virtual void Pause(bool paused) = 0;
+    // Capture: takes in what the sound system captured before this call and still holds (a bounded
+    // wait), then delivers nothing more. Playback: the same as Close.
+    virtual void Finish() = 0;
+    // Playback: the client has given its last frame; HeardFrames reaches it once that has sounded.
+    virtual void Drain() {}
+    // Ends the sound at once (bounded); afterwards the client is never called again.
+    virtual void Close() = 0;
+    // Playback: frames the listener has heard since Start, never decreasing; any thread.
+    virtual uint64_t HeardFrames() = 0;
+    // How far HeardFrames may run ahead of what the listener hears.
+    virtual std::chrono::milliseconds Lead() const = 0;
+};
+
+// Opens a stream on the sound server where one answers, else on SDL; SDL alone when
+// SDL_AUDIODRIVER names its disk or dummy driver. Errors are ours (no input, no output ...).
+MCIERROR OpenAudioStream(AudioStream::Direction direction, const StreamFormat& format, StreamClient* client,
+                         std::unique_ptr<AudioStream>* out);
