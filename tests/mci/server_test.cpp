@@ -36,7 +36,11 @@ double WindowedShare(const std::vector<double>& x, double hz, int rate) {
 constexpr int kMonitorRate = 48000;
 
 // Timing properties get this much room on a busy shared machine, beyond what they promise.
+#ifdef MIRAVELL_SANITIZED
+constexpr long kSlackMs = 300;  // sanitizers slow every thread several times over
+#else
 constexpr long kSlackMs = 60;
+#endif
 
 class OnServer : public WaveAudioTest {
 protected:
