@@ -64,13 +64,16 @@ int CreateIn(const std::string& folder, std::string* path) {
     std::tm local {};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, kStamp, &local);
-    std::string name = folder + "/" + kPrefix + stamp + "-XXXXXX" + kSuffix;
-    int fd = mkostemps(name.data(), static_cast<int>(std::strlen(kSuffix)), O_CLOEXEC);
+    // Made under a name no scan looks at, locked, and only then given a take's name: a scan by
+    // another Miravell never finds it empty and unlocked and takes it for an orphan.
+    std::string hidden = folder + "/." + kPrefix + stamp + "-XXXXXX" + kSuffix;
+    int fd = mkostemps(hidden.data(), static_cast<int>(std::strlen(kSuffix)), O_CLOEXEC);
     if (fd < 0)
         return -1;
-    if (!Lock(fd)) {
+    std::string name = folder + "/" + hidden.substr(folder.size() + 2);
+    if (!Lock(fd) || renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
         close(fd);
-        unlink(name.c_str());
+        unlink(hidden.c_str());
         return -1;
     }
     *path = name;
