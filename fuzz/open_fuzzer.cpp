@@ -105,15 +105,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const Shape shape = ShapeOf(id);
     Check(shape.channels >= 1 && shape.rate >= 1 && shape.bits % 8 == 0 && shape.bits > 0, "odd format accepted");
-    // SDL lets two buffers drain on every close (tens of milliseconds): play one input in eight,
-    // chosen by its bytes so that a finding replays the same way. Below kMinPlayedRate that drain
-    // takes seconds (minutes at 1 Hz): a known fault of the play path's Stop, left out here until
-    // it is mended, so that short runs find new faults rather than time out on that one.
-    constexpr DWORD kMinPlayedRate = 4000;
+    // Playing costs a stream's open and close: play one input in eight, chosen by its bytes so
+    // that a finding replays the same way. Any rate: Stop returns at once at every rate the device
+    // opens (it refuses rates too low to play).
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i)
         hash = (hash ^ data[i]) * 16777619u;
-    if (hash % 8 == 0 && shape.rate >= kMinPlayedRate)
+    if (hash % 8 == 0)
         PlayABit(id, shape.length);
 
     MCI_SAVE_PARMSA save{};

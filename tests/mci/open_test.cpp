@@ -139,6 +139,37 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"BlockAlignTooNarrow", MCIERR_UNSUPPORTED_FILE_FORMAT}),
     [](const testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
 
+// Found by fuzzing: a ds64 chunk longer than its fields hides a first fmt and data chunk from the
+// chunk walker, which finds later copies, while libsndfile reads the first ones and counts frames
+// from there. The file must still open with no frame past its end, and save whole.
+using OpenDamaged = WaveAudioTest;
+
+TEST_F(OpenDamaged, AHeaderReadTwoWaysCountsOnlyFramesInTheFile) {
+    auto hex = [](const char* text) {
+        std::vector<uint8_t> out;
+        for (size_t i = 0; text[i] && text[i + 1]; i += 2)
+            out.push_back(static_cast<uint8_t>(std::stoi(std::string(text + i, 2), nullptr, 16)));
+        return out;
+    };
+    const std::vector<uint8_t> head = hex("52463634ffffffff57415645647336345c00000000000100840000002301000000000000610000000000000000000000");
+    const std::vector<uint8_t> fmtAndData = hex("666d742028000000feff0100401f0000c05d00000300180016001800040000000100000000001000"
+                                                "800000aa00389b7164617461ffffffff000000dc3203ac630665900900000000");
+    std::vector<uint8_t> bytes(516, 0);
+    std::copy(head.begin(), head.end(), bytes.begin());
+    std::copy(fmtAndData.begin(), fmtAndData.end(), bytes.begin() + 0x30);
+    std::copy(fmtAndData.begin(), fmtAndData.end(), bytes.begin() + 0xE0);
+    const std::string wav = m_scratch.Path("two-ways.wav");
+    WriteAllBytes(wav, bytes);
+    const MCIDEVICEID id = MustOpen(wav);
+    const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
+    const std::string saved = m_scratch.Path("saved.wav");
+    ASSERT_EQ(SaveAs(id, saved), 0u);
+    MCIDEVICEID again = 0;
+    ASSERT_EQ(OpenWave(saved, &again), 0u);
+    EXPECT_EQ(StatusOr(again, MCI_STATUS_LENGTH), length);
+    CloseWave(again);
+}
+
 // Past 4 GiB our header turns into RF64, which libsndfile reads with the full frame count; the
 // device opens such a file (sparse here) from its header alone.
 TEST(WaveHeader, DataPastFourGibIsWrittenAsRf64) {

@@ -145,7 +145,14 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     f.avgBytes = f.blockAlign * f.rate;  // a wrong figure in the file is not copied into ours
     content->path = path;
     content->dataOffset = chunks.dataOffset;
-    content->frames = std::min<uint64_t>(static_cast<uint64_t>(info.frames), chunks.dataBytes / f.blockAlign);
+    // libsndfile may read its data chunk elsewhere than the walker does: never count frames that
+    // are not in the file after our data offset, or play and save would run past its end.
+    struct stat now{};
+    if (fstat(content->fd, &now) != 0)
+        return MCIERR_FILE_READ;
+    const uint64_t size = static_cast<uint64_t>(now.st_size);
+    const uint64_t inFile = size > chunks.dataOffset ? (size - chunks.dataOffset) / f.blockAlign : 0;
+    content->frames = std::min({static_cast<uint64_t>(info.frames), chunks.dataBytes / f.blockAlign, inFile});
     *out = std::move(content);
     return 0;
 }
