@@ -63,8 +63,9 @@ RecordingChild StartRecordingChild(const std::string& folder) {
         return child;
     for (int i = 0; i < 1000 && child.file.empty(); ++i) {
         std::this_thread::sleep_for(10ms);
+        // A take is named once it is locked; before that it is hidden under a dotted name.
         for (const std::string& name : ListDir(folder))
-            if (std::find(before.begin(), before.end(), name) == before.end())
+            if (name.rfind("take-", 0) == 0 && std::find(before.begin(), before.end(), name) == before.end())
                 child.file = folder + "/" + name;
     }
     return child;
