@@ -1,8 +1,7 @@
 // The file commands: "..." opens a WAV file and shows its format and length, Save writes the
 // device's content under the name in the file-name box. Neither drops a take unasked.
-#include <cstdlib>
-
 #include "platform/mci/takes.h"
+#include "platform/winapi/shell_folders.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
@@ -56,10 +55,9 @@ void CRecorderDlg::ShowOpenedContent() {
 void CRecorderDlg::OnSave() {
     UpdateData(TRUE);
     if (m_strFileName.GetLength() == 0) {
-        CString strText = "Please enter a filename\nin a form ";
-        const char* pszHome = std::getenv("HOME");
-        strText += pszHome != nullptr && *pszHome != '\0' ? pszHome : "";
-        strText += "/recording.wav";
+        char szHome[MAX_PATH] = "";
+        SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, szHome);
+        CString strText = CString("Please enter a filename\nin a form ") + szHome + "/recording.wav";
         MessageBoxA(nullptr, strText, "Enter File Name", MB_ICONINFORMATION);
         GetDlgItem(IDC_FILENAME)->SetFocus();
         return;

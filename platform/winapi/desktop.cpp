@@ -17,6 +17,25 @@
 
 namespace {
 
+// A box or dialog takes the keyboard; when it goes, the keyboard goes back to the window that
+// had it, or, when none had it yet (at start-up without a window manager), to the owner's window.
+class KeyboardReturn {
+public:
+    explicit KeyboardReturn(const WindowObject* owner) : m_previous(QApplication::activeWindow()) {
+        if (!m_previous && owner && owner->widget)
+            m_previous = owner->widget->window();
+    }
+    ~KeyboardReturn() {
+        if (m_previous)
+            m_previous->activateWindow();
+    }
+    KeyboardReturn(const KeyboardReturn&) = delete;
+    KeyboardReturn& operator=(const KeyboardReturn&) = delete;
+
+private:
+    QPointer<QWidget> m_previous;
+};
+
 class RealDesktop : public Desktop {
 public:
     int MessageBox(HWND owner, const std::string& text, const char* caption, UINT type) override {
@@ -48,18 +67,12 @@ public:
                 answer = IDYES;
             loop.quit();
         });
-        // The box takes the keyboard, and gives it back to the window that had it (or, when none
-        // had it yet, as at start-up without a window manager, to the box's owner).
-        QPointer<QWidget> previous = QApplication::activeWindow();
-        if (!previous && o && o->widget)
-            previous = o->widget->window();
+        KeyboardReturn keyboard(o);
         box->show();
         box->raise();
         box->activateWindow();
         loop.exec();
         delete box.data();
-        if (previous)
-            previous->activateWindow();
         return answer;
     }
 
@@ -101,13 +114,11 @@ public:
             dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
         if (!request.fileName.empty())
             dialog.selectFile(QString::fromStdString(request.fileName));
-        // The keyboard goes back to the window that had it, with or without a window manager.
-        QPointer<QWidget> previous = QApplication::activeWindow();
-        if (!previous && o && o->widget)
-            previous = o->widget->window();
-        bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-        if (previous)
-            previous->activateWindow();
+        bool accepted = false;
+        {
+            KeyboardReturn keyboard(o);
+            accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        }
         if (!accepted)
             return false;
         *path = QDir::toNativeSeparators(dialog.selectedFiles().first()).toStdString();

@@ -19,14 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string Selected(CComboBox& list) {
-    CString text;
-    int index = list.GetCurSel();
-    if (index != CB_ERR)
-        list.GetLBText(index, text);
-    return text.str();
-}
-
 struct ReadBack {
     SF_INFO info{};
     std::vector<double> first;  // the first channel, -1..1
@@ -119,11 +111,9 @@ TEST_F(FilesRoadTest, ARecordingIsSavedReadBackAndBrowsedTo) {
         EXPECT_GT(ToneShare(second, 440.0, 44100), 0.9) << "the recorded tone is in the file";
 
         // Browsing to it shows its format in the lists, whatever they showed before.
-        dlg.m_cbChannels.SetCurSel(1);
-        dlg.m_cbSampleRate.SetCurSel(3);
-        dlg.m_cbBits.SetCurSel(0);
+        SelectFormat(dlg, "Mono", "8000 Hz", "8 bits");
         desktop.chosenFiles.push_back(cd.string());
-        SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+        ClickBrowse(h);
         EXPECT_EQ("Stereo", Selected(dlg.m_cbChannels));
         EXPECT_EQ("44100 Hz", Selected(dlg.m_cbSampleRate));
         EXPECT_EQ("16 bits", Selected(dlg.m_cbBits));
@@ -132,17 +122,13 @@ TEST_F(FilesRoadTest, ARecordingIsSavedReadBackAndBrowsedTo) {
         EXPECT_EQ(static_cast<int>(length / 100), dlg.m_sliderPos.GetRangeMax());
 
         // A telephone-quality take is shown as such when browsed to.
-        dlg.m_cbChannels.SetCurSel(1);
-        dlg.m_cbSampleRate.SetCurSel(3);
-        dlg.m_cbBits.SetCurSel(0);
+        SelectFormat(dlg, "Mono", "8000 Hz", "8 bits");
         Feed(8000, 1, 8, 400.0);
         RecordFor(h, 1500ms);
         SaveAs(h, phone);
-        dlg.m_cbChannels.SetCurSel(0);
-        dlg.m_cbSampleRate.SetCurSel(0);
-        dlg.m_cbBits.SetCurSel(1);
+        SelectFormat(dlg, "Stereo", "44100 Hz", "16 bits");
         desktop.chosenFiles.push_back(phone.string());
-        SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+        ClickBrowse(h);
         EXPECT_EQ("Mono", Selected(dlg.m_cbChannels));
         EXPECT_EQ("8000 Hz", Selected(dlg.m_cbSampleRate));
         EXPECT_EQ("8 bits", Selected(dlg.m_cbBits));

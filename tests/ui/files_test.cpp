@@ -19,15 +19,6 @@ using Commands = std::vector<std::string>;
 
 constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 
-std::string Selected(CComboBox& list) {
-    CString text;
-    int index = list.GetCurSel();
-    if (index == CB_ERR)
-        return "(none)";
-    list.GetLBText(index, text);
-    return text.str();
-}
-
 class FilesTest : public ::testing::Test {
 protected:
     ScriptedDevices script;
@@ -53,7 +44,7 @@ protected:
     void Browse(const std::optional<fs::path>& choice) {
         if (choice)
             desktop.chosenFiles.push_back(choice->string());
-        SendMessageA(h(), WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(h(), IDC_BROWSE)));
+        ClickBrowse(h());
     }
     void Opens(const fs::path& file, DWORD channels, DWORD rate, DWORD bits, DWORD length) {
         script.status[MCI_WAVE_STATUS_CHANNELS] = channels;
@@ -110,15 +101,13 @@ TEST_F(FilesTest, AnOpenedFileSelectsItsFormatWhereTheListsHaveIt) {
         SCOPED_TRACE(testing::Message() << c.channels << "/" << c.rate << "/" << c.bits);
         TestRecorderDlg window;
         RunRecorder(window, [&] {
-            window.m_cbChannels.SetCurSel(1);
-            window.m_cbSampleRate.SetCurSel(3);
-            window.m_cbBits.SetCurSel(0);
+            SelectFormat(window, "Mono", "8000 Hz", "8 bits");
             script.status[MCI_WAVE_STATUS_CHANNELS] = c.channels;
             script.status[MCI_WAVE_STATUS_SAMPLESPERSEC] = c.rate;
             script.status[MCI_WAVE_STATUS_BITSPERSAMPLE] = c.bits;
             script.status[MCI_STATUS_LENGTH] = 1000;
             desktop.chosenFiles.push_back(existing.string());
-            SendMessageA(window.m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+            ClickBrowse(window.m_hWnd);
             EXPECT_EQ(c.wantChannels, Selected(window.m_cbChannels));
             EXPECT_EQ(c.wantRate, Selected(window.m_cbSampleRate));
             EXPECT_EQ(c.wantBits, Selected(window.m_cbBits));
@@ -148,7 +137,7 @@ TEST_F(FilesTest, AnOpenedFileShowsItsLengthAndSetsTheSlider) {
             SetDlgItemTextA(hw, IDC_POSITION, "00:00:03");
             script.status[MCI_STATUS_LENGTH] = c.length;
             boxes.chosenFiles.push_back(existing.string());
-            SendMessageA(hw, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+            ClickBrowse(hw);
             EXPECT_EQ(existing.string(), ItemText(hw, IDC_FILENAME));
             EXPECT_EQ(existing.string(), script.Of(MCI_OPEN).at(0).element);
             EXPECT_EQ(0, window.m_sliderPos.GetRangeMin());
@@ -250,7 +239,7 @@ TEST_F(FilesTest, SaveWithNothingToSaveSaysSoAndWritesNothing) {
     };
     auto browseBroken = [this](HWND hw) {
         desktop.chosenFiles.push_back(broken.string());
-        SendMessageA(hw, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+        ClickBrowse(hw);
     };
     for (const Case& c : {Case{"nothing open", [](HWND) {}, kNothingYet},
                           Case{"recording", [](HWND hw) { Command(hw, ID_RECORD); }, "Stop the recording before saving it."},
@@ -318,7 +307,7 @@ TEST_F(FilesTest, ATakeIsNeverDroppedUnasked) {
                     break;
                 case Held::OpenedFile:
                     boxes.chosenFiles.push_back(existing.string());
-                    SendMessageA(hw, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+                    ClickBrowse(hw);
                     break;
                 }
                 boxes.boxes.clear();
@@ -335,7 +324,7 @@ TEST_F(FilesTest, ATakeIsNeverDroppedUnasked) {
                 case Action::Record: Command(hw, ID_RECORD); break;
                 case Action::BrowseExisting:
                     boxes.chosenFiles.push_back(existing.string());
-                    SendMessageA(hw, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), 0);
+                    ClickBrowse(hw);
                     break;
                 }
                 bool asked = !boxes.boxes.empty();

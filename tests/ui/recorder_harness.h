@@ -68,3 +68,25 @@ inline QWidget* WidgetOf(HWND hWnd) {
     WindowObject* w = LookupWindow(hWnd);
     return w ? w->widget : nullptr;
 }
+
+// The text of a list's selected entry, or "(none)".
+inline std::string Selected(CComboBox& list) {
+    int index = list.GetCurSel();
+    if (index == CB_ERR)
+        return "(none)";
+    CString text;
+    list.GetLBText(index, text);
+    return text.str();
+}
+
+// Selects the format lists' entries by their texts, as a user would pick them.
+inline void SelectFormat(TestRecorderDlg& dlg, const char* channels, const char* rate, const char* bits) {
+    dlg.m_cbChannels.SetCurSel(dlg.m_cbChannels.FindStringExact(-1, channels));
+    dlg.m_cbSampleRate.SetCurSel(dlg.m_cbSampleRate.FindStringExact(-1, rate));
+    dlg.m_cbBits.SetCurSel(dlg.m_cbBits.FindStringExact(-1, bits));
+}
+
+// Clicks "..."; the test's desktop answers the file dialog with what it has queued.
+inline void ClickBrowse(HWND hDlg) {
+    SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDC_BROWSE)));
+}

@@ -89,9 +89,7 @@ TEST_F(OfferedTakesTest, TheOpenedTakeShowsItsLengthAndOnlyOneIsOpened) {
         EXPECT_EQ(newer.string(), script.Of(MCI_OPEN)[0].element);
         EXPECT_EQ("00:00:03", ItemText(dlg.m_hWnd, IDC_LENGTH));
         EXPECT_EQ(30, dlg.m_sliderPos.GetRangeMax());
-        CString rate;
-        dlg.m_cbSampleRate.GetLBText(dlg.m_cbSampleRate.GetCurSel(), rate);
-        EXPECT_EQ("8000 Hz", rate.str());
+        EXPECT_EQ("8000 Hz", Selected(dlg.m_cbSampleRate));
         desktop.boxes.clear();
         desktop.answers = {IDNO};
         Command(dlg.m_hWnd, ID_EXIT);
