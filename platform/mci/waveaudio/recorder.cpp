@@ -57,7 +57,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     if (MCIERROR err = r->m_stream->Start())
         return err;
     Recorder* self = r.get();
-    r->m_guard = take_guard::Add([self] { self->FinishForExit(); });
+    r->m_guard = take_guard::Add([self] { self->EndCapture(); });
     *out = std::move(r);
     return 0;
 }
@@ -146,17 +146,15 @@ void Recorder::StopThreads() {
     }
 }
 
-void Recorder::FinishForExit() {
+void Recorder::EndCapture() {
     if (m_stream)
-        m_stream->Finish();
+        m_stream->Finish();  // takes in what the server captured before the stop
     StopThreads();
 }
 
 std::shared_ptr<Content> Recorder::Finish() {
     take_guard::Remove(m_guard);
-    if (m_stream)
-        m_stream->Finish();  // takes in what the server captured before the stop
-    StopThreads();
+    EndCapture();
     auto content = std::make_shared<Content>();
     content->format = m_format;
     content->fd = m_fd;

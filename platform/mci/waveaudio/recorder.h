@@ -36,9 +36,9 @@ private:
     void Failed() noexcept override;
     void WriterLoop();
     void StopThreads();
-    // The process is being told to end: what the server holds and the ring's frames reach the
-    // file, and its header is final; the file stays for the next start.
-    void FinishForExit();
+    // What the server holds and the ring's frames reach the file, and its header is final: at
+    // Stop, and when the process is told to end (the file then stays for the next start).
+    void EndCapture();
     bool UpdateHeader();
 
     WaveFormat m_format;
