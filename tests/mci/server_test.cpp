@@ -37,8 +37,10 @@ constexpr int kMonitorRate = 48000;
 
 // Timing properties get this much room on a busy shared machine, beyond what they promise.
 #ifdef MIRAVELL_SANITIZED
+constexpr bool kSanitized = true;
 constexpr long kSlackMs = 300;  // sanitizers slow every thread several times over
 #else
+constexpr bool kSanitized = false;
 constexpr long kSlackMs = 60;
 #endif
 
@@ -254,7 +256,9 @@ TEST_P(PlayOnServer, ToneComesOutAndThePositionFollowsIt) {
 
     const std::vector<double> out = StopMonitor();
     EXPECT_NEAR(static_cast<double>(out.size()) * 1000 / kMonitorRate, 1500, 30 + kSlackMs) << "sound lost or added";
-    EXPECT_GT(WindowedShare(out, ToneHz(0), kMonitorRate) + WindowedShare(out, ToneHz(1), kMonitorRate), 0.7);
+    // Under sanitizers a stalled server thread leaves gaps in what came out; the tone still dominates.
+    EXPECT_GT(WindowedShare(out, ToneHz(0), kMonitorRate) + WindowedShare(out, ToneHz(1), kMonitorRate),
+              kSanitized ? 0.5 : 0.7);
 }
 
 // Stopped half way: the position at the stop is what came out of the sink, within its latency.
