@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "platform/mci/takes.h"
+#include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/wave_fixture.h"
 
 extern char** environ;
@@ -43,6 +45,8 @@ const int g_child = [] {
 }();
 
 using Crash = WaveAudioTest;
+
+const int64_t kTakeHeader = static_cast<int64_t>(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true).size());
 
 // Starts a child that records from m_in until it is signalled; returns its pid and, once it has
 // begun, its take file.
@@ -141,7 +145,7 @@ TEST_F(Crash, EndingSignalsFinishTheTakeForTheNextStart) {
         ASSERT_NE(sf, nullptr);
         sf_close(sf);
         EXPECT_GE(info.frames, 8000);
-        EXPECT_GE(info.frames * 2 + 80, st.st_size) << "the header holds everything written: finished, not caught up";
+        EXPECT_GE(info.frames * 2 + kTakeHeader, st.st_size) << "the header holds everything written: finished, not caught up";
         EXPECT_TRUE(Offered(child.file));
         std::filesystem::remove(child.file);
     }

@@ -26,11 +26,12 @@ protected:
     void SetUp() override { fs::create_directories(m_scratch.Path("tmp")); }
 
     // A take file as a crash leaves it: the header says headerFrames, the disk holds dataFrames.
-    std::string LeaveTake(const std::string& stamp, uint64_t headerFrames, uint64_t dataFrames) {
+    // Unmarked, it is a take as the release before the mark wrote them.
+    std::string LeaveTake(const std::string& stamp, uint64_t headerFrames, uint64_t dataFrames, bool marked = true) {
         fs::create_directories(m_folder);
         std::string path = m_folder + "/take-" + stamp + "-ABCDEF.wav";
         const WaveFormat format = PcmFormat(1, 8000, 16);
-        std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), headerFrames * 2, true);
+        std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), headerFrames * 2, true, marked);
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
         std::vector<char> data(dataFrames * 2, 7);
@@ -51,7 +52,8 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
     for (const Case& c : {Case{"state home set", "@/state", std::nullopt, "@/state/miravell"},
                           Case{"state home unset", std::nullopt, "@/home", "@/home/.local/state/miravell"},
                           Case{"state home relative, so ignored", "relative/state", "@/home", "@/home/.local/state/miravell"},
-                          Case{"state folder cannot be made", "@/a-file/state", "@/home", "@/tmp"}}) {
+                          Case{"state folder cannot be made", "@/a-file/state", "@/home",
+                               "@/tmp/miravell-" + std::to_string(geteuid())}}) {
         SCOPED_TRACE(c.name);
         auto fill = [&](const std::optional<std::string>& v) -> std::optional<std::string> {
             if (!v)
@@ -63,7 +65,7 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
         const std::string want = *fill(c.want);
         EXPECT_EQ(want, take_store::Folder());
         std::string path;
-        int fd = take_store::Create(&path);
+        int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(want, fs::path(path).parent_path().string());
         EXPECT_TRUE(take_store::IsTake(path));
@@ -124,7 +126,7 @@ TEST_F(Takes, ATakePast4GiBReadsBackAsRF64) {
     const std::string path = m_folder + "/take-20261201-100000-BIGBIG.wav";
     const WaveFormat format = PcmFormat(2, 44100, 16);
     const uint64_t bytes = (uint64_t{5} << 30) - (uint64_t{5} << 30) % 4;
-    std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), 0, true);
+    std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), 0, true, true);
     const uint64_t headerBytes = header.size();
     {
         std::ofstream file(path, std::ios::binary);

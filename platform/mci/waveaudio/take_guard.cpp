@@ -3,6 +3,7 @@
 #include "platform/mci/waveaudio/take_guard.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -35,16 +36,19 @@ void OnSignal(int signal) {
     [[maybe_unused]] ssize_t n = write(g_pipe[1], &byte, 1);
 }
 
+// Finishes every take once; whichever end comes first (a signal, exit()) does it.
+void FinishAll() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    for (auto& [id, finish] : State().finishes)
+        finish();
+    State().finishes.clear();
+}
+
 void GuardLoop() {
     unsigned char byte = 0;
     while (read(g_pipe[0], &byte, 1) != 1) {
     }
-    {
-        std::lock_guard<std::mutex> lock(State().mutex);
-        for (auto& [id, finish] : State().finishes)
-            finish();
-        State().finishes.clear();
-    }
+    FinishAll();
     const int signal = byte;
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -54,7 +58,12 @@ void GuardLoop() {
 }
 
 // Installed once, with the first take: a program that never records keeps the defaults.
+// Registered after every static object the program made before its first take, so it runs
+// before their teardown.
 void Install() {
+    std::atexit(FinishAll);
+    // A file size limit makes a write fail (the take ends as on a full disk) instead of killing us.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (pipe2(g_pipe, O_CLOEXEC) != 0)
         return;
     fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
@@ -63,8 +72,13 @@ void Install() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kSignals)
+    for (int signal : kSignals) {
+        struct sigaction old {};
+        // Ignored by whoever started us (nohup, a shell's trap ''): it stays ignored.
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // Ends the takes being recorded cleanly when the process is told to end (SIGTERM at a logout or
 // a shutdown, SIGHUP when its terminal goes, SIGINT for Ctrl+C): each take's data and header
 // reach the disk, the take stays for the next start to offer, then the process ends as the
-// signal asks. A take that is stopped is already whole on disk and needs nothing.
+// signal asks. The same finish runs when the process ends through exit() with a take still being
+// recorded (Qt calls it when the display goes away). A take that is stopped is already whole on
+// disk and needs nothing. A signal that was ignored when the process started (nohup) stays ignored.
 #include <cstdint>
 #include <functional>
 
