@@ -30,6 +30,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
                          std::unique_ptr<Recorder>* out) {
     const size_t ringBytes = std::max<size_t>(size_t{format.avgBytes} * kRingSeconds, 64 * 1024);
     std::unique_ptr<Recorder> r(new Recorder(format, ringBytes));
+    take_guard::Arm();
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), 0, true, true);
     r->m_fd = take_store::Create(header, &r->m_path);
     if (r->m_fd < 0)

@@ -83,9 +83,13 @@ void Install() {
 
 }  // namespace
 
-uint64_t Add(std::function<void()> finish) {
+void Arm() {
     static std::once_flag installed;
     std::call_once(installed, Install);
+}
+
+uint64_t Add(std::function<void()> finish) {
+    Arm();
     Guard& guard = State();
     std::lock_guard<std::mutex> lock(guard.mutex);
     guard.finishes.emplace(guard.next, std::move(finish));

@@ -10,6 +10,9 @@
 
 namespace take_guard {
 
+// Installs the guard (once): before a take's first write, so that a file size limit fails that
+// write instead of killing the process.
+void Arm();
 // Registers the finish of a take being recorded; runs on the guard's own thread.
 uint64_t Add(std::function<void()> finish);
 // Unregisters it; waits while the guard is finishing takes, so a take is never finished twice
