@@ -177,14 +177,16 @@ TEST_P(FullDisk, EndsTheRecordingWithAFailureReportThatSaysSo) {
         if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
             GTEST_SKIP() << "cannot mount a small file system here (not root)";
         setenv("XDG_STATE_HOME", small.c_str(), 1);
-    } else {
-        limit.rlim_cur = 64 * 1024;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
     WriteAllBytes(m_in, RawTone(44100, 2, 44100, 16));
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
     ASSERT_EQ(SetFormat(id, 2, 44100, 16), 0u);
+    if (c.how == Full::FileSizeLimit) {
+        // Set here, so that only the recording meets it: the device must not die of SIGXFSZ.
+        limit.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
     ASSERT_TRUE(WaitForNotifications(sink, 1));
     EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE);

@@ -62,8 +62,15 @@ void GuardLoop() {
 // before their teardown.
 void Install() {
     std::atexit(FinishAll);
-    // A file size limit makes a write fail (the take ends as on a full disk) instead of killing us.
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A file size limit makes a write fail (the take ends as on a full disk) instead of killing
+    // us. A handler that does nothing, not SIG_IGN, so programs we start keep the default.
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = SA_RESTART;
+    struct sigaction before {};
+    if (sigaction(SIGXFSZ, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        sigaction(SIGXFSZ, &quiet, nullptr);
     if (pipe2(g_pipe, O_CLOEXEC) != 0)
         return;
     fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
