@@ -199,6 +199,23 @@ DWORD CWaveDevice::GetLostTime() {
                : 0;
 }
 
+MCIERROR CWaveDevice::GetFailure() {
+    if (m_wDeviceID == 0)
+        return 0;
+    MCI_STATUS_PARMS status;
+    status.dwItem = MCI_WAVE_STATUS_FAILURE;
+    return Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) == 0
+               ? static_cast<MCIERROR>(status.dwReturn)
+               : 0;
+}
+
+void CWaveDevice::Discard() {
+    if (m_wDeviceID == 0)
+        return;
+    MCI_GENERIC_PARMS generic;
+    Send(MCI_DELETE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&generic));
+}
+
 int CWaveDevice::SetTimeFormatMs() {
     if (m_wDeviceID == 0)
         return -1;

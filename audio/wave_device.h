@@ -27,6 +27,12 @@ public:
     // Milliseconds of sound the last recording lost because the disk fell behind; 0 when none
     // were lost or the device cannot tell.
     DWORD GetLostTime();
+    // Why the last recording ended by itself (MCIERR_DISK_FULL, ...); 0 when it did not, or the
+    // device cannot tell.
+    MCIERROR GetFailure();
+    // Drops the content on the user's word: an unsaved take's file is deleted. Closing the device,
+    // or destroying this object, only lets go of it: the take stays for the next start.
+    void Discard();
     void ShowError(MCIERROR dwError);
 
     BOOL m_bRecording;

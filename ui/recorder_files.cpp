@@ -15,7 +15,12 @@ BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
         return TRUE;
     CString strText = CString("The recording has not been saved.\n") + lpszQuestion;
     // Owned by the window, so that a second Esc or Record cannot stack a second question.
-    return MessageBoxA(m_hWnd, strText, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    if (MessageBoxA(m_hWnd, strText, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return FALSE;
+    // The user's word is the only thing that deletes a take.
+    m_wave.Discard();
+    m_bUnsavedTake = FALSE;
+    return TRUE;
 }
 
 void CRecorderDlg::OnBrowse() {

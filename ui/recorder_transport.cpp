@@ -119,9 +119,20 @@ void CRecorderDlg::OnPause() {
 
 LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
     OnStop();
-    // A recording cut short (a full disk, a lost device) must not pass for one that ended well.
-    if (wFlags == MCI_NOTIFY_FAILURE)
-        MessageBoxA(nullptr, kFailedText, "Error", MB_ICONERROR);
+    // A recording cut short (a full disk, a lost device) must not pass for one that ended well,
+    // and the box names the cause the device knows.
+    if (wFlags == MCI_NOTIFY_FAILURE) {
+        CString strText = kFailedText;
+        MCIERROR dwCause = m_wave.GetFailure();
+        if (dwCause == MCIERR_DISK_FULL || dwCause == MCIERR_CANNOT_WRITE_FILE) {
+            CString strKept = FormatClock(m_wave.GetLength());
+            strText.Format(dwCause == MCIERR_DISK_FULL
+                               ? "The disk is full: the recording stopped at %s. What was recorded is kept."
+                               : "The recording could not be written to the disk: it stopped at %s. What was recorded is kept.",
+                           static_cast<const char*>(strKept));
+        }
+        MessageBoxA(nullptr, strText, "Error", MB_ICONERROR);
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/mci/mci.h"
+#include "platform/mci/waveaudio/take_store.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_FORMAT_IN_USE: return "The format cannot change while the sound device holds sound in another format.";
     case MCIERR_NOT_A_REGULAR_FILE: return "That name is a device, a pipe or a socket, not a file: choose another name.";
     case MCIERR_FILE_READ_ONLY: return "The file is read-only, or you may not change it: it was left as it was.";
+    case MCIERR_NO_TAKE_FOLDER: return "The recording could not start: it could be kept %s.";
     case MCIERR_RATE_TOO_LOW: return "The sound output cannot play sound at so low a sampling rate.";
     default: return nullptr;
     }
@@ -50,6 +52,9 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
         std::snprintf(buffer, length, "Unknown sound device error %u.", static_cast<unsigned>(error));
         return FALSE;
     }
-    std::snprintf(buffer, length, "%s", text);
+    if (error == MCIERR_NO_TAKE_FOLDER)
+        std::snprintf(buffer, length, text, take_store::Failure().c_str());
+    else
+        std::snprintf(buffer, length, "%s", text);
     return TRUE;
 }

@@ -17,9 +17,11 @@ std::map<std::string, MciDeviceFactory, Caseless>& Types() {
     return types;
 }
 
+// Never destroyed: static teardown (exit() when the display is lost) must not run devices'
+// destructors behind the back of the window that still holds them; the process's end releases all.
 std::map<MCIDEVICEID, std::unique_ptr<MciDevice>>& OpenDevices() {
-    static std::map<MCIDEVICEID, std::unique_ptr<MciDevice>> devices;
-    return devices;
+    static auto* devices = new std::map<MCIDEVICEID, std::unique_ptr<MciDevice>>;
+    return *devices;
 }
 
 MCIDEVICEID g_lastId = 0;

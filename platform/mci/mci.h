@@ -18,6 +18,8 @@ constexpr UINT MCI_RECORD = 0x080F;
 constexpr UINT MCI_SAVE = 0x0813;
 constexpr UINT MCI_STATUS = 0x0814;
 constexpr UINT MCI_RESUME = 0x0855;
+// Discards the whole content on the user's word: a take's file is deleted (nothing else deletes one).
+constexpr UINT MCI_DELETE = 0x0856;
 
 // Flags common to all commands.
 constexpr DWORD MCI_NOTIFY = 0x1;
@@ -47,6 +49,9 @@ constexpr DWORD MCI_WAVE_STATUS_BITSPERSAMPLE = 0x4006;
 // Our device's own item: milliseconds of sound that the last recording lost because the disk
 // could not keep up (0 when nothing was lost).
 constexpr DWORD MCI_WAVE_STATUS_LOSTTIME = 0x4100;
+// Our device's own item: why the last recording ended by itself (an error code such as
+// MCIERR_DISK_FULL), 0 when it did not.
+constexpr DWORD MCI_WAVE_STATUS_FAILURE = 0x4180;
 
 constexpr DWORD MCI_FORMAT_MILLISECONDS = 0;
 constexpr WORD WAVE_FORMAT_PCM = 1;
@@ -156,7 +161,8 @@ enum : MCIERROR {
     MCIERR_NOT_A_REGULAR_FILE,
     MCIERR_FILE_READ_ONLY,
     MCIERR_RATE_TOO_LOW,
-    MCIERR_LAST_CODE = MCIERR_RATE_TOO_LOW,
+    MCIERR_NO_TAKE_FOLDER,  // no take folder could hold a new take; the text says which and why
+    MCIERR_LAST_CODE = MCIERR_NO_TAKE_FOLDER,
 };
 
 MCIERROR mciSendCommandA(MCIDEVICEID id, UINT msg, DWORD_PTR flags, DWORD_PTR params);

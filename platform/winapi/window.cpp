@@ -20,7 +20,10 @@ namespace {
 // Handles count up from here and are never reused, so a message posted to a window that
 // has gone since is dropped instead of reaching a newer window at the same address.
 std::uintptr_t g_nextHandle = 0x10000;
-std::unordered_map<std::uintptr_t, std::unique_ptr<WindowObject>> g_windows;
+// Never destroyed: when the process ends with windows still open (exit() on a lost display),
+// their objects must not be torn down against tables that static teardown has freed already.
+std::unordered_map<std::uintptr_t, std::unique_ptr<WindowObject>>& g_windows =
+    *new std::unordered_map<std::uintptr_t, std::unique_ptr<WindowObject>>;
 std::unordered_map<std::string, WNDPROC> g_classes;
 
 const QEvent::Type kPostedMessage = static_cast<QEvent::Type>(QEvent::registerEventType());

@@ -34,12 +34,13 @@ TEST(RecorderApp, RunsTheWindowOnceAndEndsTheProgramWhenItCloses) {
     EXPECT_FALSE(theApp.InitInstance());
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(nullptr, AfxGetMainWnd());
-    // Exit while recording asks first; agreed to, it drops the take: the device is closed and
-    // nothing is saved.
+    // Exit while recording asks first; agreed to, it drops the take (the one command that deletes
+    // one), then the device is closed and nothing is saved.
     ASSERT_EQ(1u, desktop.boxes.size());
     EXPECT_EQ("The recording has not been saved.\nClose Miravell and discard it?", desktop.boxes[0].text);
     ASSERT_FALSE(script.log.empty());
     EXPECT_EQ(MCI_CLOSE, script.log.back().msg);
+    EXPECT_EQ(1u, script.Of(MCI_DELETE).size());
     EXPECT_TRUE(script.Of(MCI_SAVE).empty());
     EXPECT_EQ(0, script.open);
 }

@@ -161,7 +161,7 @@ TEST_P(NoDevice, OpenWorksAndRecordFailsClearly) {
 INSTANTIATE_TEST_SUITE_P(Missing, NoDevice,
                          testing::Values(NoDeviceCase{"Driver", Missing::Driver, MCIERR_NO_INPUT_DEVICE, MCIERR_NO_OUTPUT_DEVICE},
                                          NoDeviceCase{"InputFile", Missing::InputFile, MCIERR_NO_INPUT_DEVICE, 0},
-                                         NoDeviceCase{"TempFolder", Missing::TempFolder, MCIERR_TEMP_FILE, 0}),
+                                         NoDeviceCase{"TempFolder", Missing::TempFolder, MCIERR_NO_TAKE_FOLDER, 0}),
                          [](const testing::TestParamInfo<NoDeviceCase>& i) { return std::string(i.param.name); });
 
 // A device whose close failed stays open: its caller keeps the identifier and may close it again.

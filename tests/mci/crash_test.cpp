@@ -8,13 +8,18 @@
 #include <cstring>
 #include <cstdlib>
 #include <spawn.h>
+#include <fcntl.h>
+#include <fstream>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/mci/takes.h"
+#include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/wave_fixture.h"
 
 extern char** environ;
@@ -43,6 +48,8 @@ const int g_child = [] {
 }();
 
 using Crash = WaveAudioTest;
+
+const int64_t kTakeHeader = static_cast<int64_t>(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true).size());
 
 // Starts a child that records from m_in until it is signalled; returns its pid and, once it has
 // begun, its take file.
@@ -141,28 +148,54 @@ TEST_F(Crash, EndingSignalsFinishTheTakeForTheNextStart) {
         ASSERT_NE(sf, nullptr);
         sf_close(sf);
         EXPECT_GE(info.frames, 8000);
-        EXPECT_GE(info.frames * 2 + 80, st.st_size) << "the header holds everything written: finished, not caught up";
+        EXPECT_GE(info.frames * 2 + kTakeHeader, st.st_size) << "the header holds everything written: finished, not caught up";
         EXPECT_TRUE(Offered(child.file));
         std::filesystem::remove(child.file);
     }
 }
 
-TEST_F(Crash, FullTemporaryDiskEndsTheRecordingWithAFailureReport) {
+enum class Full { SmallDisk, FileSizeLimit };
+
+struct FullCase {
+    const char* name;
+    Full how;
+};
+
+class FullDisk : public WaveAudioTest, public testing::WithParamInterface<FullCase> {};
+
+// A disk that fills while recording ends the recording with a failure report whose cause the
+// device tells (a full disk), and keeps what was written. A file size limit (no root needed) and a
+// small file system (root) make the same write fail.
+TEST_P(FullDisk, EndsTheRecordingWithAFailureReportThatSaysSo) {
+    const FullCase c = GetParam();
     const std::string small = m_scratch.Path("small");
     mkdir(small.c_str(), 0700);
-    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a small file system here";
-    setenv("XDG_STATE_HOME", small.c_str(), 1);
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const struct rlimit before = limit;
+    if (c.how == Full::SmallDisk) {
+        if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+            GTEST_SKIP() << "cannot mount a small file system here (not root)";
+        setenv("XDG_STATE_HOME", small.c_str(), 1);
+    }
     WriteAllBytes(m_in, RawTone(44100, 2, 44100, 16));
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
     ASSERT_EQ(SetFormat(id, 2, 44100, 16), 0u);
+    if (c.how == Full::FileSizeLimit) {
+        // Set here, so that only the recording meets it: the device must not die of SIGXFSZ.
+        limit.rlim_cur = 64 * 1024;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
     ASSERT_TRUE(WaitForNotifications(sink, 1));
     EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DISK_FULL) << "the cause reaches the window";
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    setrlimit(RLIMIT_FSIZE, &before);
     PumpFor(100ms);
     EXPECT_EQ(sink.Of(MM_MCINOTIFY).size(), 1u) << "the failure was the report; the stop adds none";
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DISK_FULL) << "and stays known after the stop";
     const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
     EXPECT_GT(length, 0u);
     EXPECT_LT(length, 1000u);  // 64 KiB hold about a third of a second
@@ -173,9 +206,136 @@ TEST_F(Crash, FullTemporaryDiskEndsTheRecordingWithAFailureReport) {
     ASSERT_NE(sf, nullptr);
     EXPECT_EQ(info.frames * 1000 / 44100, length);
     sf_close(sf);
+    // A new recording starts without a cause.
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), 0u);
     CloseWave(id);
     m_open.clear();
-    umount2(small.c_str(), MNT_DETACH);
+    if (c.how == Full::SmallDisk)
+        umount2(small.c_str(), MNT_DETACH);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, FullDisk,
+                         testing::Values(FullCase{"SmallDisk", Full::SmallDisk}, FullCase{"FileSizeLimit", Full::FileSizeLimit}),
+                         [](const testing::TestParamInfo<FullCase>& i) { return std::string(i.param.name); });
+
+// A take folder on a small file system, unmounted at the end; filled up, or read-only.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& dir, bool fill, bool readOnly) : m_dir(dir) {
+        std::filesystem::create_directories(dir);
+        m_mounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
+        if (m_mounted && fill) {
+            const std::string filler = dir + "/filler";
+            const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+            std::vector<char> block(4096, 1);
+            while (write(fd, block.data(), block.size()) > 0) {
+            }
+            close(fd);
+        }
+        if (m_mounted && readOnly)
+            m_mounted = mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            umount2(m_dir.c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+
+private:
+    std::string m_dir;
+    bool m_mounted = false;
+};
+
+enum class Folder { Fine, Full, ReadOnly };
+
+struct FolderCase {
+    const char* name;
+    Folder state;
+    Folder fallback;
+    bool falls;  // the take lands in the fallback folder (else Record fails)
+    const char* why;  // in the error, for each folder
+};
+
+class TakeFolders : public WaveAudioTest, public testing::WithParamInterface<FolderCase> {};
+
+// Record on a full or read-only state folder goes to the fallback folder without a word; only
+// when both fail does it fail, saying which folders and why.
+TEST_P(TakeFolders, RecordFallsBackSilentlyAndFailsOnlyWhenBothFail) {
+    const FolderCase c = GetParam();
+    const std::string stateHome = m_scratch.Path("statedisk");
+    const std::string tmp = m_scratch.Path("tmpdisk");
+    SmallDisk stateDisk(stateHome + "/miravell", c.state == Folder::Full, c.state == Folder::ReadOnly);
+    std::filesystem::create_directories(tmp);
+    SmallDisk tmpDisk(tmp, c.fallback == Folder::Full, c.fallback == Folder::ReadOnly);
+    if (!stateDisk.Mounted() || (c.fallback != Folder::Fine && !tmpDisk.Mounted()))
+        GTEST_SKIP() << "cannot mount a small file system here (not root)";
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    setenv("TMPDIR", tmp.c_str(), 1);
+    const std::string fallback = tmp + "/miravell-" + std::to_string(geteuid());
+    WriteAllBytes(m_in, RawTone(8000, 1, 8000, 16));
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 1, 8000, 16), 0u);
+    const MCIERROR err = RecordTo(id, sink.hwnd());
+    if (c.falls) {
+        ASSERT_EQ(err, 0u);
+        ASSERT_TRUE(WaitForLength(id, 200));
+        ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+        std::vector<std::string> takes;
+        for (const std::string& name : ListDir(fallback))
+            if (name.rfind("take-", 0) == 0)
+                takes.push_back(name);
+        EXPECT_EQ(takes.size(), 1u) << "the take is in the fallback folder";
+        EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "and nothing went wrong";
+        ASSERT_EQ(Generic(id, MCI_DELETE), 0u);
+    } else {
+        ASSERT_EQ(err, MCIERR_NO_TAKE_FOLDER);
+        char text[512] = "";
+        ASSERT_TRUE(mciGetErrorStringA(err, text, sizeof text));
+        const std::string message = text;
+        EXPECT_NE(message.find(stateHome + "/miravell (" + c.why), std::string::npos) << message;
+        EXPECT_NE(message.find(fallback + " (" + c.why), std::string::npos) << message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, TakeFolders,
+                         testing::Values(FolderCase{"StateFull", Folder::Full, Folder::Fine, true, ""},
+                                         FolderCase{"StateReadOnly", Folder::ReadOnly, Folder::Fine, true, ""},
+                                         FolderCase{"BothFull", Folder::Full, Folder::Full, false, "the disk is full"},
+                                         FolderCase{"BothReadOnly", Folder::ReadOnly, Folder::ReadOnly, false,
+                                                    "the disk is read-only"}),
+                         [](const testing::TestParamInfo<FolderCase>& i) { return std::string(i.param.name); });
+
+// A signal ignored when Miravell started (nohup, or a shell's trap '') stays ignored once it
+// records; the ones it handles still finish the take.
+TEST_F(Crash, ASignalIgnoredAtTheStartStaysIgnored) {
+    WriteAllBytes(m_in, RawTone(8000 * 4, 1, 8000, 16));
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    struct sigaction ignore {}, previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGHUP, &ignore, &previous);
+    RecordingChild child = StartRecordingChild(m_tmp);
+    sigaction(SIGHUP, &previous, nullptr);
+    ASSERT_FALSE(child.file.empty());
+    std::this_thread::sleep_for(300ms);  // its guard is in place once the take is named
+    std::ifstream status("/proc/" + std::to_string(child.pid) + "/status");
+    unsigned long long ignored = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigIgn:", 0) == 0)
+            ignored = std::stoull(line.substr(7), nullptr, 16);
+    EXPECT_TRUE(ignored & (1ull << (SIGHUP - 1))) << "SIGHUP is ignored still";
+    kill(child.pid, SIGHUP);
+    std::this_thread::sleep_for(500ms);
+    int waitStatus = 0;
+    EXPECT_EQ(waitpid(child.pid, &waitStatus, WNOHANG), 0) << "SIGHUP ended it";
+    EXPECT_EQ(SIGTERM, EndChild(child.pid, SIGTERM));
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(child.file.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr);
+    sf_close(sf);
+    EXPECT_GT(info.frames, 0);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include "platform/mci/device.h"
+#include "platform/mci/takes.h"
+#include "platform/mci/waveaudio/wave_file.h"
 #include "tests/mci/wave_fixture.h"
 
 namespace {
@@ -160,8 +162,32 @@ TEST_F(Recording, RecordSentAgainHandsTheReportToTheNewerCommand) {
     EXPECT_EQ(newer.Of(MM_MCINOTIFY)[0].lParam, static_cast<LPARAM>(id));
 }
 
-// The take lives in the state folder while it is needed and goes with the device.
-TEST_F(Recording, TemporaryFileGoesWithCloseAndWithTheDeviceObject) {
+// The take files in the take folder, by name.
+std::vector<std::string> TakesIn(const std::string& folder) {
+    std::vector<std::string> takes;
+    for (const std::string& name : ListDir(folder))
+        if (name.rfind("take-", 0) == 0)
+            takes.push_back(folder + "/" + name);
+    return takes;
+}
+
+// The header of a take that nobody finished by hand still covers all its data.
+void ExpectFinished(const std::string& path) {
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
+    sf_close(sf);
+    EXPECT_GT(info.frames, 0);
+    std::shared_ptr<Content> content;
+    ASSERT_EQ(OpenWaveFile(path, &content), 0u);
+    EXPECT_EQ(content->dataOffset + content->frames * content->format.blockAlign,
+              static_cast<uint64_t>(std::filesystem::file_size(path)));
+}
+
+// A take lives in the state folder until the user's word: closing the device, destroying it, or
+// recording over it from the start only let go of it (the next start offers it); a discard
+// deletes it, and so does a recording that carries all of its sound on.
+TEST_F(Recording, ATakeGoesOnlyWhenDiscardedOrCarriedOn) {
     WriteAllBytes(m_in, RawTone(8000, 1, 8000, 8));
     MessageSink sink;
     MCIDEVICEID id = 0;
@@ -169,21 +195,37 @@ TEST_F(Recording, TemporaryFileGoesWithCloseAndWithTheDeviceObject) {
     ASSERT_EQ(SetFormat(id, 1, 8000, 8), 0u);
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
     ASSERT_TRUE(WaitForLength(id, 100));
-    EXPECT_EQ(ListDir(m_tmp).size(), 1u);
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
-    EXPECT_EQ(ListDir(m_tmp).size(), 1u) << "the stopped recording is the content";
-    ASSERT_TRUE(WaitForNotifications(sink, 1));
-    sink.Clear();
+    const std::vector<std::string> first = TakesIn(m_tmp);
+    ASSERT_EQ(first.size(), 1u) << "the stopped recording is the content";
+    // Recording on from the end carries every frame of the old take into the new one.
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForLength(id, 300));
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    const std::vector<std::string> second = TakesIn(m_tmp);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second, first) << "the old take went, all its sound is in the new one";
+    // Recording over it from the start drops sound the user never let go: the old take stays.
     ASSERT_EQ(SeekTo(id, 0), 0u);
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
     ASSERT_TRUE(WaitForLength(id, 100));
-    EXPECT_EQ(ListDir(m_tmp).size(), 1u) << "the new recording replaced the old one";
+    EXPECT_EQ(TakesIn(m_tmp).size(), 2u);
     ASSERT_EQ(CloseWave(id), 0u);
-    EXPECT_TRUE(ListDir(m_tmp).empty());
     PumpFor(50ms);
     EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "a close is not reported";
+    const std::vector<std::string> closed = TakesIn(m_tmp);
+    ASSERT_EQ(closed.size(), 2u) << "a close lets go of the take; it does not delete it";
+    for (const std::string& take : closed)
+        ExpectFinished(take);
+    EXPECT_EQ(mciFindOrphanTakes().size(), 2u);
 
-    // Destroyed while still recording, without a close.
+    // A discard is the user's word: the take reopened from the offer goes, and only it.
+    const MCIDEVICEID reopened = MustOpen(closed[0]);
+    ASSERT_EQ(Generic(reopened, MCI_DELETE), 0u);
+    EXPECT_EQ(TakesIn(m_tmp), std::vector<std::string>{closed[1]});
+    EXPECT_EQ(StatusOr(reopened, MCI_STATUS_LENGTH), 0u) << "the content is gone with it";
+
+    // Destroyed while still recording, without a close: the take is finished and stays.
     std::unique_ptr<MciDevice> device = MciMakeWaveAudioDevice();
     MCI_OPEN_PARMSA open;
     open.lpstrDeviceType = "waveaudio";
@@ -191,9 +233,12 @@ TEST_F(Recording, TemporaryFileGoesWithCloseAndWithTheDeviceObject) {
     ASSERT_EQ(device->Open(99, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT, open), 0u);
     MCI_RECORD_PARMS record;
     ASSERT_EQ(device->Command(MCI_RECORD, 0, reinterpret_cast<DWORD_PTR>(&record)), 0u);
-    EXPECT_EQ(ListDir(m_tmp).size(), 1u);
+    PumpFor(300ms);
     device.reset();
-    EXPECT_TRUE(ListDir(m_tmp).empty());
+    const std::vector<std::string> left = TakesIn(m_tmp);
+    ASSERT_EQ(left.size(), 2u);
+    for (const std::string& take : left)
+        ExpectFinished(take);
 }
 
 }  // namespace

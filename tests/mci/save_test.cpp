@@ -1,6 +1,10 @@
 // Saving: a failed save returns a clear error and changes nothing in the target folder; a good
 // save replaces the target whole, also when it is the very file the device has open.
 #include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <grp.h>
@@ -14,9 +18,28 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/mci/takes.h"
+#include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/wave_file.h"
+#include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/wave_fixture.h"
 
+extern char** environ;
+
 namespace {
+
+// The child side of the killed save: this same program, started with MIRAVELL_SAVE_FROM and
+// MIRAVELL_SAVE_TO set, saves one file onto another (before any test or Qt starts) and ends.
+const int g_saveChild = [] {
+    const char* from = std::getenv("MIRAVELL_SAVE_FROM");
+    const char* to = std::getenv("MIRAVELL_SAVE_TO");
+    if (from == nullptr || to == nullptr)
+        return 0;
+    MCIDEVICEID id = 0;
+    if (OpenWave(from, &id) != 0)
+        _exit(2);
+    _exit(SaveAs(id, to) == 0 ? 0 : 3);
+}();
 
 // Every entry under a folder: a file's bytes, a link's text, or the kind of any other node. What a
 // failed save must leave as it was.
@@ -432,6 +455,141 @@ TEST_F(SaveTarget, TheLongestNameTheFileSystemTakes) {
     ASSERT_EQ(SaveAs(m_id, target), 0u);
     EXPECT_EQ(FramesIn(target), 8000);
     EXPECT_EQ(ListDir(m_folder), std::vector<std::string>{name});
+}
+
+}  // namespace
+
+namespace {
+
+struct OwnFileCase {
+    const char* name;
+    bool reopened;   // the take was closed and opened again, as the start-up offer does
+    bool viaLink;    // saved through a link to the take
+    bool elsewhere;  // saved to another file
+};
+
+class SaveTake : public WaveAudioTest, public testing::WithParamInterface<OwnFileCase> {};
+
+// A take saved onto its own name becomes the saved file and stays; only a save elsewhere takes it
+// out of the take folder. The sound is whole at the path in every case.
+TEST_P(SaveTake, TheSoundIsWholeAtThePathAndTheTakeGoesOnlyWhenItIsElsewhere) {
+    const OwnFileCase c = GetParam();
+    WriteAllBytes(m_in, RawTone(8000 * 2, 1, 8000, 16));
+    MessageSink sink;
+    MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 1, 8000, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForLength(id, 1000));
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    std::string take;
+    for (const std::string& name : ListDir(m_tmp))
+        if (name.rfind("take-", 0) == 0)
+            take = m_tmp + "/" + name;
+    ASSERT_FALSE(take.empty());
+    std::shared_ptr<Content> recorded;
+    ASSERT_EQ(OpenWaveFile(take, &recorded), 0u);
+    const std::vector<uint8_t> all = ReadAllBytes(take);
+    const std::vector<uint8_t> sound(all.begin() + static_cast<long>(recorded->dataOffset), all.end());
+    ASSERT_EQ(sound.size(), recorded->frames * 2);
+    recorded.reset();
+    if (c.reopened) {
+        ASSERT_EQ(CloseWave(id), 0u);
+        m_open.clear();
+        id = MustOpen(take);
+    }
+    std::string target = take;
+    if (c.elsewhere)
+        target = m_scratch.Path("kept.wav");
+    if (c.viaLink) {
+        target = m_scratch.Path("link.wav");
+        std::filesystem::create_symlink(take, target);
+    }
+    ASSERT_EQ(SaveAs(id, target), 0u);
+    const std::string saved = c.elsewhere ? target : take;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "after the save" : "after the close");
+        ASSERT_TRUE(std::filesystem::exists(saved));
+        std::shared_ptr<Content> content;
+        ASSERT_EQ(OpenWaveFile(saved, &content), 0u);
+        const std::vector<uint8_t> bytes = ReadAllBytes(saved);
+        EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + static_cast<long>(content->dataOffset), bytes.end()), sound);
+        EXPECT_FALSE(mciIsTakeFile(saved.c_str())) << "a saved file is the user's, not a take";
+        EXPECT_EQ(std::filesystem::exists(take), !c.elsewhere);
+        EXPECT_TRUE(mciFindOrphanTakes().empty()) << "nothing is offered twice";
+        ASSERT_EQ(CloseWave(id), 0u);
+        m_open.clear();
+        id = MustOpen(saved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Takes, SaveTake,
+                         testing::Values(OwnFileCase{"OntoItsOwnName", false, false, false},
+                                         OwnFileCase{"ThroughALinkToIt", false, true, false},
+                                         OwnFileCase{"ReopenedOntoItsOwnName", true, false, false},
+                                         OwnFileCase{"Elsewhere", false, false, true},
+                                         OwnFileCase{"ReopenedElsewhere", true, false, true}),
+                         [](const testing::TestParamInfo<OwnFileCase>& i) { return std::string(i.param.name); });
+
+using SaveTemporaries = WaveAudioTest;
+
+// What a killed save left (on a file system without unnamed files) goes with the next save into
+// that folder; the file of a save still running (it holds its lock) and other files stay.
+TEST_F(SaveTemporaries, LeftoversGoUnlessALiveSaveHoldsThem) {
+    const std::string wav = m_scratch.Path("in.wav");
+    WriteToneWav(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+    const std::string folder = m_scratch.Path("out");
+    std::filesystem::create_directory(folder);
+    WriteAllBytes(folder + "/.miravell-Ab12Cd", std::vector<uint8_t>(5000, 1));
+    WriteAllBytes(folder + "/.miravell-Zz99Yy", std::vector<uint8_t>(5000, 2));
+    WriteAllBytes(folder + "/.miravell-notes.txt", {'n'});
+    const int held = open((folder + "/.miravell-Zz99Yy").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const MCIDEVICEID id = MustOpen(wav);
+    ASSERT_EQ(SaveAs(id, folder + "/t.wav"), 0u);
+    EXPECT_EQ(ListDir(folder), (std::vector<std::string>{".miravell-Zz99Yy", ".miravell-notes.txt", "t.wav"}));
+    close(held);
+    ASSERT_EQ(SaveAs(id, folder + "/t.wav"), 0u);
+    EXPECT_EQ(ListDir(folder), (std::vector<std::string>{".miravell-notes.txt", "t.wav"}));
+}
+
+// A save killed while it writes leaves no file behind: the target folder is as it was.
+TEST_F(SaveTemporaries, ASaveKilledMidwayLeavesNothing) {
+    // A gigabyte of sound (a hole, quick to make) takes long enough to copy to be caught midway.
+    const std::string big = m_scratch.Path("big.wav");
+    const uint64_t bytes = uint64_t{1} << 30;
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(PcmFormat(2, 44100, 16)), bytes, false);
+    WriteAllBytes(big, header);
+    ASSERT_EQ(truncate(big.c_str(), static_cast<off_t>(header.size() + bytes)), 0);
+    const std::string folder = m_scratch.Path("out");
+    std::filesystem::create_directory(folder);
+    WriteAllBytes(folder + "/old.wav", {1, 2, 3});
+    const auto before = Snapshot(folder);
+
+    setenv("MIRAVELL_SAVE_FROM", big.c_str(), 1);
+    setenv("MIRAVELL_SAVE_TO", (folder + "/old.wav").c_str(), 1);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
+    unsetenv("MIRAVELL_SAVE_FROM");
+    unsetenv("MIRAVELL_SAVE_TO");
+    ASSERT_EQ(spawned, 0);
+    // Killed as soon as it has a file open in the target folder: mid-save for sure.
+    bool writing = false;
+    for (int i = 0; i < 20000 && !writing; ++i) {
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
+            if (std::filesystem::read_symlink(e.path(), ec).string().rfind(folder + "/", 0) == 0)
+                writing = true;
+        if (!writing)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(writing) << "the save never began, or ended before it could be killed";
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
+    EXPECT_EQ(Snapshot(folder), before);
 }
 
 }  // namespace

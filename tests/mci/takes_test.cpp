@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -26,11 +27,12 @@ protected:
     void SetUp() override { fs::create_directories(m_scratch.Path("tmp")); }
 
     // A take file as a crash leaves it: the header says headerFrames, the disk holds dataFrames.
-    std::string LeaveTake(const std::string& stamp, uint64_t headerFrames, uint64_t dataFrames) {
+    // Unmarked, it is a take as the release before the mark wrote them.
+    std::string LeaveTake(const std::string& stamp, uint64_t headerFrames, uint64_t dataFrames, bool marked = true) {
         fs::create_directories(m_folder);
         std::string path = m_folder + "/take-" + stamp + "-ABCDEF.wav";
         const WaveFormat format = PcmFormat(1, 8000, 16);
-        std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), headerFrames * 2, true);
+        std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), headerFrames * 2, true, marked);
         std::ofstream file(path, std::ios::binary);
         file.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
         std::vector<char> data(dataFrames * 2, 7);
@@ -51,7 +53,8 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
     for (const Case& c : {Case{"state home set", "@/state", std::nullopt, "@/state/miravell"},
                           Case{"state home unset", std::nullopt, "@/home", "@/home/.local/state/miravell"},
                           Case{"state home relative, so ignored", "relative/state", "@/home", "@/home/.local/state/miravell"},
-                          Case{"state folder cannot be made", "@/a-file/state", "@/home", "@/tmp"}}) {
+                          Case{"state folder cannot be made", "@/a-file/state", "@/home",
+                               "@/tmp/miravell-" + std::to_string(geteuid())}}) {
         SCOPED_TRACE(c.name);
         auto fill = [&](const std::optional<std::string>& v) -> std::optional<std::string> {
             if (!v)
@@ -63,7 +66,7 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
         const std::string want = *fill(c.want);
         EXPECT_EQ(want, take_store::Folder());
         std::string path;
-        int fd = take_store::Create(&path);
+        int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
         ASSERT_GE(fd, 0);
         EXPECT_EQ(want, fs::path(path).parent_path().string());
         EXPECT_TRUE(take_store::IsTake(path));
@@ -124,7 +127,7 @@ TEST_F(Takes, ATakePast4GiBReadsBackAsRF64) {
     const std::string path = m_folder + "/take-20261201-100000-BIGBIG.wav";
     const WaveFormat format = PcmFormat(2, 44100, 16);
     const uint64_t bytes = (uint64_t{5} << 30) - (uint64_t{5} << 30) % 4;
-    std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), 0, true);
+    std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), 0, true, true);
     const uint64_t headerBytes = header.size();
     {
         std::ofstream file(path, std::ios::binary);
@@ -141,5 +144,121 @@ TEST_F(Takes, ATakePast4GiBReadsBackAsRF64) {
     EXPECT_EQ(SF_FORMAT_RF64, info.format & SF_FORMAT_TYPEMASK);
     sf_close(sf);
 }
+
+// Files Miravell did not write as takes, named as takes are: a 2 s WAV as sox makes them, a
+// 0.2 s 8 kHz WAV, and text. Wherever they lie (the temporary folder, the fallback take folder,
+// the state folder) a start's scan leaves them as they are and offers none, and opening one and
+// saving it elsewhere keeps it.
+TEST_F(Takes, FilesThatAreNotOurTakesAreNeverTouchedOrOffered) {
+    const std::string fallback = take_store::FallbackFolder();
+    ASSERT_TRUE(mciFindOrphanTakes().empty());  // the first scan: from now on, unmarked files are not old takes
+    for (const std::string& folder : {m_scratch.Path("tmp"), fallback, m_folder}) {
+        SCOPED_TRACE(folder);
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::owner_all);
+        WriteToneWav(folder + "/take-1.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 88200);
+        WriteToneWav(folder + "/take-2.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1, 8000, 1600);
+        WriteAllBytes(folder + "/take-3.wav", std::vector<uint8_t>(4096, 'x'));
+        std::map<std::string, std::vector<uint8_t>> before;
+        for (const char* name : {"take-1.wav", "take-2.wav", "take-3.wav"})
+            before[name] = ReadAllBytes(folder + "/" + name);
+        EXPECT_TRUE(mciFindOrphanTakes().empty());
+        for (const auto& [name, bytes] : before) {
+            const std::string path = folder + "/" + name;
+            EXPECT_EQ(ReadAllBytes(path), bytes) << name;
+            EXPECT_FALSE(mciIsTakeFile(path.c_str())) << name;
+        }
+        MCIDEVICEID id = 0;
+        ASSERT_EQ(OpenWave(folder + "/take-1.wav", &id), 0u);
+        ASSERT_EQ(SaveAs(id, m_scratch.Path("elsewhere.wav")), 0u);
+        ASSERT_EQ(Generic(id, MCI_DELETE), 0u) << "even a discard lets go of a file that is not a take";
+        CloseWave(id);
+        EXPECT_EQ(ReadAllBytes(folder + "/take-1.wav"), before["take-1.wav"]);
+        for (const char* name : {"take-1.wav", "take-2.wav", "take-3.wav"})
+            fs::remove(folder + "/" + name);
+    }
+}
+
+// Takes of the release before the mark, in the state folder, are offered still, so an upgrade
+// loses nothing; the same layout made after this release first looked is not one of them.
+TEST_F(Takes, UnmarkedTakesOfTheReleaseBeforeAreOfferedOnlyIfOlderThanTheFirstScan) {
+    const std::string old = LeaveTake("20261201-100000", 8000, 16000, /*marked=*/false);
+    const struct timespec hourAgo[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, old.c_str(), hourAgo, 0), 0);
+    std::vector<OrphanTake> takes = mciFindOrphanTakes();
+    ASSERT_EQ(takes.size(), 1u);
+    EXPECT_EQ(takes[0].path, old);
+    EXPECT_EQ(takes[0].dwLength, 2000u) << "its header was brought up to its data";
+    EXPECT_TRUE(mciIsTakeFile(old.c_str()));
+
+    const std::string later = LeaveTake("20261202-100000", 8000, 8000, /*marked=*/false);
+    const std::vector<uint8_t> laterBytes = ReadAllBytes(later);
+    takes = mciFindOrphanTakes();
+    ASSERT_EQ(takes.size(), 1u) << "still offered, though mended; the later one is not";
+    EXPECT_EQ(takes[0].path, old);
+    EXPECT_EQ(ReadAllBytes(later), laterBytes);
+    EXPECT_FALSE(mciIsTakeFile(later.c_str()));
+    // Not from the state folder either: an old layout in the fallback folder is nobody's take.
+    const std::string fallback = take_store::FallbackFolder();
+    fs::create_directories(fallback);
+    fs::permissions(fallback, fs::perms::owner_all);
+    fs::copy_file(old, fallback + "/take-20261201-100000-ABCDEF.wav");
+    EXPECT_EQ(mciFindOrphanTakes().size(), 1u);
+}
+
+struct FallbackCase {
+    const char* name;
+    enum { Link, OtherUser, WideMode } kind;
+    bool usable;
+};
+
+class PrivateFallback : public Takes, public testing::WithParamInterface<FallbackCase> {};
+
+// The fallback take folder lies in a shared folder: a link there, or a folder of another user,
+// is refused; a folder of ours with a wide mode is made private.
+TEST_P(PrivateFallback, OnlyAFolderOfOurOwnIsUsed) {
+    const FallbackCase c = GetParam();
+    if (c.kind == FallbackCase::OtherUser && geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    std::ofstream(m_scratch.Path("a-file")) << "no state folder can be made under this";
+    ScopedEnv env{{"XDG_STATE_HOME", m_scratch.Path("a-file/state")}};
+    const std::string fallback = take_store::FallbackFolder();
+    const std::string elsewhere = m_scratch.Path("elsewhere");
+    fs::create_directories(elsewhere);
+    switch (c.kind) {
+    case FallbackCase::Link: fs::create_directory_symlink(elsewhere, fallback); break;
+    case FallbackCase::OtherUser:
+        fs::create_directory(fallback);
+        fs::permissions(fallback, fs::perms::owner_all);
+        ASSERT_EQ(chown(fallback.c_str(), 65534, 65534), 0);
+        break;
+    case FallbackCase::WideMode:
+        fs::create_directory(fallback);
+        fs::permissions(fallback, fs::perms::all);
+        break;
+    }
+    std::string path;
+    const int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
+    EXPECT_EQ(fd >= 0, c.usable);
+    EXPECT_TRUE(ListDir(elsewhere).empty());
+    if (c.usable) {
+        EXPECT_EQ(fs::path(path).parent_path().string(), fallback);
+        EXPECT_EQ(fs::status(fallback).permissions() & fs::perms::all, fs::perms::owner_all);
+        close(fd);
+    } else {
+        EXPECT_NE(take_store::Failure().find("it is a link or another user's folder"), std::string::npos)
+            << take_store::Failure();
+        char text[256] = "";
+        ASSERT_TRUE(mciGetErrorStringA(MCIERR_NO_TAKE_FOLDER, text, sizeof text));
+        EXPECT_NE(std::string(text).find(fallback), std::string::npos) << text;
+        EXPECT_NE(std::string(text).find(m_scratch.Path("a-file/state/miravell")), std::string::npos) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PrivateFallback,
+                         testing::Values(FallbackCase{"Link", FallbackCase::Link, false},
+                                         FallbackCase{"OtherUser", FallbackCase::OtherUser, false},
+                                         FallbackCase{"WideMode", FallbackCase::WideMode, true}),
+                         [](const testing::TestParamInfo<FallbackCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -144,4 +144,34 @@ TEST_F(FilesRoadTest, ARecordingIsSavedReadBackAndBrowsedTo) {
         EXPECT_NE(MB_ICONWARNING, box.type) << box.text;
 }
 
+// Saving the take onto its own file in the take folder keeps it: the sound is whole there, the
+// window counts it as saved, and neither a new recording nor the window's end deletes it.
+TEST_F(FilesRoadTest, ATakeSavedOntoItsOwnFileStays) {
+    FakeDesktop desktop;
+    fs::path take;
+    {
+        TestRecorderDlg dlg;
+        RunRecorder(dlg, [&] {
+            HWND h = dlg.m_hWnd;
+            Feed(44100, 2, 16, 440.0);
+            RecordFor(h, 800ms);
+            for (const auto& e : fs::directory_iterator(dir / "state" / "miravell"))
+                if (e.path().filename().string().rfind("take-", 0) == 0)
+                    take = e.path();
+            ASSERT_FALSE(take.empty());
+            const DWORD length = dlg.m_wave.GetLength();
+            SaveAs(h, take);
+            ASSERT_EQ(1u, desktop.boxes.size());
+            EXPECT_EQ("Sound File Saved!", desktop.boxes[0].caption.value_or(""));
+            ReadBack saved = Read(take);
+            EXPECT_NEAR(length, 1000.0 * static_cast<double>(saved.info.frames) / 44100, 25.0);
+            EXPECT_EQ(FALSE, dlg.m_bUnsavedTake);
+            RecordFor(h, 300ms);  // no question: the take was saved
+            EXPECT_EQ(1u, desktop.boxes.size());
+        });
+    }
+    ReadBack kept = Read(take);
+    EXPECT_GT(kept.info.frames, 44100 / 2) << "the saved file is still there, whole";
+}
+
 }  // namespace

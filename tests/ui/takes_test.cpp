@@ -1,11 +1,14 @@
 // Takes left by a crash are offered once the window shows, newest first; one the user takes is
 // the current, unsaved take; No keeps it for the next start.
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
 
 #include "platform/mci/scripted_device.h"
+#include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/wave_format.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/support/scoped_env.h"
 #include "tests/ui/recorder_harness.h"
@@ -26,17 +29,12 @@ protected:
     void SetUp() override { fs::create_directories(folder); }
     void TearDown() override { fs::remove_all(dir); }
 
-    // A take as a crash leaves it, seconds long, started at stamp.
+    // A take as a crash leaves it, seconds long, started at stamp: Miravell's header, with its mark.
     fs::path LeaveTake(const char* stamp, int seconds) {
         fs::path path = folder / (std::string("take-") + stamp + "-QWERTY.wav");
-        SF_INFO info{};
-        info.samplerate = 8000;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
-        std::vector<short> silence(static_cast<size_t>(8000 * seconds), 100);
-        sf_writef_short(sf, silence.data(), 8000 * seconds);
-        sf_close(sf);
+        std::vector<uint8_t> bytes = BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 8000u * 2 * seconds, true, true);
+        bytes.resize(bytes.size() + 8000u * 2 * seconds, 1);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     // Runs the window until the offers have been made (or the time has passed).

@@ -44,6 +44,7 @@ protected:
         env.Set("SDL_DISKAUDIOFILE", out.string());
         env.Set("SDL_DISKAUDIODELAY", std::nullopt);  // real time: the road is about time
         env.Set("TMPDIR", dir.string());
+        env.Set("XDG_STATE_HOME", (dir / "state").string());  // the takes it leaves go with the test
     }
     void TearDown() override {
         fs::remove_all(dir);

@@ -325,6 +325,31 @@ TEST_F(TransportTest, AFailureNotificationIsShownOnlyForFailures) {
     }
 }
 
+// A recording that failed says why, where the device knows: a full disk, with the time kept.
+TEST_F(TransportTest, AFailedRecordingNamesItsCause) {
+    struct Case {
+        MCIERROR cause;
+        const char* text;
+    };
+    for (const Case& c : {Case{MCIERR_DISK_FULL, "The disk is full: the recording stopped at 00:00:11. What was recorded is kept."},
+                          Case{MCIERR_CANNOT_WRITE_FILE,
+                               "The recording could not be written to the disk: it stopped at 00:00:11. What was recorded is kept."},
+                          Case{MCIERR_DEVICE_FAILED, "The sound device stopped with an error before the end. What was "
+                                                     "recorded or played until then is kept."}}) {
+        SCOPED_TRACE(c.text);
+        TestRecorderDlg window;
+        desktop.boxes.clear();
+        script.status[MCI_WAVE_STATUS_FAILURE] = c.cause;
+        script.status[MCI_STATUS_LENGTH] = 11900;
+        RunRecorder(window, [&] {
+            Command(window.m_hWnd, ID_RECORD);
+            SendMessageA(window.m_hWnd, MM_MCINOTIFY, MCI_NOTIFY_FAILURE, static_cast<LPARAM>(window.m_wave.m_wDeviceID));
+        });
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ(c.text, desktop.boxes[0].text);
+    }
+}
+
 // What the user types in the file-name box survives the ticks, Record and Stop.
 TEST_F(TransportTest, TheDisplayLeavesTheFileNameAsTyped) {
     RunRecorder(dlg, [&] {

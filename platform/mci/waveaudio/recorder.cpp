@@ -1,6 +1,7 @@
 // Recording through a lock-free ring into a take file in the state folder.
 #include "platform/mci/waveaudio/recorder.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <system_error>
@@ -29,46 +30,56 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
                          std::unique_ptr<Recorder>* out) {
     const size_t ringBytes = std::max<size_t>(size_t{format.avgBytes} * kRingSeconds, 64 * 1024);
     std::unique_ptr<Recorder> r(new Recorder(format, ringBytes));
-    r->m_fd = take_store::Create(&r->m_path);
+    take_guard::Arm();
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), 0, true, true);
+    r->m_fd = take_store::Create(header, &r->m_path);
     if (r->m_fd < 0)
-        return MCIERR_TEMP_FILE;
-    r->m_headerBytes = BuildWaveHeader(FmtBodyOf(format), 0, true).size();
+        return MCIERR_NO_TAKE_FOLDER;
+    r->m_headerBytes = header.size();
     if (keep && keepFrames > 0) {
         r->m_keptFrames = keepFrames;
         r->m_writtenBytes = keepFrames * format.blockAlign;
         if (lseek(r->m_fd, static_cast<off_t>(r->m_headerBytes), SEEK_SET) < 0 ||
             !CopyBytes(keep->fd, keep->dataOffset, r->m_fd, r->m_writtenBytes))
-            return MCIERR_TEMP_FILE;
+            return r->Abandon(MCIERR_TEMP_FILE);
     }
-    if (!r->UpdateHeader() || lseek(r->m_fd, static_cast<off_t>(r->m_headerBytes + r->m_writtenBytes), SEEK_SET) < 0)
-        return MCIERR_TEMP_FILE;
+    // The kept sound is durable in the new take before the old one may go.
+    if (!r->UpdateHeader() || (keepFrames > 0 && fdatasync(r->m_fd) != 0) ||
+        lseek(r->m_fd, static_cast<off_t>(r->m_headerBytes + r->m_writtenBytes), SEEK_SET) < 0)
+        return r->Abandon(MCIERR_TEMP_FILE);
 
     StreamFormat stream;
     stream.sample = format.bits == 8 ? StreamSample::U8 : StreamSample::S16;
     stream.channels = format.channels;
     stream.rate = format.rate;
     if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Capture, stream, r.get(), &r->m_stream))
-        return err;
+        return r->Abandon(err);
     try {
         r->m_writer = std::thread(&Recorder::WriterLoop, r.get());
     } catch (const std::system_error&) {
-        return MCIERR_OUT_OF_MEMORY;
+        return r->Abandon(MCIERR_OUT_OF_MEMORY);
     }
     if (MCIERROR err = r->m_stream->Start())
-        return err;
+        return r->Abandon(err);
     Recorder* self = r.get();
     r->m_guard = take_guard::Add([self] { self->EndCapture(); });
     *out = std::move(r);
     return 0;
 }
 
+MCIERROR Recorder::Abandon(MCIERROR err) {
+    StopThreads();
+    take_store::Remove(m_fd, m_path);
+    close(m_fd);
+    m_fd = -1;
+    return err;
+}
+
 Recorder::~Recorder() {
     take_guard::Remove(m_guard);
     StopThreads();
-    if (m_fd >= 0) {
+    if (m_fd >= 0)
         close(m_fd);
-        unlink(m_path.c_str());
-    }
 }
 
 void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
@@ -83,13 +94,16 @@ void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
 
 void Recorder::Failed() noexcept {
     // The take so far stays; the window hears of the loss and stops as for any other end.
-    if (!m_streamFailed.exchange(true))
+    if (!m_streamFailed.exchange(true)) {
+        MCIERROR none = 0;
+        m_failure.compare_exchange_strong(none, MCIERR_DEVICE_FAILED);
         notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
+    }
 }
 
 bool Recorder::UpdateHeader() {
     const uint64_t whole = m_writtenBytes - m_writtenBytes % m_format.blockAlign;
-    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(m_format), whole, true);
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(m_format), whole, true, true);
     return WriteAllAt(m_fd, header.data(), header.size(), 0);
 }
 
@@ -110,7 +124,12 @@ void Recorder::WriterLoop() {
                 const size_t written = WriteUpTo(m_fd, p, n);
                 m_writtenBytes += written;
                 if (written < n) {
-                    failed = true;  // a full disk: keep what was written, drop the rest, tell the window
+                    // A full disk: keep what was written, drop the rest, tell the window why.
+                    failed = true;
+                    const int err = errno;
+                    MCIERROR none = 0;
+                    m_failure.compare_exchange_strong(
+                        none, err == ENOSPC || err == EDQUOT || err == EFBIG ? MCIERR_DISK_FULL : MCIERR_CANNOT_WRITE_FILE);
                     notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
                 }
             }
@@ -159,7 +178,7 @@ std::shared_ptr<Content> Recorder::Finish() {
     content->format = m_format;
     content->fd = m_fd;
     content->path = m_path;
-    content->temporary = true;
+    content->take = true;
     content->dataOffset = m_headerBytes;
     content->frames = m_writtenBytes / m_format.blockAlign;
     m_fd = -1;  // the content owns the file now

@@ -17,11 +17,15 @@ public:
     // frames of keep (same format; null or 0 frames for a fresh recording).
     static MCIERROR Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
                           std::unique_ptr<Recorder>* out);
-    ~Recorder() override;  // an unfinished recording is dropped, its file deleted
+    // Releases what is left (threads, the file); never deletes the take: only the user's word does.
+    ~Recorder() override;
 
     // Frames in the recording so far (kept frames included).
     uint64_t Frames() const { return m_keptFrames + m_captured.load(std::memory_order_relaxed); }
     uint64_t DroppedFrames() const { return m_dropped.load(std::memory_order_relaxed); }
+    // Why the recording ended by itself: MCIERR_DISK_FULL, MCIERR_CANNOT_WRITE_FILE for another
+    // write error, MCIERR_DEVICE_FAILED for a lost stream; 0 while nothing went wrong.
+    MCIERROR Failure() const { return m_failure.load(); }
     void Pause(bool paused) { m_stream->Pause(paused); }
     // Where a failure of the writer (a full disk) or of the stream is reported; may change while recording.
     void SetReportToken(uint64_t token) { m_token.store(token); }
@@ -36,6 +40,8 @@ private:
     void Failed() noexcept override;
     void WriterLoop();
     void StopThreads();
+    // Undoes a start that failed: the new take holds nothing of the user's yet.
+    MCIERROR Abandon(MCIERROR err);
     // What the server holds and the ring's frames reach the file, and its header is final: at
     // Stop, and when the process is told to end (the file then stays for the next start).
     void EndCapture();
@@ -54,6 +60,7 @@ private:
     std::atomic<uint64_t> m_token{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_streamFailed{false};
+    std::atomic<MCIERROR> m_failure{0};
     std::mutex m_mutex;  // for the writer's timed sleep only; the callback never takes it
     std::condition_variable m_wake;
     std::thread m_writer;

@@ -11,6 +11,10 @@ constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
 constexpr uint32_t kDs64Body = 28;
 // An fmt chunk larger than this is not a sound format we know.
 constexpr uint32_t kMaxFmtBody = 1024;
+// The take mark: a private chunk that other readers skip; its body says whose it is.
+constexpr char kMarkId[] = "mrvl";
+constexpr char kMarkBody[] = "miravell-take-v1";
+constexpr uint32_t kMarkBodySize = sizeof kMarkBody - 1;
 
 void Tag(std::vector<uint8_t>& v, const char* id) { v.insert(v.end(), id, id + 4); }
 void Put32(std::vector<uint8_t>& v, uint32_t x) {
@@ -29,10 +33,12 @@ bool ReadAt(int fd, void* buf, size_t n, uint64_t at) {
 }
 }  // namespace
 
-std::vector<uint8_t> BuildWaveHeader(const std::vector<uint8_t>& fmtBody, uint64_t dataBytes, bool reserveDs64) {
+std::vector<uint8_t> BuildWaveHeader(const std::vector<uint8_t>& fmtBody, uint64_t dataBytes, bool reserveDs64,
+                                     bool takeMark) {
     const uint64_t fmtChunk = 8 + fmtBody.size() + (fmtBody.size() & 1);
+    const uint64_t markChunk = takeMark ? 8 + kMarkBodySize : 0;
     const uint64_t pad = dataBytes & 1;
-    uint64_t riffSize = 4 + fmtChunk + 8 + dataBytes + pad;
+    uint64_t riffSize = 4 + fmtChunk + markChunk + 8 + dataBytes + pad;
     const bool rf64 = riffSize + (reserveDs64 ? 8 + kDs64Body : 0) > kSizeInDs64 - 8;
     if (rf64 || reserveDs64)
         riffSize += 8 + kDs64Body;
@@ -55,6 +61,11 @@ std::vector<uint8_t> BuildWaveHeader(const std::vector<uint8_t>& fmtBody, uint64
     h.insert(h.end(), fmtBody.begin(), fmtBody.end());
     if (fmtBody.size() & 1)
         h.push_back(0);
+    if (takeMark) {
+        Tag(h, kMarkId);
+        Put32(h, kMarkBodySize);
+        h.insert(h.end(), kMarkBody, kMarkBody + kMarkBodySize);
+    }
     Tag(h, "data");
     Put32(h, rf64 ? kSizeInDs64 : static_cast<uint32_t>(dataBytes));
     return h;
@@ -87,6 +98,9 @@ bool FindWaveChunks(int fd, WaveChunks* out) {
             if (!ReadAt(fd, out->fmtBody.data(), size, at + 8))
                 return false;
             haveFmt = true;
+        } else if (std::memcmp(chunk, kMarkId, 4) == 0 && size == kMarkBodySize) {
+            char body[kMarkBodySize];
+            out->takeMark = ReadAt(fd, body, sizeof body, at + 8) && std::memcmp(body, kMarkBody, sizeof body) == 0;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             out->dataOffset = at + 8;
             out->dataBytes = rf64 && size == kSizeInDs64 ? ds64Data : size;

@@ -3,6 +3,7 @@
 #include "platform/mci/waveaudio/take_guard.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
@@ -35,16 +36,19 @@ void OnSignal(int signal) {
     [[maybe_unused]] ssize_t n = write(g_pipe[1], &byte, 1);
 }
 
+// Finishes every take once; whichever end comes first (a signal, exit()) does it.
+void FinishAll() {
+    std::lock_guard<std::mutex> lock(State().mutex);
+    for (auto& [id, finish] : State().finishes)
+        finish();
+    State().finishes.clear();
+}
+
 void GuardLoop() {
     unsigned char byte = 0;
     while (read(g_pipe[0], &byte, 1) != 1) {
     }
-    {
-        std::lock_guard<std::mutex> lock(State().mutex);
-        for (auto& [id, finish] : State().finishes)
-            finish();
-        State().finishes.clear();
-    }
+    FinishAll();
     const int signal = byte;
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
@@ -54,7 +58,19 @@ void GuardLoop() {
 }
 
 // Installed once, with the first take: a program that never records keeps the defaults.
+// Registered after every static object the program made before its first take, so it runs
+// before their teardown.
 void Install() {
+    std::atexit(FinishAll);
+    // A file size limit makes a write fail (the take ends as on a full disk) instead of killing
+    // us. A handler that does nothing, not SIG_IGN, so programs we start keep the default.
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = SA_RESTART;
+    struct sigaction before {};
+    if (sigaction(SIGXFSZ, nullptr, &before) == 0 && before.sa_handler != SIG_IGN)
+        sigaction(SIGXFSZ, &quiet, nullptr);
     if (pipe2(g_pipe, O_CLOEXEC) != 0)
         return;
     fcntl(g_pipe[1], F_SETFL, O_NONBLOCK);
@@ -63,15 +79,24 @@ void Install() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kSignals)
+    for (int signal : kSignals) {
+        struct sigaction old {};
+        // Ignored by whoever started us (nohup, a shell's trap ''): it stays ignored.
+        if (sigaction(signal, nullptr, &old) == 0 && old.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal, &action, nullptr);
+    }
 }
 
 }  // namespace
 
-uint64_t Add(std::function<void()> finish) {
+void Arm() {
     static std::once_flag installed;
     std::call_once(installed, Install);
+}
+
+uint64_t Add(std::function<void()> finish) {
+    Arm();
     Guard& guard = State();
     std::lock_guard<std::mutex> lock(guard.mutex);
     guard.finishes.emplace(guard.next, std::move(finish));

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <string>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -21,31 +22,48 @@ namespace {
 constexpr const char* kPrefix = "take-";
 constexpr const char* kSuffix = ".wav";
 constexpr const char* kStamp = "%Y%m%d-%H%M%S";
+// Made by the first scan of a release that marks its takes: unmarked takes of the release before
+// are recognised only when they are older than this file.
+constexpr const char* kMarkedSince = ".takes-marked-since";
+// Room a take folder must have beyond the header: a disk that cannot hold this is full already.
+constexpr off_t kRoom = 16 * 1024;
+// errno-like code for a fallback folder that is a link or not the user's own.
+constexpr int kNotPrivate = -1;
 
-std::string StateFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/')
-        return std::string(state) + "/miravell";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr && *home != '\0' ? home : "/") + "/.local/state/miravell";
-}
-
-std::string FallbackFolder() {
-    const char* dir = std::getenv("TMPDIR");
-    return dir != nullptr && *dir != '\0' ? dir : "/tmp";
-}
+std::string g_failure;  // why the last Create failed (UI thread)
 
 // Makes the folder and its parents, private to the user as the state folder should be.
-bool MakeFolders(const std::string& folder) {
+bool MakeFolders(const std::string& folder, int* err) {
     for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
         std::string part = folder.substr(0, at);
         if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
-            return false;
+            return *err = errno, false;
         if (at == std::string::npos)
             break;
     }
     struct stat st {};
-    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(folder.c_str(), W_OK | X_OK) == 0;
+    if (stat(folder.c_str(), &st) != 0)
+        return *err = errno, false;
+    if (!S_ISDIR(st.st_mode))
+        return *err = ENOTDIR, false;
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+        return *err = errno, false;
+    return true;
+}
+
+// The fallback lives in a shared folder: it must be a real folder of this user's, mode 0700, or
+// another user could read the takes or plant files for us to delete.
+bool PrivateFolder(const std::string& folder, bool make, int* err) {
+    if (make && mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return *err = errno, false;
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0)
+        return *err = errno, false;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid())
+        return *err = kNotPrivate, false;
+    if ((st.st_mode & 07777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+        return *err = errno, false;
+    return true;
 }
 
 std::string RealFolder(const std::string& folder) {
@@ -58,23 +76,44 @@ bool HasTakeName(const std::string& name) {
            name.compare(name.size() - std::strlen(kSuffix), std::string::npos, kSuffix) == 0;
 }
 
-int CreateIn(const std::string& folder, std::string* path) {
+const char* Why(int err) {
+    switch (err) {
+    case ENOSPC: case EDQUOT: case EFBIG: return "the disk is full";
+    case EACCES: case EPERM: return "you may not write there";
+    case EROFS: return "the disk is read-only";
+    case ENOENT: case ENOTDIR: return "the folder cannot be made";
+    case kNotPrivate: return "it is a link or another user's folder";
+    default: return std::strerror(err);
+    }
+}
+
+int CreateIn(const std::string& folder, const std::vector<uint8_t>& header, std::string* path, int* err) {
     char stamp[32];
     std::time_t now = std::time(nullptr);
     std::tm local {};
     localtime_r(&now, &local);
     std::strftime(stamp, sizeof stamp, kStamp, &local);
-    // Made under a name no scan looks at, locked, and only then given a take's name: a scan by
-    // another Miravell never finds it empty and unlocked and takes it for an orphan.
+    // Made under a name no scan looks at, locked and marked, and only then given a take's name: a
+    // scan by another Miravell never finds it empty and unlocked and takes it for an orphan.
     std::string hidden = folder + "/." + kPrefix + stamp + "-XXXXXX" + kSuffix;
     int fd = mkostemps(hidden.data(), static_cast<int>(std::strlen(kSuffix)), O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        return *err = errno, -1;
     std::string name = folder + "/" + hidden.substr(folder.size() + 2);
-    if (!Lock(fd) || renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0) {
+    int failed = 0;
+    if (!Lock(fd))
+        failed = errno;
+    else if (!WriteAll(fd, header.data(), header.size()))
+        failed = errno;
+    else if (int room = posix_fallocate(fd, static_cast<off_t>(header.size()), kRoom); room != 0)
+        failed = room;
+    else if (ftruncate(fd, static_cast<off_t>(header.size())) != 0 ||
+             renameat2(AT_FDCWD, hidden.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) != 0)
+        failed = errno;
+    if (failed != 0) {
         close(fd);
         unlink(hidden.c_str());
-        return -1;
+        return *err = failed, -1;
     }
     *path = name;
     return fd;
@@ -93,58 +132,161 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24 : 0;
 }
 
-// Reads an unlocked take; brings its header up to the data on disk. False when it holds no sound.
-bool Inspect(int fd, Orphan* orphan) {
+// The header on disk is exactly the one we would write for the size it states.
+bool HasOurLayout(int fd, const WaveChunks& chunks) {
+    const std::vector<uint8_t> ours = BuildWaveHeader(chunks.fmtBody, chunks.dataBytes, true, chunks.takeMark);
+    if (ours.size() != chunks.dataOffset)
+        return false;
+    std::vector<uint8_t> onDisk(ours.size());
+    return pread(fd, onDisk.data(), onDisk.size(), 0) == static_cast<ssize_t>(onDisk.size()) && onDisk == ours;
+}
+
+// When the state folder's stamp was made: the first scan of a release that marks takes makes it.
+bool MarkedSince(struct timespec* since) {
+    const std::string stamp = StateFolder() + "/" + kMarkedSince;
+    int fd = open(stamp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0)
+        close(fd);
+    struct stat st {};
+    if (lstat(stamp.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    *since = st.st_mtim;
+    return true;
+}
+
+// A take of the release before the mark: in the state folder (which only Miravell writes), in
+// exactly the layout that release wrote, and last written before this release first looked. A
+// user's own file put there later, or any file of another layout, is never taken for one.
+bool IsLegacyTake(int fd, const WaveChunks& chunks, const struct stat& st) {
+    struct timespec since {};
+    if (chunks.takeMark || !MarkedSince(&since) || !HasOurLayout(fd, chunks))
+        return false;
+    return st.st_mtim.tv_sec < since.tv_sec || (st.st_mtim.tv_sec == since.tv_sec && st.st_mtim.tv_nsec < since.tv_nsec);
+}
+
+enum class Found { NotOurs, Empty, Sound };
+
+// Reads an unlocked take; brings its header up to the data on disk.
+Found Inspect(int fd, bool inState, Orphan* orphan) {
     WaveChunks chunks;
     struct stat st {};
-    if (fstat(fd, &st) != 0 || !FindWaveChunks(fd, &chunks))
-        return false;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || !FindWaveChunks(fd, &chunks))
+        return Found::NotOurs;
+    const bool legacy = inState && IsLegacyTake(fd, chunks, st);
+    if (!chunks.takeMark && !legacy)
+        return Found::NotOurs;
+    if (!HasOurLayout(fd, chunks))
+        return Found::NotOurs;  // marked, but not as we write: leave it as it is
     const uint32_t blockAlign = Le32(chunks.fmtBody, 12) & 0xFFFF;
     orphan->rate = Le32(chunks.fmtBody, 4);
     if (blockAlign == 0 || orphan->rate == 0 || static_cast<uint64_t>(st.st_size) < chunks.dataOffset)
-        return false;
+        return Found::NotOurs;
     const uint64_t onDisk = static_cast<uint64_t>(st.st_size) - chunks.dataOffset;
     const uint64_t whole = onDisk - onDisk % blockAlign;
     if (whole != chunks.dataBytes) {
         // Only a header of our own layout is rewritten in place; the data is never moved.
-        std::vector<uint8_t> header = BuildWaveHeader(chunks.fmtBody, whole, true);
+        std::vector<uint8_t> header = BuildWaveHeader(chunks.fmtBody, whole, true, chunks.takeMark);
         if (header.size() != chunks.dataOffset || !WriteAllAt(fd, header.data(), header.size(), 0))
-            return false;
+            return Found::NotOurs;
         fdatasync(fd);
+        // An old take keeps its time, or the next scan would no longer know it for one.
+        if (legacy) {
+            const struct timespec times[2] = {st.st_atim, st.st_mtim};
+            futimens(fd, times);
+        }
     }
     orphan->frames = whole / blockAlign;
-    return orphan->frames > 0;
+    return orphan->frames > 0 ? Found::Sound : Found::Empty;
 }
+
+bool Same(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 }  // namespace
 
-std::string Folder() {
-    std::string state = StateFolder();
-    return MakeFolders(state) ? state : FallbackFolder();
+std::string StateFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        return std::string(state) + "/miravell";
+    const char* home = std::getenv("HOME");
+    return std::string(home != nullptr && *home != '\0' ? home : "/") + "/.local/state/miravell";
 }
 
-int Create(std::string* path) {
-    std::string state = StateFolder();
-    int fd = MakeFolders(state) ? CreateIn(state, path) : -1;
-    return fd >= 0 ? fd : CreateIn(FallbackFolder(), path);
+std::string FallbackFolder() {
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/miravell-" + std::to_string(geteuid());
 }
+
+std::string Folder() {
+    int err = 0;
+    std::string state = StateFolder();
+    if (MakeFolders(state, &err))
+        return state;
+    std::string fallback = FallbackFolder();
+    PrivateFolder(fallback, true, &err);
+    return fallback;
+}
+
+int Create(const std::vector<uint8_t>& header, std::string* path) {
+    const std::string state = StateFolder();
+    const std::string fallback = FallbackFolder();
+    int stateErr = 0, fallbackErr = 0;
+    int fd = MakeFolders(state, &stateErr) ? CreateIn(state, header, path, &stateErr) : -1;
+    if (fd < 0 && PrivateFolder(fallback, true, &fallbackErr))
+        fd = CreateIn(fallback, header, path, &fallbackErr);
+    if (fd < 0)
+        g_failure = "neither in " + state + " (" + Why(stateErr) + ") nor in " + fallback + " (" + Why(fallbackErr) + ")";
+    return fd;
+}
+
+std::string Failure() { return g_failure; }
 
 bool Lock(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
-bool IsTake(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !HasTakeName(path.substr(slash + 1)))
+bool IsTake(int fd, const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!HasTakeName(name))
         return false;
-    std::string folder = RealFolder(slash == 0 ? "/" : path.substr(0, slash));
-    return !folder.empty() && (folder == RealFolder(StateFolder()) || folder == RealFolder(FallbackFolder()));
+    const std::string folder = RealFolder(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
+    const bool inState = !folder.empty() && folder == RealFolder(StateFolder());
+    int err = 0;
+    const bool inFallback = !inState && !folder.empty() && folder == RealFolder(FallbackFolder()) &&
+                            PrivateFolder(FallbackFolder(), false, &err);
+    if (!inState && !inFallback)
+        return false;
+    struct stat st {};
+    WaveChunks chunks;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || !FindWaveChunks(fd, &chunks))
+        return false;
+    return chunks.takeMark || (inState && IsLegacyTake(fd, chunks, st));
+}
+
+bool IsTake(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool take = IsTake(fd, path);
+    close(fd);
+    return take;
+}
+
+bool Remove(int fd, const std::string& path) {
+    struct stat open {}, named {};
+    if (fstat(fd, &open) != 0 || lstat(path.c_str(), &named) != 0 || !Same(open, named))
+        return false;
+    return unlink(path.c_str()) == 0;
 }
 
 std::vector<Orphan> FindOrphans() {
     std::vector<Orphan> found;
-    std::vector<std::string> folders{RealFolder(StateFolder())};
-    std::string fallback = RealFolder(FallbackFolder());
-    if (fallback != folders[0])
-        folders.push_back(fallback);
+    const std::string state = RealFolder(StateFolder());
+    std::vector<std::string> folders{state};
+    int err = 0;
+    if (PrivateFolder(FallbackFolder(), false, &err)) {
+        std::string fallback = RealFolder(FallbackFolder());
+        if (fallback != state)
+            folders.push_back(fallback);
+    }
     for (const std::string& folder : folders) {
         DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
         if (dir == nullptr)
@@ -154,22 +296,24 @@ std::vector<Orphan> FindOrphans() {
             if (!HasTakeName(name))
                 continue;
             std::string path = folder + "/" + name;
-            int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+            int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
             if (fd < 0)
                 continue;
-            struct stat st {};
-            // A locked take is being recorded right now; a take of someone else is not ours to touch.
-            if (!Lock(fd) || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            // A locked take is being recorded right now.
+            if (!Lock(fd)) {
                 close(fd);
                 continue;
             }
             Orphan orphan;
             orphan.path = path;
+            struct stat st {};
+            fstat(fd, &st);
             orphan.recorded = RecordedAt(name, st);
-            if (Inspect(fd, &orphan))
-                found.push_back(orphan);
-            else if (st.st_size <= 4096)
-                unlink(path.c_str());  // nothing was recorded: no question worth asking
+            switch (Inspect(fd, folder == state, &orphan)) {
+            case Found::Sound: found.push_back(orphan); break;
+            case Found::Empty: Remove(fd, path); break;  // ours, and nothing was recorded: no question worth asking
+            case Found::NotOurs: break;
+            }
             close(fd);
         }
         closedir(dir);

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/save_temp.h"
 
 namespace {
 // SDL plays at most this many channels.
@@ -105,8 +106,6 @@ bool KeepOwnerAndMode(int fd, const struct stat* old) {
 Content::~Content() {
     if (fd >= 0)
         close(fd);
-    if (temporary)
-        unlink(path.c_str());
 }
 
 MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
@@ -257,35 +256,33 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty())
         return MCIERR_IS_DIRECTORY;
-    // A short name of its own: the target's name plus a suffix could pass the longest name allowed.
-    std::string temp = dir + (dir.back() == '/' ? "" : "/") + ".miravell-XXXXXX";
-    const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return WriteErrorOf(errno);
+    save_temp::SweepLeftovers(dir);
+    save_temp::Temp temp;
+    if (int err = save_temp::Begin(dir, &temp))
+        return WriteErrorOf(err);
 
     const uint64_t dataBytes = content.frames * content.format.blockAlign;
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
     const uint8_t pad = 0;
-    bool ok = KeepOwnerAndMode(fd, exists ? &st : nullptr) && WriteAll(fd, header.data(), header.size());
+    bool ok = KeepOwnerAndMode(temp.fd, exists ? &st : nullptr) && WriteAll(temp.fd, header.data(), header.size());
     int err = errno;
     if (ok && dataBytes > 0) {
-        ok = CopyBytes(content.fd, content.dataOffset, fd, dataBytes);
+        ok = CopyBytes(content.fd, content.dataOffset, temp.fd, dataBytes);
         err = errno;
         if (!ok && err == EIO)
             err = -1;  // a read failure of the content, not of the target
     }
     if (ok && (dataBytes & 1))
-        ok = WriteAll(fd, &pad, 1), err = errno;
+        ok = WriteAll(temp.fd, &pad, 1), err = errno;
     if (ok)
-        ok = fsync(fd) == 0, err = errno;
-    if (close(fd) != 0 && ok)
-        ok = false, err = errno;
-    if (ok && rename(temp.c_str(), target.c_str()) != 0)
-        ok = false, err = errno;
-    if (!ok) {
-        unlink(temp.c_str());
-        return err == -1 ? MCIERR_FILE_READ : WriteErrorOf(err);
+        ok = fsync(temp.fd) == 0, err = errno;
+    if (ok) {
+        err = save_temp::Commit(&temp, target);
+        ok = err == 0;
     }
+    save_temp::End(&temp);
+    if (!ok)
+        return err == -1 ? MCIERR_FILE_READ : WriteErrorOf(err);
     // The new name must survive a crash too.
     if (int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
         fsync(dirFd);

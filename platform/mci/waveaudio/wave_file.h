@@ -1,6 +1,6 @@
 #pragma once
-// The device's content is a WAV file on disk: a file the user opened, or a recording in the
-// temporary folder. Opening reads headers only; saving copies the data under a fresh header.
+// The device's content is a WAV file on disk: a file the user opened, or a take (a recording in
+// the take folder). Opening reads headers only; saving copies the data under a fresh header.
 #include <memory>
 #include <string>
 
@@ -10,21 +10,22 @@ struct Content {
     WaveFormat format;
     int fd = -1;                // -1: empty content, nothing on disk
     std::string path;
-    bool temporary = false;     // ours, deleted with the content
+    bool take = false;          // a take, locked by us; its file is deleted only when discarded or saved
     uint64_t dataOffset = 0;
     uint64_t frames = 0;
 
     Content() = default;
     Content(const Content&) = delete;
     Content& operator=(const Content&) = delete;
-    ~Content();
+    ~Content();  // closes the file, never deletes it
 };
 
 // Opens a WAV file as content; a clear error (and nothing left open) for anything else.
 MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out);
-// Writes the whole content to the file a name (or the link it is) names: a temporary file beside it,
-// flushed, then renamed over it, keeping its owner and mode. A node that is not a regular file, and a
-// file the user may not write, are refused.
+// Writes the whole content to the file a name (or the link it is) names: an unnamed temporary file
+// beside it (a named one, locked, where the file system has none), flushed, then renamed over it,
+// keeping its owner and mode. A node that is not a regular file, and a file the user may not
+// write, are refused. The content may be the target itself: it reads from its own open file.
 MCIERROR SaveWaveFile(const Content& content, const std::string& name);
 
 // Shared file helpers: write everything, and map errno of a failed write to our codes.

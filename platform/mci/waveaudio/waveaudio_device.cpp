@@ -13,6 +13,7 @@ namespace {
 
 class WaveAudioDevice final : public MciDevice {
 public:
+    // Ends what runs and lets go of the content; a take stays on disk for the next start.
     ~WaveAudioDevice() override { EndCommand(); }
 
     MCIERROR Open(MCIDEVICEID id, DWORD_PTR flags, const MCI_OPEN_PARMSA& parms) override {
@@ -24,16 +25,17 @@ public:
             return 0;
         }
         MCIERROR err = OpenWaveFile(element, &m_content);
-        // A take left by a crash is the current take again: it goes when closed, like any take,
-        // and no other instance offers it meanwhile.
-        if (err == 0 && take_store::IsTake(element) && take_store::Lock(m_content->fd))
-            m_content->temporary = true;
+        // A take left by a crash is the current take again: saved or discarded like any take, and
+        // no other instance offers it meanwhile.
+        if (err == 0 && take_store::IsTake(m_content->fd, element) && take_store::Lock(m_content->fd))
+            m_content->take = true;
         return err;
     }
 
     MCIERROR Command(UINT msg, DWORD_PTR flags, DWORD_PTR parms) override {
         switch (msg) {
         case MCI_CLOSE: EndCommand(); m_content.reset(); return 0;
+        case MCI_DELETE: return Discard(flags);
         case MCI_RECORD: return Record(flags, reinterpret_cast<const MCI_RECORD_PARMS*>(parms));
         case MCI_PLAY: return Play(flags, reinterpret_cast<const MCI_PLAY_PARMS*>(parms));
         case MCI_STOP: Stop(); return 0;
@@ -68,6 +70,7 @@ private:
         }
         if (m_recorder) {
             m_lostFrames = m_recorder->DroppedFrames();
+            m_failure = m_recorder->Failure();
             m_content = m_recorder->Finish();
             m_position = m_content->frames;
             m_recorder.reset();
@@ -97,7 +100,10 @@ private:
         MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder);
         if (err)
             return err;
-        // The recording holds all that is kept; the old content (and its temporary file) can go.
+        // The recording holds all that is kept. An old take goes only when all its sound is in the
+        // new one; otherwise it is let go whole, and the next start offers it.
+        if (m_content->take && m_position == m_content->frames)
+            take_store::Remove(m_content->fd, m_content->path);
         auto empty = std::make_shared<Content>();
         empty->format = m_content->format;
         m_content = std::move(empty);
@@ -176,6 +182,7 @@ private:
         case MCI_WAVE_STATUS_CHANNELS: parms->dwReturn = f.channels; return 0;
         case MCI_WAVE_STATUS_SAMPLESPERSEC: parms->dwReturn = f.rate; return 0;
         case MCI_WAVE_STATUS_BITSPERSAMPLE: parms->dwReturn = f.bits; return 0;
+        case MCI_WAVE_STATUS_FAILURE: parms->dwReturn = m_recorder ? m_recorder->Failure() : m_failure; return 0;
         case MCI_WAVE_STATUS_LOSTTIME:
             parms->dwReturn = FramesToMs(m_recorder ? m_recorder->DroppedFrames() : m_lostFrames, f.rate);
             return 0;
@@ -223,16 +230,37 @@ private:
             return MCIERR_NONAPPLICABLE_FUNCTION;
         MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename);
         // A saved take is kept by the user now: its file leaves the take folder (the open file
-        // still serves play and the next save), so a crash later offers nothing twice.
-        if (err == 0 && m_content->temporary && unlink(m_content->path.c_str()) == 0)
-            m_content->temporary = false;
+        // still serves play and the next save), so a crash later offers nothing twice. Saved onto
+        // its own name, the name holds the saved file now, which stays.
+        if (err == 0 && m_content->take) {
+            take_store::Remove(m_content->fd, m_content->path);
+            m_content->take = false;
+        }
         return err;
+    }
+
+    // The user's word that the content goes: a take's file is deleted; anything else is only
+    // let go. What runs ends unreported.
+    MCIERROR Discard(DWORD_PTR flags) {
+        if (flags & (MCI_FROM | MCI_TO))
+            return MCIERR_UNSUPPORTED_FUNCTION;  // the whole content or nothing
+        EndCommand();
+        if (m_content->take)
+            take_store::Remove(m_content->fd, m_content->path);
+        auto empty = std::make_shared<Content>();
+        empty->format = m_content->format;
+        m_content = std::move(empty);
+        m_position = 0;
+        m_lostFrames = 0;
+        m_failure = 0;
+        return 0;
     }
 
     MCIDEVICEID m_id = 0;
     std::shared_ptr<Content> m_content;
     uint64_t m_position = 0;  // frames, while nothing runs
     uint64_t m_lostFrames = 0;  // what the last recording dropped when the disk fell behind
+    MCIERROR m_failure = 0;  // why the last recording ended by itself, 0 if it did not
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
     uint64_t m_token = 0;  // the running command's pending report, 0 for none
