@@ -2,6 +2,8 @@
 // CWaveDevice: the program's one way to sound. It holds at most one open "waveaudio"
 // device, sends it commands in a fixed order, keeps four state flags for the window, and
 // shows every error it checks at once.
+#include <string>
+
 #include "platform/mci/mci.h"
 
 class CWaveDevice {
@@ -27,6 +29,9 @@ public:
     // Milliseconds of sound the last recording lost because the disk fell behind; 0 when none
     // were lost or the device cannot tell.
     DWORD GetLostTime();
+    // The file that the device's content comes from (an opened file, a stopped recording's
+    // take), "" when there is none or the device cannot tell. Shows no error.
+    std::string GetFileName();
     void ShowError(MCIERROR dwError);
 
     BOOL m_bRecording;
@@ -37,6 +42,8 @@ public:
     MCIERROR m_dwLastError;
 
 private:
+    // Nothing records, plays or is paused any more: the device that did is gone.
+    void EndRunning();
     // Sends one command and keeps its result as the last error.
     MCIERROR Send(UINT msg, DWORD flags, DWORD_PTR params);
 };

@@ -4,7 +4,10 @@
 // commands (recorder_files.cpp), the takes offered back after a crash (recorder_takes.cpp), the
 // toolbar and status bar (recorder_bars.cpp), the About box (about_dlg.cpp) and the launches
 // outside the program (recorder_shell.cpp).
+#include <vector>
+
 #include "audio/wave_device.h"
+#include "platform/mci/takes.h"
 #include "platform/framework/afx.h"
 #include "ui/label_toolbar.h"
 #include "ui/static_link.h"
@@ -30,6 +33,7 @@ protected:
     void OnOK() override {}
     // Esc and the close box ask before an unsaved take is dropped.
     void OnCancel() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void CreateStatusBar();
     void CreateToolBar();
@@ -50,6 +54,8 @@ protected:
     afx_msg void OnSave();
     void ShowFormat();
     afx_msg LRESULT OnOfferTakes(WPARAM, LPARAM);
+    // Which of the orphans (newest first) this start asks about; remembered for the next start.
+    static size_t TakeToOffer(const std::vector<OrphanTake>& takes);
 
     DECLARE_MESSAGE_MAP()
 
@@ -71,6 +77,8 @@ protected:
     CWaveDevice m_wave;
     // A take that was recorded (or is being recorded) and not saved since: never dropped unasked.
     BOOL m_bUnsavedTake;
+    // The control that sent the command being handled; nullptr for the menu or none.
+    HWND m_hCommandSender = nullptr;
 
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
@@ -82,6 +90,8 @@ private:
     void ShowStatusString(UINT nID);
     // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
+    // TRUE when a save under that name replaces no other file, or the user agrees to replace it.
+    BOOL AskToReplace(LPCTSTR lpszFileName);
     // Shows what the device opened: its format in the lists, its length, the slider at 0.
     void ShowOpenedContent();
 };
