@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "audio/wave_device.h"
-#include "platform/mci/takes.h"
 #include "platform/framework/afx.h"
+#include "platform/mci/takes.h"
 #include "ui/label_toolbar.h"
 #include "ui/static_link.h"
 
