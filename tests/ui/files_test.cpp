@@ -306,17 +306,24 @@ TEST_F(FilesTest, SaveAsksBeforeReplacingAnotherFileButNotTheOpenOne) {
 
 // "..." during a recording, answered Yes: the recording has ended with the open. The window says
 // so (no ticks, no pushed-in button, no "Recording..."), Save writes the opened file and Record
-// starts a new take. The same after "..." during a playback.
+// starts a new take. The same after "..." during a playback, and when the file then fails to open.
 TEST_F(FilesTest, OpeningAFileDuringARecordingEndsIt) {
-    for (bool playing : {false, true}) {
-        SCOPED_TRACE(playing ? "during a playback" : "during a recording");
+    enum class Running { Recording, Playing };
+    struct Case {
+        const char* name;
+        Running running;
+        bool opens;
+    };
+    for (Case c : {Case{"during a recording", Running::Recording, true}, Case{"during a playback", Running::Playing, true},
+                   Case{"a file that fails to open", Running::Recording, false}}) {
+        SCOPED_TRACE(c.name);
         FakeDesktop boxes;
         TestRecorderDlg window;
         RunRecorder(window, [&] {
             HWND hw = window.m_hWnd;
             script.status[MCI_STATUS_LENGTH] = 4000;
             Command(hw, ID_RECORD);
-            if (playing) {
+            if (c.running == Running::Playing) {
                 Command(hw, ID_STOP);
                 Command(hw, ID_PLAY);
                 EXPECT_EQ(100, TimerPeriod(hw, 1));
@@ -325,27 +332,31 @@ TEST_F(FilesTest, OpeningAFileDuringARecordingEndsIt) {
             }
             SendMessageA(hw, WM_TIMER, 1, 0);
             boxes.answers = {IDYES};
-            boxes.chosenFiles.push_back(existing.string());
+            boxes.chosenFiles.push_back((c.opens ? existing : broken).string());
             ClickBrowse(hw);
-            ASSERT_EQ(1u, boxes.boxes.size());
+            ASSERT_EQ(c.opens ? 1u : 2u, boxes.boxes.size()) << "the question, and the device's error if any";
             EXPECT_EQ("The recording has not been saved.\nOpen the file and discard the recording?", boxes.boxes[0].text);
             EXPECT_EQ(0, window.m_wave.m_bRecording);
             EXPECT_EQ(0, window.m_wave.m_bPlaying);
-            EXPECT_EQ(1, window.m_wave.m_bReady);
+            EXPECT_EQ(c.opens ? 1 : 0, window.m_wave.m_bReady);
             EXPECT_EQ(-1, TimerPeriod(hw, 1)) << "no ticks over the opened file";
             char status[256] = {};
-            HWND bar = GetDlgItem(hw, IDC_STATUSBAR);
-            SendMessageA(bar, SB_GETTEXT, 0, reinterpret_cast<LPARAM>(status));
+            SendMessageA(GetDlgItem(hw, IDC_STATUSBAR), SB_GETTEXT, 0, reinterpret_cast<LPARAM>(status));
             EXPECT_EQ("   Stopped", std::string(status));
-            EXPECT_EQ("00:00:04", ItemText(hw, IDC_LENGTH));
 
             boxes.boxes.clear();
             script.log.clear();
             Command(hw, ID_SAVE);
-            ASSERT_EQ(1u, script.Of(MCI_SAVE).size());
-            EXPECT_EQ(existing.string(), script.Of(MCI_SAVE)[0].fileName);
             ASSERT_EQ(1u, boxes.boxes.size());
-            EXPECT_EQ("Sound File Saved!", boxes.boxes[0].caption.value_or(""));
+            if (c.opens) {
+                EXPECT_EQ("00:00:04", ItemText(hw, IDC_LENGTH));
+                ASSERT_EQ(1u, script.Of(MCI_SAVE).size());
+                EXPECT_EQ(existing.string(), script.Of(MCI_SAVE)[0].fileName);
+                EXPECT_EQ("Sound File Saved!", boxes.boxes[0].caption.value_or(""));
+            } else {
+                EXPECT_TRUE(script.Of(MCI_SAVE).empty());
+                EXPECT_EQ("There is no recording to save yet: record a sound or open a WAV file first.", boxes.boxes[0].text);
+            }
 
             script.log.clear();
             Command(hw, ID_RECORD);
