@@ -27,6 +27,7 @@ int CWaveDevice::Open(LPCSTR lpszElementName) {
         return 0;
     }
     m_wDeviceID = open.wDeviceID;
+    EndRunning();  // a new device runs nothing yet, whatever the old one did
     m_bReady = TRUE;
     SetTimeFormatMs();
     return 1;
@@ -41,7 +42,16 @@ int CWaveDevice::Close() {
         return 0;
     }
     m_wDeviceID = 0;
+    // The closed device took its recording or playback with it: "Recording" or "Playing" would
+    // now refuse Save and Record for nothing.
+    EndRunning();
     return 1;
+}
+
+void CWaveDevice::EndRunning() {
+    m_bRecording = FALSE;
+    m_bPlaying = FALSE;
+    m_bPaused = FALSE;
 }
 
 int CWaveDevice::Record(HWND hWndNotify) {
@@ -214,6 +224,18 @@ void CWaveDevice::Discard() {
         return;
     MCI_GENERIC_PARMS generic;
     Send(MCI_DELETE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&generic));
+}
+
+std::string CWaveDevice::GetFileName() {
+    if (m_wDeviceID == 0)
+        return {};
+    char szFile[4096] = "";  // a path of the longest length Linux allows, with its terminator
+    MCI_INFO_PARMSA info;
+    info.lpstrReturn = szFile;
+    info.dwRetSize = sizeof szFile;
+    if (Send(MCI_INFO, MCI_INFO_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&info)) != 0)
+        return {};
+    return szFile;
 }
 
 int CWaveDevice::SetTimeFormatMs() {

@@ -2,6 +2,8 @@
 // CWaveDevice: the program's one way to sound. It holds at most one open "waveaudio"
 // device, sends it commands in a fixed order, keeps four state flags for the window, and
 // shows every error it checks at once.
+#include <string>
+
 #include "platform/mci/mci.h"
 
 class CWaveDevice {
@@ -33,6 +35,9 @@ public:
     // Drops the content on the user's word: an unsaved take's file is deleted. Closing the device,
     // or destroying this object, only lets go of it: the take stays for the next start.
     void Discard();
+    // The file that the device's content comes from (an opened file, a stopped recording's
+    // take), "" when there is none or the device cannot tell. Shows no error.
+    std::string GetFileName();
     void ShowError(MCIERROR dwError);
 
     BOOL m_bRecording;
@@ -43,6 +48,8 @@ public:
     MCIERROR m_dwLastError;
 
 private:
+    // Nothing records, plays or is paused any more: the device that did is gone.
+    void EndRunning();
     // Sends one command and keeps its result as the last error.
     MCIERROR Send(UINT msg, DWORD flags, DWORD_PTR params);
 };

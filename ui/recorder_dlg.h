@@ -30,6 +30,7 @@ protected:
     void OnOK() override {}
     // Esc and the close box ask before an unsaved take is dropped.
     void OnCancel() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void CreateStatusBar();
     void CreateToolBar();
@@ -71,6 +72,8 @@ protected:
     CWaveDevice m_wave;
     // A take that was recorded (or is being recorded) and not saved since: never dropped unasked.
     BOOL m_bUnsavedTake;
+    // The control that sent the command being handled; nullptr for the menu or none.
+    HWND m_hCommandSender = nullptr;
 
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
@@ -82,6 +85,8 @@ private:
     void ShowStatusString(UINT nID);
     // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
+    // TRUE when a save under that name replaces no other file, or the user agrees to replace it.
+    BOOL AskToReplace(LPCTSTR lpszFileName);
     // Shows what the device opened: its format in the lists, its length, the slider at 0.
     void ShowOpenedContent();
 };

@@ -8,6 +8,7 @@
 namespace {
 constexpr const char* kFilter = "Wave Files (*.WAV) |*.WAV|";
 constexpr const char* kCaption = "Miravell";
+constexpr UINT_PTR kProgressTimer = 1;  // the transport's timer
 }  // namespace
 
 BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
@@ -38,12 +39,29 @@ void CRecorderDlg::OnBrowse() {
         UpdateDialogControls(this, FALSE);
         return;
     }
+    // The file that is open already: there is nothing to open, and discarding it first would
+    // delete the very take the user meant to open.
+    std::string strOpen = m_wave.GetFileName();
+    if (!strOpen.empty() && IsSameFileA(strOpen.c_str(), strPath)) {
+        m_strFileName = strPath;
+        UpdateData(FALSE);
+        UpdateDialogControls(this, FALSE);
+        return;
+    }
     if (!AskToDiscard("Open the file and discard the recording?"))
         return;
 
     m_strFileName = strPath;
     UpdateData(FALSE);
+    BOOL bWasRunning = m_wave.m_bRecording || m_wave.m_bPlaying || m_wave.m_bPaused;
     BOOL bOpened = m_wave.Open(strPath);
+    // The open ended what ran: the ticks, the pushed-in buttons and "Recording..." end with it.
+    if (bWasRunning) {
+        KillTimer(kProgressTimer);
+        Uncheck(ID_RECORD);
+        Uncheck(ID_PAUSE);
+        ShowStatusString(IDS_STOPPED);
+    }
     // The open closed what the device held, whether or not the file opened; a take left by a
     // crash that the user picked by hand is still unsaved sound.
     m_bUnsavedTake = bOpened && mciIsTakeFile(strPath);
@@ -77,6 +95,8 @@ void CRecorderDlg::OnSave() {
                     "Nothing Saved", MB_ICONINFORMATION);
         return;
     }
+    if (!AskToReplace(m_strFileName))
+        return;
     if (m_wave.Save(m_strFileName)) {
         m_bUnsavedTake = FALSE;
         CString strText = CString("Saved at the followin location: ") + m_strFileName;
@@ -84,6 +104,21 @@ void CRecorderDlg::OnSave() {
     } else {
         MessageBoxA(nullptr, "Error when saving file!", "Error", MB_ICONERROR);
     }
+}
+
+BOOL CRecorderDlg::AskToReplace(LPCTSTR lpszFileName) {
+    DWORD dwAttributes = GetFileAttributesA(lpszFileName);
+    // A folder is refused by the save itself; a new name replaces nothing.
+    if (dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return TRUE;
+    // The open file saved back onto itself loses nothing, whatever name or link reaches it.
+    std::string strOpen = m_wave.GetFileName();
+    if (!strOpen.empty() && IsSameFileA(strOpen.c_str(), lpszFileName))
+        return TRUE;
+    char szFull[4096];
+    DWORD nFull = GetFullPathNameA(lpszFileName, sizeof szFull, szFull, nullptr);
+    CString strText = CString(nFull > 0 && nFull < sizeof szFull ? szFull : lpszFileName) + " already exists.\nReplace it?";
+    return MessageBoxA(m_hWnd, strText, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 void CRecorderDlg::ShowFormat() {

@@ -58,11 +58,23 @@ void CRecorderDlg::ApplyFormat() {
     m_wave.SetFormat(nChannels, nSamplesPerSec, wBitsPerSample);
 }
 
+LRESULT CRecorderDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A command handler may need to know whether a toolbar click (which already flipped its check
+    // button) or the menu sent it.
+    HWND hSaved = m_hCommandSender;
+    if (message == WM_COMMAND)
+        m_hCommandSender = reinterpret_cast<HWND>(lParam);
+    LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    m_hCommandSender = hSaved;
+    return result;
+}
+
 void CRecorderDlg::OnRecord() {
     if (m_wave.m_bRecording) {
-        // A second Record must not restart the take: it goes on, and its button stays in.
-        if (m_wndToolBar.m_hWnd != nullptr && m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, ID_RECORD) == 0)
-            m_wndToolBar.SendMessage(TB_CHECKBUTTON, ID_RECORD, TRUE);
+        // A second Record must not restart the take, nor change the button: a click flipped it
+        // before its command came, so it is flipped back; the menu left it alone.
+        if (m_wndToolBar.m_hWnd != nullptr && m_hCommandSender == m_wndToolBar.m_hWnd)
+            m_wndToolBar.SendMessage(TB_CHECKBUTTON, ID_RECORD, m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, ID_RECORD) == 0);
         return;
     }
     if (!AskToDiscard("Record a new one and discard it?")) {

@@ -38,6 +38,13 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_FILE_READ_ONLY: return "The file is read-only, or you may not change it: it was left as it was.";
     case MCIERR_NO_TAKE_FOLDER: return "The recording could not start: it could be kept %s.";
     case MCIERR_RATE_TOO_LOW: return "The sound output cannot play sound at so low a sampling rate.";
+    case MCIERR_PARAM_OVERFLOW: return "The sound device's answer does not fit in the space given for it.";
+    case MCIERR_NAME_TOO_LONG: return "The file name is too long.";
+    case MCIERR_NO_PERMISSION: return "You do not have permission to write there: the file was not written.";
+    case MCIERR_READ_ONLY_FILE_SYSTEM: return "The disk there is read-only: the file was not written.";
+    case MCIERR_NOT_A_FOLDER: return "A part of the path is a file, not a folder: the file was not written.";
+    case MCIERR_NO_SUCH_FOLDER: return "The folder does not exist: the file was not written.";
+    case MCIERR_QUOTA_EXCEEDED: return "Your disk quota is used up: the file was not written.";
     default: return nullptr;
     }
 }

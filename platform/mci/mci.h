@@ -11,6 +11,7 @@ constexpr UINT MCI_OPEN = 0x0803;
 constexpr UINT MCI_CLOSE = 0x0804;
 constexpr UINT MCI_PLAY = 0x0806;
 constexpr UINT MCI_SEEK = 0x0807;
+constexpr UINT MCI_INFO = 0x080A;
 constexpr UINT MCI_STOP = 0x0808;
 constexpr UINT MCI_PAUSE = 0x0809;
 constexpr UINT MCI_SET = 0x080D;
@@ -31,6 +32,7 @@ constexpr DWORD MCI_TO = 0x8;
 constexpr DWORD MCI_OPEN_ELEMENT = 0x200;
 constexpr DWORD MCI_OPEN_TYPE = 0x2000;
 constexpr DWORD MCI_SAVE_FILE = 0x100;
+constexpr DWORD MCI_INFO_FILE = 0x200;
 constexpr DWORD MCI_STATUS_ITEM = 0x100;
 constexpr DWORD MCI_SET_TIME_FORMAT = 0x400;
 constexpr DWORD MCI_WAVE_SET_FORMATTAG = 0x10000;
@@ -130,6 +132,12 @@ struct MCI_SAVE_PARMSA {
     LPCSTR lpfilename = nullptr;
 };
 
+struct MCI_INFO_PARMSA {
+    DWORD_PTR dwCallback = 0;
+    LPSTR lpstrReturn = nullptr;
+    DWORD dwRetSize = 0;
+};
+
 // Error codes: ours, each with one clear sentence from mciGetErrorStringA.
 enum : MCIERROR {
     MCIERR_BASE = 256,
@@ -162,7 +170,14 @@ enum : MCIERROR {
     MCIERR_FILE_READ_ONLY,
     MCIERR_RATE_TOO_LOW,
     MCIERR_NO_TAKE_FOLDER,  // no take folder could hold a new take; the text says which and why
-    MCIERR_LAST_CODE = MCIERR_NO_TAKE_FOLDER,
+    MCIERR_PARAM_OVERFLOW,
+    MCIERR_NAME_TOO_LONG,
+    MCIERR_NO_PERMISSION,
+    MCIERR_READ_ONLY_FILE_SYSTEM,
+    MCIERR_NOT_A_FOLDER,
+    MCIERR_NO_SUCH_FOLDER,
+    MCIERR_QUOTA_EXCEEDED,
+    MCIERR_LAST_CODE = MCIERR_QUOTA_EXCEEDED,
 };
 
 MCIERROR mciSendCommandA(MCIDEVICEID id, UINT msg, DWORD_PTR flags, DWORD_PTR params);

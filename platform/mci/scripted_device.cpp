@@ -21,6 +21,7 @@ public:
         c.callback = parms.dwCallback;
         c.deviceType = parms.lpstrDeviceType ? parms.lpstrDeviceType : "";
         c.element = parms.lpstrElementName ? parms.lpstrElementName : "";
+        m_element = c.element;
         return Log(c);
     }
 
@@ -61,6 +62,14 @@ public:
             auto it = m_script.status.find(c.item);
             reinterpret_cast<MCI_STATUS_PARMS*>(parms)->dwReturn = it == m_script.status.end() ? 0 : it->second;
         }
+        // The file it holds is the element it was opened with, as the real device answers.
+        if (err == 0 && msg == MCI_INFO && parms != 0) {
+            auto* info = reinterpret_cast<MCI_INFO_PARMSA*>(parms);
+            if (info->lpstrReturn == nullptr || m_element.size() >= info->dwRetSize)
+                return MCIERR_PARAM_OVERFLOW;
+            m_element.copy(info->lpstrReturn, m_element.size());
+            info->lpstrReturn[m_element.size()] = '\0';
+        }
         return err;
     }
 
@@ -79,6 +88,7 @@ private:
     ScriptedDevices& m_script;
     MCIDEVICEID m_id = 0;
     bool m_open = false;
+    std::string m_element;
 };
 
 ScriptedDevices::~ScriptedDevices() {
@@ -112,6 +122,7 @@ const char* MciCommandName(UINT msg) {
     case MCI_SAVE: return "MCI_SAVE";
     case MCI_STATUS: return "MCI_STATUS";
     case MCI_RESUME: return "MCI_RESUME";
+    case MCI_INFO: return "MCI_INFO";
     default: return "MCI_?";
     }
 }

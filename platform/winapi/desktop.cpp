@@ -1,5 +1,5 @@
 // The real desktop: Qt message boxes that keep the program live, the system beep,
-// launches through xdg-open or a spawned program, never waited for, and the file dialog.
+// launches through xdg-open (waited for its verdict) or a spawned program, and the file dialog.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/winapi/desktop.h"
+#include "platform/winapi/opener.h"
 #include "platform/winapi/window_object.h"
 #include "platform/winapi/winapi.h"
 
@@ -84,14 +85,11 @@ public:
         QString file = QString::fromStdString(launch.file);
         QUrl url(file);
         bool isAddress = url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1;
-        bool started = false;
-        if (isAddress) {
-            // The desktop's own handler for addresses; the window state is its business.
-            started = QProcess::startDetached("xdg-open", {file});
-        } else {
-            started = QProcess::startDetached(file, QProcess::splitCommand(QString::fromStdString(launch.parameters)),
-                                              QString::fromStdString(launch.directory));
-        }
+        // The desktop's own handler for addresses; the window state is its business.
+        if (isAddress)
+            return OpenWithDesktop(launch.file);
+        bool started = QProcess::startDetached(file, QProcess::splitCommand(QString::fromStdString(launch.parameters)),
+                                               QString::fromStdString(launch.directory));
         return started ? 42 : SE_ERR_FNF;
     }
 

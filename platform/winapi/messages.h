@@ -241,3 +241,4 @@ inline HWND const HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<std::intptr_
 
 // Shell results at or below this value are errors.
 constexpr int SE_ERR_FNF = 2;
+constexpr int SE_ERR_NOASSOC = 31;

@@ -5,11 +5,18 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QVariant>
 #include <QWidget>
 
 #include "platform/winapi/icon_object.h"
 #include "platform/winapi/widget_text.h"
 #include "platform/winapi/window_object.h"
+
+namespace {
+// The bytes a text was set with, and the text shown for them, when the two differ.
+constexpr const char* kBytes = "miravell.bytes";
+constexpr const char* kShown = "miravell.shown";
+}  // namespace
 
 std::string GetWidgetText(const WindowObject* w) {
     QWidget* widget = w->widget;
@@ -30,6 +37,11 @@ std::string GetWidgetText(const WindowObject* w) {
         text = widget->windowTitle();
     else
         text = widget->property("miravell.text").toString();
+    // Text shown as it was set gives back the bytes it was set with: a file name that is not
+    // UTF-8 shows with a replacement character, and must still name the same file.
+    QVariant bytes = widget->property(kBytes);
+    if (bytes.isValid() && widget->property(kShown).toString() == text)
+        return bytes.toByteArray().toStdString();
     return text.toStdString();
 }
 
@@ -38,6 +50,10 @@ void SetWidgetText(WindowObject* w, const std::string& text) {
     if (widget == nullptr)
         return;
     QString value = QString::fromStdString(text);
+    // Only bytes that the shown text would not give back are kept beside it.
+    bool exact = value.toStdString() == text;
+    widget->setProperty(kBytes, exact ? QVariant() : QVariant(QByteArray::fromStdString(text)));
+    widget->setProperty(kShown, exact ? QVariant() : QVariant(value));
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         if (label->text() != value)
             label->setText(value);

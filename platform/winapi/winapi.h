@@ -104,6 +104,12 @@ DWORD SearchPathA(LPCSTR path, LPCSTR fileName, LPCSTR extension, DWORD size, LP
 
 // Files. Attributes of a path, or INVALID_FILE_ATTRIBUTES when nothing is there.
 DWORD GetFileAttributesA(LPCSTR fileName);
+// The absolute form of a path, from the current folder, with "." and ".." worked out by name
+// (links are not followed); the length written without the terminator, the size needed
+// (terminator included) when the buffer is too small, or 0 on failure.
+DWORD GetFullPathNameA(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+// TRUE when both names reach one and the same file, through links and other names.
+BOOL IsSameFileA(LPCSTR first, LPCSTR second);
 
 // The file dialog. lpstrFilter holds pairs of description and pattern, each ending in a
 // zero, the list in a second zero; lpstrFile receives the chosen path.

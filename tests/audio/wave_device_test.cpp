@@ -371,19 +371,41 @@ TEST_F(WaveDeviceTest, GetFormatAsksThreeItemsAndStopsQuietlyAtTheFirstFailure) 
     EXPECT_TRUE(desktop.boxes.empty());
 }
 
-// The flags that other operations do not name survive them, as the window relies on.
-TEST_F(WaveDeviceTest, OpenAndRecordLeaveThePlaybackFlagsAlone) {
+// A device that is closed or replaced runs nothing any more: flags that said it did would make
+// the window refuse Save ("stop the recording") and take Record for a second click. Record
+// itself leaves the playback flags alone; a close that fails leaves the device, and them, as they were.
+TEST_F(WaveDeviceTest, OpenAndCloseEndWhatRanButAFailedCloseKeepsIt) {
     CWaveDevice wave;
     OpenFresh(wave);
     wave.Play(kWindow, 0, 0);
-    wave.Open("");
-    ExpectFlags(wave, {0, 1, 0, 1});
     wave.Record(kWindow);
     ExpectFlags(wave, {1, 1, 0, 0});
-    script.log.clear();
-    wave.Stop();  // stops both, each with its seek
-    EXPECT_EQ((Commands{"MCI_STOP 0x2", "MCI_SEEK 0xA", "MCI_STOP 0x2", "MCI_SEEK 0xA"}), script.Summary());
+    wave.Open("");
     ExpectFlags(wave, {0, 0, 0, 1});
+
+    wave.Record(kWindow);
+    FailOn(MCI_CLOSE);
+    wave.Close();
+    ExpectFlags(wave, {1, 0, 0, 0});
+    EXPECT_NE(0u, wave.m_wDeviceID) << "the failed close keeps the device";
+    script.result = [](const ScriptedCommand&) { return MCIERROR{0}; };
+    wave.Close();
+    ExpectFlags(wave, {0, 0, 0, 0});
+    EXPECT_EQ(0u, wave.m_wDeviceID);
+}
+
+// The window asks the device which file it holds, to tell a save onto it from one over another.
+TEST_F(WaveDeviceTest, GetFileNameAsksTheDeviceQuietly) {
+    CWaveDevice wave;
+    EXPECT_EQ("", wave.GetFileName());
+    EXPECT_TRUE(script.log.empty()) << "nothing open: nothing asked";
+    ASSERT_EQ(1, wave.Open("/music/take one.wav"));
+    script.log.clear();
+    EXPECT_EQ("/music/take one.wav", wave.GetFileName());
+    EXPECT_EQ((Commands{"MCI_INFO 0x202"}), script.Summary());
+    FailOn(MCI_INFO);
+    EXPECT_EQ("", wave.GetFileName());
+    EXPECT_TRUE(desktop.boxes.empty()) << "a device that cannot tell is no error to show";
 }
 
 TEST_F(WaveDeviceTest, DestructionClosesTheDeviceAndShowsAFailedClose) {
@@ -406,7 +428,7 @@ TEST_F(WaveDeviceTest, DestructionClosesTheDeviceAndShowsAFailedClose) {
 
 // Every state against every operation: the commands sent and the flags left behind.
 // Stop and Play from a pause end the pause (a Play used to leave it paused, a Stop to leave it
-// half-played).
+// half-played); Open and Close end whatever ran.
 TEST_F(WaveDeviceTest, StateTable) {
     enum State { Closed, Ready, Recording, Playing, Paused };
     enum Op { Open, Record, Stop, Play, Pause, Close, Save };
@@ -434,26 +456,26 @@ TEST_F(WaveDeviceTest, StateTable) {
         {Ready, Pause, {}, {0, 0, 0, 1}, true},
         {Ready, Close, {"MCI_CLOSE 0x0"}, {0, 0, 0, 0}, false},
         {Ready, Save, {"MCI_SAVE 0x102"}, {0, 0, 0, 1}, true},
-        {Recording, Open, reopen, {1, 0, 0, 1}, true},
+        {Recording, Open, reopen, {0, 0, 0, 1}, true},
         {Recording, Record, {"MCI_RECORD 0x1"}, {1, 0, 0, 0}, true},
         {Recording, Stop, stop, {0, 0, 0, 1}, true},
         {Recording, Play, {}, {1, 0, 0, 0}, true},
         {Recording, Pause, {}, {1, 0, 0, 0}, true},
-        {Recording, Close, {"MCI_CLOSE 0x0"}, {1, 0, 0, 0}, false},
+        {Recording, Close, {"MCI_CLOSE 0x0"}, {0, 0, 0, 0}, false},
         {Recording, Save, {}, {1, 0, 0, 0}, true},
-        {Playing, Open, reopen, {0, 1, 0, 1}, true},
+        {Playing, Open, reopen, {0, 0, 0, 1}, true},
         {Playing, Record, {"MCI_RECORD 0x1"}, {1, 1, 0, 0}, true},
         {Playing, Stop, stop, {0, 0, 0, 1}, true},
         {Playing, Play, {"MCI_PLAY 0x1"}, {0, 1, 0, 1}, true},
         {Playing, Pause, {"MCI_PAUSE 0x2"}, {0, 0, 1, 1}, true},
-        {Playing, Close, {"MCI_CLOSE 0x0"}, {0, 1, 0, 0}, false},
+        {Playing, Close, {"MCI_CLOSE 0x0"}, {0, 0, 0, 0}, false},
         {Playing, Save, {"MCI_SAVE 0x102"}, {0, 1, 0, 1}, true},
-        {Paused, Open, reopen, {0, 0, 1, 1}, true},
+        {Paused, Open, reopen, {0, 0, 0, 1}, true},
         {Paused, Record, {"MCI_RECORD 0x1"}, {1, 0, 1, 0}, true},
         {Paused, Stop, stop, {0, 0, 0, 1}, true},
         {Paused, Play, {"MCI_PLAY 0x1"}, {0, 1, 0, 1}, true},
         {Paused, Pause, {"MCI_RESUME 0x2"}, {0, 1, 0, 1}, true},
-        {Paused, Close, {"MCI_CLOSE 0x0"}, {0, 0, 1, 0}, false},
+        {Paused, Close, {"MCI_CLOSE 0x0"}, {0, 0, 0, 0}, false},
         {Paused, Save, {"MCI_SAVE 0x102"}, {0, 0, 1, 1}, true},
     };
     for (const Cell& cell : cells) {

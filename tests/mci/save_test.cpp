@@ -155,10 +155,10 @@ TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, SaveFails,
-                         testing::Values(FailCase{"FolderUnderAFile", Trouble::FolderUnderAFile, MCIERR_CANNOT_WRITE_FILE},
-                                         FailCase{"MissingFolder", Trouble::MissingFolder, MCIERR_CANNOT_WRITE_FILE},
+                         testing::Values(FailCase{"FolderUnderAFile", Trouble::FolderUnderAFile, MCIERR_NOT_A_FOLDER},
+                                         FailCase{"MissingFolder", Trouble::MissingFolder, MCIERR_NO_SUCH_FOLDER},
                                          FailCase{"TargetIsADirectory", Trouble::TargetIsADirectory, MCIERR_IS_DIRECTORY},
-                                         FailCase{"ReadOnlyFolder", Trouble::ReadOnlyFolder, MCIERR_CANNOT_WRITE_FILE},
+                                         FailCase{"ReadOnlyFolder", Trouble::ReadOnlyFolder, MCIERR_READ_ONLY_FILE_SYSTEM},
                                          FailCase{"FullDisk", Trouble::FullDisk, MCIERR_DISK_FULL},
                                          FailCase{"LinkLoop", Trouble::LinkLoop, MCIERR_CANNOT_WRITE_FILE}),
                          [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });

@@ -267,6 +267,38 @@ TEST_F(RecorderBarsTest, RecordAndPauseStayCheckedUntilTheTransportClearsThem) {
     });
 }
 
+// Record during a recording changes nothing, its button included: the menu leaves it as it was,
+// and a click (which flipped it before its command came) is put back, whichever way it stood.
+TEST_F(RecorderBarsTest, RecordDuringARecordingLeavesTheButtonAsItWas) {
+    RunRecorder(dlg, [&] {
+        struct Case {
+            const char* name;
+            bool startByClick;  // the button is in when the recording was started by a click
+            bool again;         // a second click (true) or the menu (false)
+        };
+        for (Case c : {Case{"menu, button out", false, false}, Case{"menu, button in", true, false},
+                       Case{"click, button out", false, true}, Case{"click, button in", true, true}}) {
+            SCOPED_TRACE(c.name);
+            desktop.answers = {IDYES};  // a new take may replace the unsaved one
+            if (c.startByClick)
+                Buttons(toolbar())[1]->click();
+            else
+                Command(h(), ID_RECORD);
+            ASSERT_TRUE(dlg.m_wave.m_bRecording);
+            const LRESULT before = IsChecked(toolbar(), ID_RECORD);
+            EXPECT_EQ(c.startByClick ? 1 : 0, before);
+            const size_t records = script.Of(MCI_RECORD).size();
+            if (c.again)
+                Buttons(toolbar())[1]->click();
+            else
+                Command(h(), ID_RECORD);
+            EXPECT_EQ(before, IsChecked(toolbar(), ID_RECORD));
+            EXPECT_EQ(records, script.Of(MCI_RECORD).size()) << "the take goes on";
+            Command(h(), ID_STOP);
+        }
+    });
+}
+
 // Pixels of the colour key in each 24-pixel cell of a bitmap resource.
 std::vector<int> KeyedPixels(UINT bitmap) {
     HBITMAP hbm = LoadBitmapA(MiravellResources(), MAKEINTRESOURCE(bitmap));

@@ -174,4 +174,97 @@ TEST_F(FilesRoadTest, ATakeSavedOntoItsOwnFileStays) {
     EXPECT_GT(kept.info.frames, 44100 / 2) << "the saved file is still there, whole";
 }
 
+// "..." on the take that is open (a stopped, unsaved recording) opens nothing and asks nothing:
+// a Yes to "discard" would have deleted the very file the user picked.
+TEST_F(FilesRoadTest, BrowsingToTheOpenTakeKeepsIt) {
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    RunRecorder(dlg, [&] {
+        HWND h = dlg.m_hWnd;
+        Feed(44100, 2, 16, 440.0);
+        RecordFor(h, 600ms);
+        fs::path take;
+        for (const auto& e : fs::directory_iterator(dir / "state" / "miravell"))
+            if (e.path().filename().string().rfind("take-", 0) == 0)
+                take = e.path();
+        ASSERT_FALSE(take.empty());
+        const DWORD length = dlg.m_wave.GetLength();
+        desktop.answers = {IDYES};  // were a question asked, Yes would discard
+        desktop.chosenFiles.push_back(take.string());
+        ClickBrowse(h);
+        EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxes[0].text;
+        EXPECT_TRUE(fs::exists(take));
+        EXPECT_TRUE(dlg.m_bUnsavedTake);
+        EXPECT_EQ(length, dlg.m_wave.GetLength());
+        EXPECT_EQ(take.string(), ItemText(h, IDC_FILENAME));
+    });
+}
+
+// With the real device: Save over another file asks, No leaves that file byte for byte and the take
+// unsaved, Yes replaces it; the opened file saved onto itself (or through a link) asks nothing and
+// stays whole; a folder whose name is not UTF-8 receives the file under its own bytes.
+TEST_F(FilesRoadTest, ReplacingAnotherFileAsksAndTheOpenFileDoesNot) {
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    const fs::path kept = dir / "kept.wav";
+    const fs::path odd = dir / "bin\xe9";
+    fs::create_directories(odd);
+    auto bytesOf = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    RunRecorder(dlg, [&] {
+        HWND h = dlg.m_hWnd;
+        Feed(8000, 1, 16, 440.0);
+        SelectFormat(dlg, "Mono", "8000 Hz", "16 bits");
+        RecordFor(h, 1200ms);
+        SaveAs(h, kept);
+        ASSERT_EQ(1u, desktop.boxes.size()) << "a new name: no question";
+        const std::string first = bytesOf(kept);
+        ASSERT_GT(first.size(), 8000u);
+
+        Feed(8000, 1, 16, 880.0);
+        RecordFor(h, 600ms);
+        desktop.boxes.clear();
+        desktop.answers = {IDNO};
+        SaveAs(h, kept);
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ(kept.string() + " already exists.\nReplace it?", desktop.boxes[0].text);
+        EXPECT_EQ(first, bytesOf(kept)) << "No leaves the file as it was";
+        EXPECT_TRUE(dlg.m_bUnsavedTake);
+
+        desktop.boxes.clear();
+        desktop.answers = {IDYES};
+        SaveAs(h, kept);
+        ASSERT_EQ(2u, desktop.boxes.size());
+        EXPECT_EQ("Sound File Saved!", desktop.boxes[1].caption.value_or(""));
+        ReadBack replaced = Read(kept);
+        EXPECT_LT(replaced.info.frames, 8000) << "the shorter take replaced it";
+        ASSERT_GE(replaced.first.size(), 2000u);
+        EXPECT_GT(ToneShare(std::vector<double>(replaced.first.end() - 2000, replaced.first.end()), 880.0, 8000), 0.8);
+        EXPECT_FALSE(dlg.m_bUnsavedTake);
+
+        // The opened file back onto itself, by its name and through a link: no question, nothing lost.
+        fs::create_symlink(kept, dir / "link.wav");
+        desktop.chosenFiles.push_back(kept.string());
+        ClickBrowse(h);
+        const std::string opened = bytesOf(kept);
+        for (const fs::path& name : {kept, dir / "link.wav"}) {
+            desktop.boxes.clear();
+            SaveAs(h, name);
+            ASSERT_EQ(1u, desktop.boxes.size()) << name;
+            EXPECT_EQ("Sound File Saved!", desktop.boxes[0].caption.value_or(""));
+            EXPECT_EQ(opened, bytesOf(kept)) << "the same sound, whole";
+        }
+
+        // A folder name that is not UTF-8, shown and left as it is.
+        desktop.boxes.clear();
+        SetDlgItemTextA(h, IDC_FILENAME, (odd / "sample.wav").c_str());
+        Command(h, ID_SAVE);
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ("Sound File Saved!", desktop.boxes[0].caption.value_or("")) << desktop.boxes[0].text;
+        EXPECT_EQ(opened, bytesOf(odd / "sample.wav"));
+    });
+}
+
 }  // namespace

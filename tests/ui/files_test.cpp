@@ -2,6 +2,7 @@
 // format, length and slider, Save and its boxes, and the questions asked before a take is lost.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +227,165 @@ TEST_F(FilesTest, AFailedSaveShowsTheDeviceErrorThenItsOwnAndKeepsTheTake) {
         EXPECT_EQ(MB_ICONERROR, desktop.boxes[1].type);
         EXPECT_TRUE(dlg.m_bUnsavedTake);
         EXPECT_EQ("/nowhere/take.wav", ItemText(h(), IDC_FILENAME));
+    });
+}
+
+// Save over a file that is not the open one asks first (No keeps both the file and the take);
+// a new name, and the open file under any name that reaches it, are saved without a question.
+TEST_F(FilesTest, SaveAsksBeforeReplacingAnotherFileButNotTheOpenOne) {
+    fs::create_directories(dir / "sub");
+    fs::create_symlink(existing, dir / "link.wav");
+    const fs::path cwd = fs::current_path();
+    enum class Held { Take, OpenedFile };
+    struct Case {
+        const char* name;
+        Held held;
+        std::string target;  // as typed
+        std::optional<int> answer;  // nullopt: no question
+        std::string shown;  // the full path the question names
+    };
+    const std::vector<Case> cases = {
+        {"new name", Held::Take, (dir / "fresh.wav").string(), std::nullopt, ""},
+        {"another file, Yes", Held::Take, existing.string(), IDYES, existing.string()},
+        {"another file, No", Held::Take, existing.string(), IDNO, existing.string()},
+        {"another file by a relative name", Held::Take, "sub/../take.wav", IDNO, existing.string()},
+        {"a folder is for the save to refuse", Held::Take, dir.string(), std::nullopt, ""},
+        {"the open file", Held::OpenedFile, existing.string(), std::nullopt, ""},
+        {"the open file through a link", Held::OpenedFile, (dir / "link.wav").string(), std::nullopt, ""},
+        {"the open file by another spelling", Held::OpenedFile, (dir / "sub" / ".." / "take.wav").string(), std::nullopt, ""},
+    };
+    fs::current_path(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop boxes;
+        TestRecorderDlg window;
+        RunRecorder(window, [&] {
+            HWND hw = window.m_hWnd;
+            script.status[MCI_STATUS_LENGTH] = 4000;
+            if (c.held == Held::Take) {
+                Command(hw, ID_RECORD);
+                Command(hw, ID_STOP);
+            } else {
+                boxes.chosenFiles.push_back(existing.string());
+                ClickBrowse(hw);
+            }
+            boxes.boxes.clear();
+            script.log.clear();
+            if (c.answer)
+                boxes.answers.push_back(*c.answer);
+            SetDlgItemTextA(hw, IDC_FILENAME, c.target.c_str());
+            Command(hw, ID_SAVE);
+            const bool saves = !c.answer || *c.answer == IDYES;
+            ASSERT_EQ(c.answer ? (saves ? 2u : 1u) : 1u, boxes.boxes.size());
+            if (c.answer) {
+                EXPECT_EQ(c.shown + " already exists.\nReplace it?", boxes.boxes[0].text);
+                EXPECT_EQ("Miravell", boxes.boxes[0].caption.value_or(""));
+                EXPECT_EQ(kQuestion, boxes.boxes[0].type) << "No is the default";
+                EXPECT_EQ(hw, boxes.boxes[0].owner) << "owned by the window";
+            }
+            ASSERT_EQ(saves ? 1u : 0u, script.Of(MCI_SAVE).size());
+            if (saves) {
+                EXPECT_EQ(c.target, script.Of(MCI_SAVE)[0].fileName) << "handed over as typed";
+                EXPECT_EQ("Sound File Saved!", boxes.boxes.back().caption.value_or(""));
+                return;
+            }
+            EXPECT_EQ(Commands{"MCI_INFO 0x202"}, script.Summary()) << "No changes nothing: the device was only asked its file";
+            EXPECT_TRUE(window.m_bUnsavedTake) << "the take is still unsaved";
+            boxes.boxes.clear();
+            boxes.answers = {IDNO};
+            Command(hw, ID_EXIT);
+            ASSERT_EQ(1u, boxes.boxes.size());
+            EXPECT_EQ("The recording has not been saved.\nClose Miravell and discard it?", boxes.boxes[0].text);
+            EXPECT_TRUE(IsWindow(hw));
+        });
+    }
+    fs::current_path(cwd);
+    std::ifstream in(existing);
+    EXPECT_EQ("RIFF", std::string(std::istreambuf_iterator<char>(in), {})) << "the scripted device writes nothing";
+}
+
+// "..." during a recording, answered Yes: the recording has ended with the open. The window says
+// so (no ticks, no pushed-in button, no "Recording..."), Save writes the opened file and Record
+// starts a new take. The same after "..." during a playback, and when the file then fails to open.
+TEST_F(FilesTest, OpeningAFileDuringARecordingEndsIt) {
+    enum class Running { Recording, Playing };
+    struct Case {
+        const char* name;
+        Running running;
+        bool opens;
+    };
+    for (Case c : {Case{"during a recording", Running::Recording, true}, Case{"during a playback", Running::Playing, true},
+                   Case{"a file that fails to open", Running::Recording, false}}) {
+        SCOPED_TRACE(c.name);
+        FakeDesktop boxes;
+        TestRecorderDlg window;
+        RunRecorder(window, [&] {
+            HWND hw = window.m_hWnd;
+            script.status[MCI_STATUS_LENGTH] = 4000;
+            Command(hw, ID_RECORD);
+            if (c.running == Running::Playing) {
+                Command(hw, ID_STOP);
+                Command(hw, ID_PLAY);
+                EXPECT_EQ(100, TimerPeriod(hw, 1));
+            } else {
+                EXPECT_EQ(1000, TimerPeriod(hw, 1));
+            }
+            SendMessageA(hw, WM_TIMER, 1, 0);
+            boxes.answers = {IDYES};
+            boxes.chosenFiles.push_back((c.opens ? existing : broken).string());
+            ClickBrowse(hw);
+            ASSERT_EQ(c.opens ? 1u : 2u, boxes.boxes.size()) << "the question, and the device's error if any";
+            EXPECT_EQ("The recording has not been saved.\nOpen the file and discard the recording?", boxes.boxes[0].text);
+            EXPECT_EQ(0, window.m_wave.m_bRecording);
+            EXPECT_EQ(0, window.m_wave.m_bPlaying);
+            EXPECT_EQ(c.opens ? 1 : 0, window.m_wave.m_bReady);
+            EXPECT_EQ(-1, TimerPeriod(hw, 1)) << "no ticks over the opened file";
+            char status[256] = {};
+            SendMessageA(GetDlgItem(hw, IDC_STATUSBAR), SB_GETTEXT, 0, reinterpret_cast<LPARAM>(status));
+            EXPECT_EQ("   Stopped", std::string(status));
+
+            boxes.boxes.clear();
+            script.log.clear();
+            Command(hw, ID_SAVE);
+            ASSERT_EQ(1u, boxes.boxes.size());
+            if (c.opens) {
+                EXPECT_EQ("00:00:04", ItemText(hw, IDC_LENGTH));
+                ASSERT_EQ(1u, script.Of(MCI_SAVE).size());
+                EXPECT_EQ(existing.string(), script.Of(MCI_SAVE)[0].fileName);
+                EXPECT_EQ("Sound File Saved!", boxes.boxes[0].caption.value_or(""));
+            } else {
+                EXPECT_TRUE(script.Of(MCI_SAVE).empty());
+                EXPECT_EQ("There is no recording to save yet: record a sound or open a WAV file first.", boxes.boxes[0].text);
+            }
+
+            script.log.clear();
+            Command(hw, ID_RECORD);
+            EXPECT_EQ(1u, script.Of(MCI_RECORD).size()) << "Record starts a new take";
+            EXPECT_EQ(1, window.m_wave.m_bRecording);
+            EXPECT_EQ(1000, TimerPeriod(hw, 1));
+        });
+    }
+}
+
+// A name that is not UTF-8 (a folder "bin\xe9") shows with a replacement character and, left
+// as it is, saves to the very same bytes; a name the user edits is what they typed.
+TEST_F(FilesTest, ANameThatIsNotUtf8SavesToItsOwnBytes) {
+    RunRecorder(dlg, [&] {
+        const std::string bytes = (dir / "bin\xe9" / "sample.wav").string();
+        dlg.m_strFileName = bytes.c_str();
+        dlg.UpdateData(FALSE);
+        auto* edit = qobject_cast<QLineEdit*>(WidgetOf(GetDlgItem(h(), IDC_FILENAME)));
+        ASSERT_NE(nullptr, edit);
+        EXPECT_TRUE(edit->text().contains(QChar(0xFFFD))) << "only the display replaces the byte";
+        RecordAndStop();
+        Command(h(), ID_SAVE);
+        ASSERT_EQ(1u, script.Of(MCI_SAVE).size());
+        EXPECT_EQ(bytes, script.Of(MCI_SAVE)[0].fileName);
+
+        edit->setText(edit->text().replace("sample", "edited"));
+        Command(h(), ID_SAVE);
+        ASSERT_EQ(2u, script.Of(MCI_SAVE).size());
+        EXPECT_EQ(edit->text().toStdString(), script.Of(MCI_SAVE)[1].fileName) << "an edited name is the text typed";
     });
 }
 

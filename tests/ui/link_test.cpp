@@ -7,17 +7,22 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/mci/scripted_device.h"
 #include "platform/winapi/mouse_cursor.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/support/scoped_env.h"
 #include "tests/ui/host_dialog.h"
 #include "tests/ui/recorder_harness.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+namespace fs = std::filesystem;
 
 constexpr UINT kLinkTemplate = 960;
 constexpr int kIcon = 30, kText = 31;
@@ -128,6 +133,47 @@ TEST(StaticLink, AClickOpensTheTargetAndTheShellsAnswerDecidesBeepOrVisited) {
                 EXPECT_GT(PixelsOf(text, c.colour), 0) << "painted in the colour it holds";
         }
     });
+}
+
+// Through the real shell launch: an opener that fails (or none at all) beeps and leaves the link
+// blue; one that takes the page turns it purple.
+TEST(StaticLink, TheDesktopOpenersVerdictDecidesBeepOrVisited) {
+    Desktop& real = CurrentDesktop();
+    // Boxes and beeps are the test's; launches go to the real desktop.
+    class LaunchingDesktop : public FakeDesktop {
+    public:
+        explicit LaunchingDesktop(Desktop& real) : m_real(real) {}
+        INT_PTR ShellExecute(HWND owner, const ShellLaunch& launch) override { return m_real.ShellExecute(owner, launch); }
+
+    private:
+        Desktop& m_real;
+    };
+    const fs::path bin = fs::temp_directory_path() / ("miravell-link-opener-" + std::to_string(getpid()));
+    struct Case {
+        const char* opener;  // nullptr: none on the PATH
+        std::size_t beeps;
+        COLORREF colour;
+    };
+    RunLinkHost([&](HostDialog& host) {
+        for (const Case& c : {Case{"exit 3", 1, kBlue}, Case{nullptr, 1, kBlue}, Case{"exit 0", 0, kPurple}}) {
+            SCOPED_TRACE(c.opener ? c.opener : "no opener");
+            fs::remove_all(bin);
+            fs::create_directories(bin);
+            if (c.opener != nullptr) {
+                std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.opener << "\n";
+                fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+            }
+            ScopedEnv env{{"PATH", bin.string()}};
+            LaunchingDesktop desktop(real);
+            TestLink link;
+            ASSERT_TRUE(link.SubclassDlgItem(kText, &host));
+            link.m_strTarget = "http://www.ostrelin.example/miravell/";
+            Click(GetDlgItem(host, kText));
+            EXPECT_EQ(c.beeps, desktop.beeps.size());
+            EXPECT_EQ(c.colour, link.m_crText);
+        }
+    });
+    fs::remove_all(bin);
 }
 
 TEST(StaticLink, ATargetTakenFromTheTextStaysWhenTheTextChanges) {

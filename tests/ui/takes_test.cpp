@@ -1,5 +1,5 @@
-// Takes left by a crash are offered once the window shows, newest first; one the user takes is
-// the current, unsaved take; No keeps it for the next start.
+// Takes left by a crash are offered once the window shows, one per start, newest first; one the
+// user takes is the current, unsaved take; No keeps it for a later start.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -21,7 +21,8 @@ class OfferedTakesTest : public ::testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("miravell-offered-" + std::to_string(getpid()));
     fs::path folder = dir / "state" / "miravell";
-    ScopedEnv env{{"XDG_STATE_HOME", (dir / "state").string()}, {"TMPDIR", dir.string()}};
+    ScopedEnv env{{"XDG_STATE_HOME", (dir / "state").string()}, {"TMPDIR", dir.string()},
+                  {"XDG_CONFIG_HOME", (dir / "config").string()}};
     ScriptedDevices script;
     MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
     FakeDesktop desktop;
@@ -49,28 +50,58 @@ protected:
     }
 };
 
-TEST_F(OfferedTakesTest, NewestFirstAndYesMakesItTheCurrentUnsavedTake) {
+// One question per start however many takes wait, always for the newest, saying how many more
+// wait; No keeps them all. Yes makes it the current, unsaved take; once it is gone (saved or
+// discarded), the next start asks about the next one.
+TEST_F(OfferedTakesTest, OneQuestionPerStartForTheNewestSayingHowManyMoreWait) {
+    fs::path oldest = LeaveTake("20261130-080000", 1);
     fs::path older = LeaveTake("20261201-093000", 2);
     fs::path newer = LeaveTake("20261202-181500", 75);
-    TestRecorderDlg dlg;
-    RunAndAnswer(dlg, {IDNO, IDYES}, 2, [&] {
-        ASSERT_EQ(2u, desktop.boxes.size());
-        EXPECT_EQ("Miravell ended before a recording was saved (00:01:15, recorded 2026-12-02 18:15).\n"
-                  "Open it now? No keeps it for later.",
-                  desktop.boxes[0].text);
-        EXPECT_EQ("Miravell ended before a recording was saved (00:00:02, recorded 2026-12-01 09:30).\n"
-                  "Open it now? No keeps it for later.",
-                  desktop.boxes[1].text);
-        EXPECT_EQ("Miravell", desktop.boxes[0].caption.value_or(""));
-        EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, desktop.boxes[0].type);
+    const std::string kAsk = "Miravell ended before a recording was saved (";
+    const std::string kOpen = ").\nOpen it now? No keeps it for later.";
+    auto startAndAnswer = [&](int answer) {
+        desktop.boxes.clear();
+        TestRecorderDlg dlg;
+        const size_t opensBefore = script.Of(MCI_OPEN).size();
+        RunAndAnswer(dlg, {answer}, 1, [&] {
+            if (answer == IDNO) {
+                EXPECT_EQ(opensBefore, script.Of(MCI_OPEN).size()) << "No opens nothing";
+                EXPECT_FALSE(dlg.m_bUnsavedTake);
+            } else {
+                ASSERT_EQ(opensBefore + 1, script.Of(MCI_OPEN).size());
+                EXPECT_EQ(newer.string(), script.Of(MCI_OPEN).back().element);
+                EXPECT_TRUE(dlg.m_bUnsavedTake) << "the ending question asks before it is dropped";
+                EXPECT_EQ(CRecorderDlg::DefaultFolder().str() + "sample.wav", ItemText(dlg.m_hWnd, IDC_FILENAME))
+                    << "the file-name box is left as it was";
+            }
+        });
+        EXPECT_EQ(1u, desktop.boxes.size()) << "one question per start";
+        return desktop.boxes.empty() ? std::string() : desktop.boxes[0].text;
+    };
+    const std::string kNewest = kAsk + "00:01:15, recorded 2026-12-02 18:15" + kOpen + "\n2 more are kept for later.";
+    EXPECT_EQ(kNewest, startAndAnswer(IDNO));
+    EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, desktop.boxes[0].type);
+    EXPECT_EQ("Miravell", desktop.boxes[0].caption.value_or(""));
+    EXPECT_EQ(kNewest, startAndAnswer(IDNO)) << "the newest again: the others wait behind it";
+    for (const fs::path& kept : {oldest, older, newer})
+        EXPECT_TRUE(fs::exists(kept)) << "No keeps every take";
+    EXPECT_EQ(kNewest, startAndAnswer(IDYES));
+    EXPECT_TRUE(fs::exists(newer)) << "opened, not yet saved: it stays a take";
 
-        ASSERT_EQ(1u, script.Of(MCI_OPEN).size());
-        EXPECT_EQ(older.string(), script.Of(MCI_OPEN)[0].element);
-        EXPECT_TRUE(dlg.m_bUnsavedTake) << "the ending question asks before it is dropped";
-        EXPECT_EQ(CRecorderDlg::DefaultFolder().str() + "sample.wav", ItemText(dlg.m_hWnd, IDC_FILENAME))
-            << "the file-name box is left as it was";
+    fs::remove(newer);  // as a save elsewhere or a discard does
+    EXPECT_EQ(kAsk + "00:00:02, recorded 2026-12-01 09:30" + kOpen + "\n1 more is kept for later.", startAndAnswer(IDNO));
+}
+
+TEST_F(OfferedTakesTest, OneOtherTakeIsCountedInTheSingular) {
+    LeaveTake("20261201-093000", 2);
+    LeaveTake("20261202-181500", 3);
+    TestRecorderDlg dlg;
+    RunAndAnswer(dlg, {IDNO}, 1, [&] {
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ("Miravell ended before a recording was saved (00:00:03, recorded 2026-12-02 18:15).\n"
+                  "Open it now? No keeps it for later.\n1 more is kept for later.",
+                  desktop.boxes[0].text);
     });
-    EXPECT_TRUE(fs::exists(newer)) << "No keeps it for the next start";
 }
 
 TEST_F(OfferedTakesTest, TheOpenedTakeShowsItsLengthAndOnlyOneIsOpened) {

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -291,6 +292,34 @@ TEST(Texts, WindowTextMovesBothWays) {
         EXPECT_EQ(8, GetWindowTextLengthA(GetDlgItem(h, fixture::kLabel)));
         EXPECT_EQ(3, GetWindowTextA(GetDlgItem(h, fixture::kLabel), text, 4)) << "cut to the buffer";
         EXPECT_STREQ("00:", text);
+    };
+    fixture::RunDialog(run);
+}
+
+// A text that is not UTF-8 (a file name from a folder "bin\xe9") shows with a replacement
+// character and reads back as its own bytes while it stands unedited; edited, it is what was typed.
+TEST(Texts, BytesThatAreNotUtf8ComeBackUnlessTheTextWasEdited) {
+    DialogRun run;
+    run.body = [](HWND h) {
+        const std::string bytes = "/home/u/bin\xe9/sample.wav";
+        for (int id : {fixture::kEdit, fixture::kLabel}) {
+            SCOPED_TRACE(id);
+            SetDlgItemTextA(h, id, bytes.c_str());
+            char text[256];
+            GetDlgItemTextA(h, id, text, sizeof text);
+            EXPECT_EQ(bytes, text);
+            EXPECT_EQ(static_cast<int>(bytes.size()), GetWindowTextLengthA(GetDlgItem(h, id)));
+        }
+        auto* edit = qobject_cast<QLineEdit*>(Widget(GetDlgItem(h, fixture::kEdit)));
+        ASSERT_NE(nullptr, edit);
+        EXPECT_EQ(QString::fromUtf8("/home/u/bin\uFFFD/sample.wav"), edit->text()) << "only the display replaces";
+        edit->setText(edit->text().replace("sample", "take"));
+        char text[256];
+        GetDlgItemTextA(h, fixture::kEdit, text, sizeof text);
+        EXPECT_EQ("/home/u/bin\xEF\xBF\xBD/take.wav", std::string(text)) << "edited: the text typed";
+        SetDlgItemTextA(h, fixture::kEdit, "plain");
+        GetDlgItemTextA(h, fixture::kEdit, text, sizeof text);
+        EXPECT_STREQ("plain", text) << "a UTF-8 text forgets the old bytes";
     };
     fixture::RunDialog(run);
 }

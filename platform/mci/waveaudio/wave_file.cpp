@@ -82,13 +82,17 @@ bool ResolveLinks(const std::string& name, std::string* out) {
         }
         char link[PATH_MAX];
         const ssize_t n = readlink(path.c_str(), link, sizeof link);
-        if (n <= 0 || static_cast<size_t>(n) >= sizeof link)
+        if (n <= 0 || static_cast<size_t>(n) >= sizeof link) {
+            if (n > 0)
+                errno = ENAMETOOLONG;
             return false;
+        }
         const std::string next(link, static_cast<size_t>(n));
         const size_t slash = path.rfind('/');
         path = next[0] == '/' || slash == std::string::npos ? next : path.substr(0, slash + 1) + next;
     }
-    return false;  // a loop of links
+    errno = ELOOP;  // a loop of links
+    return false;
 }
 
 // The new file takes the old one's owner, group and mode (those the user may set), or the
@@ -194,9 +198,17 @@ bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at) {
 }
 
 MCIERROR WriteErrorOf(int err) {
+    // Each cause its own text: "check the folder" for a name that is too long sends the user
+    // looking in the wrong place.
     switch (err) {
-    case ENOSPC: case EDQUOT: case EFBIG: return MCIERR_DISK_FULL;
+    case ENOSPC: case EFBIG: return MCIERR_DISK_FULL;
+    case EDQUOT: return MCIERR_QUOTA_EXCEEDED;
     case EISDIR: return MCIERR_IS_DIRECTORY;
+    case ENAMETOOLONG: return MCIERR_NAME_TOO_LONG;
+    case EACCES: case EPERM: return MCIERR_NO_PERMISSION;
+    case EROFS: return MCIERR_READ_ONLY_FILE_SYSTEM;
+    case ENOTDIR: return MCIERR_NOT_A_FOLDER;
+    case ENOENT: return MCIERR_NO_SUCH_FOLDER;
     default: return MCIERR_CANNOT_WRITE_FILE;
     }
 }
@@ -241,16 +253,21 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
     // A link is followed: the file it names is the one replaced, in its own folder.
     std::string target;
     if (!ResolveLinks(name, &target))
-        return MCIERR_CANNOT_WRITE_FILE;
+        return WriteErrorOf(errno);
     struct stat st{};
     const bool exists = stat(target.c_str(), &st) == 0;
+    // Only "no such file" means a new file; a name too long or a file for a folder is the answer.
+    if (!exists && errno != ENOENT)
+        return WriteErrorOf(errno);
     if (exists && S_ISDIR(st.st_mode))
         return MCIERR_IS_DIRECTORY;
     if (exists && !S_ISREG(st.st_mode))
         return MCIERR_NOT_A_REGULAR_FILE;  // renaming over a device or a pipe would replace the node
     // Root passes access() on any file, so a file with no write bit at all counts as read-only too.
-    if (exists && ((st.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0))
+    if (exists && (st.st_mode & 0222) == 0)
         return MCIERR_FILE_READ_ONLY;
+    if (exists && access(target.c_str(), W_OK) != 0)
+        return errno == EROFS ? MCIERR_READ_ONLY_FILE_SYSTEM : MCIERR_FILE_READ_ONLY;
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);

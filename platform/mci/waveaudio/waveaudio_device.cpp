@@ -45,6 +45,7 @@ public:
         case MCI_STATUS: return Status(flags, reinterpret_cast<MCI_STATUS_PARMS*>(parms));
         case MCI_SET: return Set(flags, reinterpret_cast<const MCI_WAVE_SET_PARMS*>(parms));
         case MCI_SAVE: return Save(flags, reinterpret_cast<const MCI_SAVE_PARMSA*>(parms));
+        case MCI_INFO: return Info(flags, reinterpret_cast<MCI_INFO_PARMSA*>(parms));
         default: return MCIERR_UNRECOGNIZED_COMMAND;
         }
     }
@@ -253,6 +254,19 @@ private:
         m_position = 0;
         m_lostFrames = 0;
         m_failure = 0;
+        return 0;
+    }
+
+    // The file that holds the content: the opened file or a stopped recording's take; "" for a
+    // new recording, so that the window can tell a save onto the open file from one over another.
+    MCIERROR Info(DWORD_PTR flags, MCI_INFO_PARMSA* parms) {
+        if (!(flags & MCI_INFO_FILE) || parms == nullptr || parms->lpstrReturn == nullptr || parms->dwRetSize == 0)
+            return MCIERR_MISSING_PARAMETER;
+        const std::string path = m_recorder ? std::string() : m_content->path;
+        if (path.size() >= parms->dwRetSize)
+            return MCIERR_PARAM_OVERFLOW;
+        path.copy(parms->lpstrReturn, path.size());
+        parms->lpstrReturn[path.size()] = '\0';
         return 0;
     }
 
