@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "platform/winapi/accessibility.h"
 #include "platform/winapi/control_labels.h"
@@ -22,6 +23,9 @@ WindowObject* WindowOfWidget(const QObject* object) {
     QVariant v = object->property("miravell.hwnd");
     return v.isValid() ? LookupWindow(reinterpret_cast<HWND>(v.value<qulonglong>())) : nullptr;
 }
+
+void ToReaders(QAccessibleEvent* event) { QAccessible::updateAccessibility(event); }
+AnnouncementSink g_sink = &ToReaders;
 
 LPARAM PointParam(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
 
@@ -274,7 +278,7 @@ void AnnounceTextChange(WindowObject* w, const std::string& before) {
     if (!label->accessibleName().isEmpty() && LabelOf(w->handle) != nullptr) {
         // A read-out keeps its name; its text is what changed, so a reader can follow the time.
         QAccessibleTextUpdateEvent update(label, 0, QString::fromStdString(before), label->text());
-        QAccessible::updateAccessibility(&update);
+        g_sink(&update);
         return;
     }
     AnnounceNameChange(label);
@@ -284,8 +288,10 @@ void AnnounceNameChange(QWidget* widget) {
     if (!widget->accessibleName().isEmpty())
         return;  // an explicit name stays whatever the text says
     QAccessibleEvent changed(widget, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&changed);
+    g_sink(&changed);
 }
+
+AnnouncementSink SetAnnouncementSink(AnnouncementSink sink) { return std::exchange(g_sink, sink ? sink : &ToReaders); }
 
 std::string AddressNamedBy(const std::string& utf8) {
     QString text = QString::fromStdString(utf8).trimmed();

@@ -3,6 +3,7 @@
 // Qt's accessibility, which speaks AT-SPI on Linux), and the changes they are told of.
 #include <string>
 
+class QAccessibleEvent;
 class QWidget;
 struct WindowObject;
 
@@ -14,3 +15,7 @@ void AnnounceTextChange(WindowObject* w, const std::string& before);
 void AnnounceNameChange(QWidget* widget);
 // The web address a link's text names ("http://host/" for a bare host), or "" for other text.
 std::string AddressNamedBy(const std::string& text);
+// Where announcements go: Qt's accessibility, which drops them unless a reader listens (and
+// never has one on the offscreen platform tests run on), or a test's own recorder.
+using AnnouncementSink = void (*)(QAccessibleEvent* event);
+AnnouncementSink SetAnnouncementSink(AnnouncementSink sink);

@@ -73,6 +73,11 @@ const WindowObject* PreviousLabel(const WindowObject* parent, const WindowObject
     return l;
 }
 
+bool EndsWithColon(const std::string& text) {
+    std::size_t end = text.find_last_not_of(" \t");
+    return end != std::string::npos && text[end] == ':';
+}
+
 }  // namespace
 
 bool IsTextStatic(const WindowObject* w) {
@@ -91,7 +96,10 @@ HWND LabelOf(HWND control) {
         if (label == nullptr)
             label = PreviousLabel(parent, w);
     } else if (IsTextStatic(w)) {
+        // Two texts on a row are a label and its value only where the first says so.
         label = RowLabel(parent, w);
+        if (label != nullptr && !EndsWithColon(GetWidgetText(label)))
+            label = nullptr;
     }
     return label ? label->handle : nullptr;
 }

@@ -12,7 +12,7 @@ bool IsTextStatic(const WindowObject* w);
 // The text static that labels a control, or nullptr. A control without text of its own (an
 // edit, a list, a trackbar) is labelled by the text static on its row to its left within the
 // same frame, else by the text static just before it in the template. A text static with a
-// label on its row to its left is a read-out, labelled the same way.
+// label ending in a colon on its row to its left is a read-out, labelled the same way.
 HWND LabelOf(HWND control);
 // A label's text as a name: mnemonic marks gone ("&&" stays one "&"), no trailing colon.
 std::string LabelName(const std::string& text);
