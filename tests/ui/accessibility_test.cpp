@@ -211,9 +211,23 @@ TEST_F(WindowAccessibilityTest, TheLinksPressOpensItsPageAsAClickDoes) {
     });
 }
 
+void ExpectProductLink(HWND about, FakeDesktop& desktop) {
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(LookupWindow(GetDlgItem(about, IDC_PRODUCTLINK))->widget);
+    EXPECT_EQ(QAccessible::Link, link->role());
+    EXPECT_EQ(PRODUCT_URL, Name(link));
+    EXPECT_EQ(PRODUCT_URL, link->text(QAccessible::Description).toStdString());
+    ASSERT_NE(nullptr, link->actionInterface());
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_EQ(1u, desktop.launches.size());
+    EXPECT_EQ(PRODUCT_URL, desktop.launches[0].file);
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(LookupWindow(about)->widget);
+    EXPECT_EQ(QAccessible::Dialog, box->role());
+    EXPECT_EQ("About Miravell", Name(box));
+}
+
 TEST_F(WindowAccessibilityTest, TheAboutBoxsLinkIsALinkToTheProductPage) {
     RunRecorder(dlg, [&] {
-        bool checked = false;
+        bool found = false;
         QTimer::singleShot(0, [&] {
             HWND about = nullptr;
             PumpUntil([&] {
@@ -222,22 +236,14 @@ TEST_F(WindowAccessibilityTest, TheAboutBoxsLinkIsALinkToTheProductPage) {
                         about = WindowFromWidget(top);
                 return about != nullptr;
             }, 2s);
-            ASSERT_NE(nullptr, about);
-            QAccessibleInterface* link = QAccessible::queryAccessibleInterface(LookupWindow(GetDlgItem(about, IDC_PRODUCTLINK))->widget);
-            EXPECT_EQ(QAccessible::Link, link->role());
-            EXPECT_EQ(PRODUCT_URL, Name(link));
-            EXPECT_EQ(PRODUCT_URL, link->text(QAccessible::Description).toStdString());
-            link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            ASSERT_EQ(1u, desktop.launches.size());
-            EXPECT_EQ(PRODUCT_URL, desktop.launches[0].file);
-            QAccessibleInterface* box = QAccessible::queryAccessibleInterface(LookupWindow(about)->widget);
-            EXPECT_EQ(QAccessible::Dialog, box->role());
-            EXPECT_EQ("About Miravell", Name(box));
-            checked = true;
-            EndDialog(about, IDOK);
+            if (about == nullptr)
+                return;
+            found = true;
+            ExpectProductLink(about, desktop);
+            EndDialog(about, IDOK);  // whatever the checks found, so a failure cannot hang the run
         });
         Command(h(), ID_ABOUT);
-        EXPECT_TRUE(checked);
+        EXPECT_TRUE(found);
     });
 }
 
