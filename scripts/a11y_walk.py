@@ -1,5 +1,7 @@
 """Prints Miravell's window as a screen reader finds it over AT-SPI: each object in order,
-with its role, name, value, description, relations and actions (used by scripts/a11y-walk)."""
+with its role, name, value, description, relations and actions (used by scripts/a11y-walk).
+With --events it then presses Record through the reader's own action, prints what the window
+announces while it records, and presses Stop."""
 import sys
 import time
 
@@ -54,7 +56,7 @@ def describe(obj):
     try:
         action = obj.queryAction()
         names = [action.getName(i) for i in range(action.nActions)]
-        if obj.getRole() == pyatspi.ROLE_LINK:
+        if obj.getRole() in (pyatspi.ROLE_LINK, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_PUSH_BUTTON):
             parts.append("actions=%r" % names)
     except NotImplementedError:
         pass
@@ -64,11 +66,66 @@ def describe(obj):
 def walk(obj, depth, out):
     out.append("  " * depth + describe(obj))
     # The entries of a list and the insides of the bars are not the window's order.
-    if obj.getRole() in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_MENU_BAR, pyatspi.ROLE_TOOL_BAR):
+    if obj.getRole() in (pyatspi.ROLE_COMBO_BOX, pyatspi.ROLE_MENU_BAR):
         return
     for child in obj:
         if child is not None:
             walk(child, depth + 1, out)
+
+
+def find(obj, role, name):
+    if obj.getRole() == role and obj.name == name:
+        return obj
+    for child in obj:
+        if child is not None:
+            found = find(child, role, name)
+            if found is not None:
+                return found
+    return None
+
+
+def press(obj):
+    action = obj.queryAction()
+    action.doAction(0)
+
+
+def follow_events(window, seconds=3.5):
+    from gi.repository import GLib
+
+    record = find(window, pyatspi.ROLE_CHECK_BOX, "Record")
+    stop = find(window, pyatspi.ROLE_PUSH_BUTTON, "Stop")
+    if record is None or stop is None:
+        print("a11y_walk: no Record or Stop button", file=sys.stderr)
+        return 1
+    heard = []
+
+    def on_event(event):
+        source = event.source
+        heard.append("%s  from %s %r  %r" % (event.type, source.getRoleName(), source.name, event.any_data))
+
+    pyatspi.Registry.registerEventListener(
+        on_event, "object:text-changed:insert", "object:text-changed:delete", "object:property-change:accessible-name")
+
+    def start():
+        print("-- pressing Record --")
+        press(record)
+        return False
+
+    def finish():
+        status = find(window, pyatspi.ROLE_STATUS_BAR, "")
+        length = find(window, pyatspi.ROLE_LABEL, "Total length")
+        print("-- after recording: status %r, length %r --" % (
+            status[1].name if status is not None and status.childCount > 1 else None,
+            length.queryText().getText(0, -1) if length is not None else None))
+        press(stop)
+        pyatspi.Registry.stop()
+        return False
+
+    GLib.timeout_add(300, start)
+    GLib.timeout_add(int(seconds * 1000), finish)
+    pyatspi.Registry.start()
+    print("\n".join(heard))
+    return 0
 
 
 def main():
@@ -79,6 +136,8 @@ def main():
     lines = []
     walk(window, 0, lines)
     print("\n".join(lines))
+    if "--events" in sys.argv[1:]:
+        return follow_events(window)
     return 0
 
 

@@ -3,6 +3,7 @@
 // clickable static that names a web address as a link, and the status bar as a status bar.
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
@@ -235,6 +236,41 @@ private:
     QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
 };
 
+// A toolbar button's press and toggle are a click, so a reader's action sends its command the
+// way the mouse does; Qt's own toggle flips a check button without sending it.
+class ToolbarButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ToolbarButtonAccessible(QAbstractButton* button)
+        : QAccessibleWidget(button, button->isCheckable() ? QAccessible::CheckBox : QAccessible::Button) {}
+
+    QAccessible::Role role() const override { return Button()->isCheckable() ? QAccessible::CheckBox : QAccessible::Button; }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = Button()->isCheckable();
+        s.checked = Button()->isChecked();
+        return s;
+    }
+    using QAccessibleWidget::text;
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return Button()->text();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override {
+        QStringList names{pressAction()};
+        if (Button()->isCheckable())
+            names.prepend(toggleAction());
+        return names;
+    }
+    void doAction(const QString& name) override {
+        if ((name == pressAction() || name == toggleAction()) && Button()->isEnabled())
+            Button()->click();
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 // Chooses by what stands behind a widget, not by its Qt class: the window system's controls
 // are plain Qt widgets. Everything else keeps Qt's own interface.
 QAccessibleInterface* Factory(const QString&, QObject* object) {
@@ -253,6 +289,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
             return new QAccessibleWidget(widget, QAccessible::StatusBar);
         return nullptr;
     }
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->property("miravell.command").isValid())
+        return new ToolbarButtonAccessible(button);
     QWidget* top = widget->parentWidget();
     WindowObject* dlg = top ? WindowOfWidget(top) : nullptr;
     if (dlg != nullptr && dlg->dialog && widget->property("miravell.client").toBool())
@@ -275,20 +313,12 @@ void AnnounceTextChange(WindowObject* w, const std::string& before) {
     auto* label = qobject_cast<QLabel*>(w->widget);
     if (label == nullptr || !IsTextStatic(w) || label->text().toStdString() == before)
         return;
-    if (!label->accessibleName().isEmpty() && LabelOf(w->handle) != nullptr) {
-        // A read-out keeps its name; its text is what changed, so a reader can follow the time.
-        QAccessibleTextUpdateEvent update(label, 0, QString::fromStdString(before), label->text());
-        g_sink(&update);
+    // A label with no name of its own tells readers of its new text itself (as its name); a
+    // read-out keeps the name of its label, so its text, the time, is what readers hear change.
+    if (label->accessibleName().isEmpty() || LabelOf(w->handle) == nullptr)
         return;
-    }
-    AnnounceNameChange(label);
-}
-
-void AnnounceNameChange(QWidget* widget) {
-    if (!widget->accessibleName().isEmpty())
-        return;  // an explicit name stays whatever the text says
-    QAccessibleEvent changed(widget, QAccessible::NameChanged);
-    g_sink(&changed);
+    QAccessibleTextUpdateEvent update(label, 0, QString::fromStdString(before), label->text());
+    g_sink(&update);
 }
 
 AnnouncementSink SetAnnouncementSink(AnnouncementSink sink) { return std::exchange(g_sink, sink ? sink : &ToReaders); }

@@ -5,7 +5,6 @@
 #include <QSizeGrip>
 #include <cstring>
 
-#include "platform/winapi/accessibility.h"
 #include "platform/winapi/controls_internal.h"
 #include "platform/winapi/window_object.h"
 
@@ -110,12 +109,7 @@ LRESULT StatusBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         QLabel* part = bar->Part(LOBYTE(wParam));
         if (part == nullptr)
             return FALSE;
-        QString text = QString::fromUtf8(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-        if (part->text() != text) {
-            part->setText(text);
-            // The status line is how the window says what it is doing: readers hear each change.
-            AnnounceNameChange(part);
-        }
+        part->setText(QString::fromUtf8(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""));
         return TRUE;
     }
     case SB_GETTEXT:
