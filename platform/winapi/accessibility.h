@@ -13,6 +13,8 @@ void InstallAccessibility();
 void AnnounceTextChange(WindowObject* w, const std::string& before);
 // The web address a link's text names ("http://host/" for a bare host), or "" for other text.
 std::string AddressNamedBy(const std::string& text);
+// Tells readers of a change, through the sink below.
+void Announce(QAccessibleEvent* event);
 // Where announcements go: Qt's accessibility, which drops them unless a reader listens (there
 // is none on the offscreen platform the tests run on), or a test's own recorder.
 using AnnouncementSink = void (*)(QAccessibleEvent* event);

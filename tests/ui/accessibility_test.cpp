@@ -93,8 +93,9 @@ TEST_F(WindowAccessibilityTest, EachControlIsAnnouncedByItsLabelWithItsRoleAndVa
             ASSERT_NE(nullptr, iface);
             EXPECT_EQ(c.name, Name(iface));
             EXPECT_EQ(c.role, iface->role());
-            if (c.value != nullptr)  // the edit's value is the path, which depends on where the test runs
+            if (c.value != nullptr) {  // the edit's value is the path, which depends on where the test runs
                 EXPECT_EQ(c.value, iface->text(QAccessible::Value).toStdString());
+            }
             auto labels = iface->relations(QAccessible::Label);
             if (*c.label == '\0') {
                 EXPECT_TRUE(labels.empty());

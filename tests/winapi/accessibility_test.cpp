@@ -246,6 +246,18 @@ TEST(DialogAccessibility, ReadersHearAReadOutsNewTimeButNoSecondWordOfAStaticsTe
         SetDlgItemTextA(h, kElapsed, "00:02");
         EXPECT_EQ(1u, heard.About(elapsed).size()) << "the same time again is no news";
 
+        // A list's text is its selection, and a reader hears it change.
+        QObject* speed = LookupWindow(GetDlgItem(h, kSpeedList))->widget;
+        ASSERT_NE(nullptr, Reader(h, kSpeedList));
+        for (const char* entry : {"slow", "fast"})
+            SendMessageA(GetDlgItem(h, kSpeedList), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry));
+        SendMessageA(GetDlgItem(h, kSpeedList), CB_SETCURSEL, 1, 0);
+        events = heard.About(speed);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(QAccessible::TextUpdated, events.back().type);
+        EXPECT_EQ("fast", events.back().inserted.toStdString());
+        EXPECT_EQ("Speed", Reader(h, kSpeedList)->text(QAccessible::Name).toStdString());
+
         // A plain static's text is its name, and Qt's label tells readers of it itself: a
         // second announcement would have them hear it twice.
         QObject* title = LookupWindow(GetDlgItem(h, kTitle))->widget;
