@@ -112,6 +112,9 @@ void AnnounceTextChange(WindowObject* w, const std::string& before) {
     auto* label = qobject_cast<QLabel*>(w->widget);
     if (label == nullptr || !IsTextStatic(w) || label->text().toStdString() == before)
         return;
+    // A label renamed renames what it labels (which tells readers of its new name itself).
+    if (QWidget* buddy = label->buddy())
+        buddy->setAccessibleName(QString::fromStdString(LabelName(label->text().toStdString())));
     // A label with no name of its own tells readers of its new text itself (as its name); a
     // read-out keeps the name of its label, so its text, the time, is what readers hear change.
     if (label->accessibleName().isEmpty() || LabelOf(w->handle) == nullptr)

@@ -9,7 +9,8 @@ struct WindowObject;
 
 // Puts the window system's accessible interfaces in place for every widget it makes; once.
 void InstallAccessibility();
-// Tells readers that a read-out's text (its value) has changed from `before`.
+// After a static's text has changed from `before`: a read-out tells readers of its new text (its
+// value), and a label gives its control the new name.
 void AnnounceTextChange(WindowObject* w, const std::string& before);
 // The web address a link's text names ("http://host/" for a bare host), or "" for other text.
 std::string AddressNamedBy(const std::string& text);

@@ -229,7 +229,7 @@ TEST(DialogAccessibility, ReadersMeetTheControlsInTemplateOrderAndTheDialogAsADi
     RunLabels(run);
 }
 
-TEST(DialogAccessibility, ReadersHearAReadOutsNewTimeButNoSecondWordOfAStaticsText) {
+TEST(DialogAccessibility, ReadersHearAReadOutsNewTimeAndALabelRenamesItsControl) {
     DialogRun run;
     run.body = [&](HWND h) {
         HeardEvents heard;
@@ -264,6 +264,12 @@ TEST(DialogAccessibility, ReadersHearAReadOutsNewTimeButNoSecondWordOfAStaticsTe
         SetDlgItemTextA(h, kTitle, "Version 2");
         EXPECT_TRUE(heard.About(title).empty());
         EXPECT_EQ("Version 2", Reader(h, kTitle)->text(QAccessible::Name).toStdString());
+
+        // A label renamed renames its control.
+        SetDlgItemTextA(h, kNameLabel, "&Title:");
+        EXPECT_EQ("Title", Reader(h, kNameEdit)->text(QAccessible::Name).toStdString());
+        SetDlgItemTextA(h, kElapsedLabel, "Remaining:");
+        EXPECT_EQ("Remaining", Reader(h, kElapsed)->text(QAccessible::Name).toStdString());
     };
     RunLabels(run);
 }
