@@ -122,8 +122,12 @@ private:
     HWND m_hWnd;
 };
 
-// A drop-down list is named by its label and holds its selection as its value. Qt's own
-// interface for it names it by its selection on Linux, which readers announce as the label.
+// A drop-down list is named by its label and holds its selection as its value and its text;
+// Orca reads it as "Sampling rate: combo box. 44100 Hz.". Qt's own interface names it by its
+// selection on Linux, so its name said the value and nothing said what the list is for.
+// FIXME: Orca speaks a selection changed with the arrow keys (list closed) only through AT-SPI's
+// Selection interface, which Qt 6.4's bridge does not offer (nor did it with Qt's own interface);
+// the change goes out as a text change, which Orca does not speak for a list that cannot be edited.
 class DropDownAccessible : public QAccessibleWidget, public ShownText {
 public:
     explicit DropDownAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {
