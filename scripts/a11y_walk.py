@@ -1,7 +1,8 @@
 """Prints Miravell's window as a screen reader finds it over AT-SPI: each object in order,
 with its role, name, value, description, relations and actions (used by scripts/a11y-walk).
 With --events it then presses Record through the reader's own action, prints what the window
-announces while it records, and presses Stop."""
+announces while it records, and presses Stop. With --orca (Orca running) it presses Tab through
+the window, so that Orca speaks each control."""
 import sys
 import time
 
@@ -128,6 +129,15 @@ def follow_events(window, seconds=3.5):
     return 0
 
 
+def tab_through(presses=7):
+    tab = 23  # the X key code of Tab
+    time.sleep(2)
+    for _ in range(presses):
+        pyatspi.Registry.generateKeyboardEvent(tab, None, pyatspi.KEY_PRESSRELEASE)
+        time.sleep(1.2)
+    time.sleep(1)
+
+
 def main():
     window = find_window()
     if window is None:
@@ -138,6 +148,8 @@ def main():
     print("\n".join(lines))
     if "--events" in sys.argv[1:]:
         return follow_events(window)
+    if "--orca" in sys.argv[1:]:
+        tab_through()
     return 0
 
 
