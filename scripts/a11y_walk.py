@@ -2,7 +2,8 @@
 with its role, name, value, description, relations and actions (used by scripts/a11y-walk).
 With --events it then presses Record through the reader's own action, prints what the window
 announces while it records, and presses Stop. With --orca (Orca running) it presses Tab through
-the window, so that Orca speaks each control."""
+the window, so that Orca speaks each control, then records for a moment, so that it speaks
+the status line."""
 import sys
 import time
 
@@ -150,6 +151,11 @@ def main():
         return follow_events(window)
     if "--orca" in sys.argv[1:]:
         tab_through()
+        record = find(window, pyatspi.ROLE_CHECK_BOX, "Record")
+        press(record)
+        time.sleep(2.5)
+        press(find(window, pyatspi.ROLE_PUSH_BUTTON, "Stop"))
+        time.sleep(3)
     return 0
 
 

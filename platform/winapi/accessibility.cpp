@@ -25,6 +25,11 @@ WindowObject* WindowOfWidget(const QObject* object) {
     return v.isValid() ? LookupWindow(reinterpret_cast<HWND>(v.value<qulonglong>())) : nullptr;
 }
 
+bool IsStatusBar(const QWidget* widget) {
+    const WindowObject* w = widget ? WindowOfWidget(widget) : nullptr;
+    return w != nullptr && w->className == "msctls_statusbar32" && w->widget == widget;
+}
+
 void ToReaders(QAccessibleEvent* event) { QAccessible::updateAccessibility(event); }
 AnnouncementSink g_sink = &ToReaders;
 
@@ -88,6 +93,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
             return new QAccessibleWidget(widget, QAccessible::StatusBar);
         return nullptr;
     }
+    if (auto* part = qobject_cast<QLabel*>(widget); part && IsStatusBar(widget->parentWidget()))
+        return StatusTextAccessibleFor(part);
     if (auto* button = qobject_cast<QAbstractButton*>(widget); button && button->property("miravell.command").isValid())
         return ToolbarButtonAccessibleFor(button);
     QWidget* top = widget->parentWidget();
@@ -124,6 +131,14 @@ void AnnounceTextChange(WindowObject* w, const std::string& before) {
 }
 
 void Announce(QAccessibleEvent* event) { g_sink(event); }
+
+void AnnounceStatusText(QWidget* part) {
+    if (!part->accessibleName().isEmpty())
+        return;
+    // Shown anew: readers speak a status bar's notification when it is shown, not when it is renamed.
+    QAccessibleEvent shown(part, QAccessible::ObjectShow);
+    Announce(&shown);
+}
 
 AnnouncementSink SetAnnouncementSink(AnnouncementSink sink) { return std::exchange(g_sink, sink ? sink : &ToReaders); }
 

@@ -14,6 +14,8 @@ void InstallAccessibility();
 void AnnounceTextChange(WindowObject* w, const std::string& before);
 // The web address a link's text names ("http://host/" for a bare host), or "" for other text.
 std::string AddressNamedBy(const std::string& text);
+// Tells readers that a status bar part shows a new text (a part named otherwise, a meter, is left out).
+void AnnounceStatusText(QWidget* part);
 // Tells readers of a change, through the sink below.
 void Announce(QAccessibleEvent* event);
 // Where announcements go: Qt's accessibility, which drops them unless a reader listens (there

@@ -227,8 +227,26 @@ private:
     QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
 };
 
+// A text part of the status bar is a notification: Orca speaks one each time it is shown, and a
+// new status line is shown anew. A part with a name of its own (a meter) is no status line.
+class StatusTextAccessible : public QAccessibleWidget {
+public:
+    explicit StatusTextAccessible(QLabel* part) : QAccessibleWidget(part, QAccessible::Notification) {}
+
+    QAccessible::Role role() const override {
+        return widget()->accessibleName().isEmpty() ? QAccessible::Notification : QAccessible::StaticText;
+    }
+    using QAccessibleWidget::text;
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return static_cast<QLabel*>(widget())->text();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 }  // namespace
 
+QAccessibleInterface* StatusTextAccessibleFor(QLabel* part) { return new StatusTextAccessible(part); }
 QAccessibleInterface* StaticAccessibleFor(QLabel* label, HWND hWnd) { return new StaticAccessible(label, hWnd); }
 QAccessibleInterface* DropDownAccessibleFor(QComboBox* combo) { return new DropDownAccessible(combo); }
 QAccessibleInterface* ToolbarButtonAccessibleFor(QAbstractButton* button) { return new ToolbarButtonAccessible(button); }

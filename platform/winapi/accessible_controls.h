@@ -14,3 +14,5 @@ QAccessibleInterface* StaticAccessibleFor(QLabel* label, HWND hWnd);
 QAccessibleInterface* DropDownAccessibleFor(QComboBox* combo);
 // A toolbar button, whose press and toggle are a click.
 QAccessibleInterface* ToolbarButtonAccessibleFor(QAbstractButton* button);
+// A text part of the status bar, which readers are told of as a notification.
+QAccessibleInterface* StatusTextAccessibleFor(QLabel* part);

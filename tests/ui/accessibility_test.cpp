@@ -135,7 +135,7 @@ TEST_F(WindowAccessibilityTest, ReadersMeetTheControlsInTemplateOrderThenTheBars
     });
 }
 
-TEST_F(WindowAccessibilityTest, ReadersHearTheTimeAsItChangesAndFindTheStatusLine) {
+TEST_F(WindowAccessibilityTest, ReadersHearTheTimeAndTheStatusLineAsTheyChange) {
     // Recording, the length counts up; playing, the position; the status line says which.
     struct Step {
         UINT command;
@@ -160,6 +160,7 @@ TEST_F(WindowAccessibilityTest, ReadersHearTheTimeAsItChangesAndFindTheStatusLin
                 Command(h(), ID_STOP);
             Command(h(), step.command);
             std::size_t timeHeard = listening.About(Widget(step.readOut)).size();
+            std::size_t statusHeard = listening.About(status).size();
             script.status[MCI_STATUS_POSITION] = step.ms;
             script.status[MCI_STATUS_LENGTH] = 3000;
             SendMessageA(h(), WM_TIMER, 1, 0);
@@ -171,12 +172,17 @@ TEST_F(WindowAccessibilityTest, ReadersHearTheTimeAsItChangesAndFindTheStatusLin
             EXPECT_EQ(step.after, heard.back().inserted);
             EXPECT_EQ(step.name, Name(Reader(step.readOut)));
             EXPECT_EQ(step.after, Reader(step.readOut)->text(QAccessible::Value).toStdString());
-            // The status line's text is its name, which its label announces as it changes.
+            // The status line is a notification, shown anew with each new text.
+            heard = listening.About(status);
+            ASSERT_EQ(statusHeard + 1, heard.size());
+            EXPECT_EQ(QAccessible::ObjectShow, heard.back().type);
             EXPECT_EQ(step.status, Name(QAccessible::queryAccessibleInterface(status)));
+            EXPECT_EQ(QAccessible::Notification, QAccessible::queryAccessibleInterface(status)->role());
             EXPECT_EQ(QAccessible::StatusBar, QAccessible::queryAccessibleInterface(status)->parent()->role());
 
             SendMessageA(h(), WM_TIMER, 1, 0);
             EXPECT_EQ(timeHeard + 1, listening.About(Widget(step.readOut)).size()) << "the same time again is no news";
+            EXPECT_EQ(statusHeard + 1, listening.About(status).size()) << "the same status again is no news";
         }
     });
 }

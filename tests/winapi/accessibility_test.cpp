@@ -274,6 +274,38 @@ TEST(DialogAccessibility, ReadersHearAReadOutsNewTimeAndALabelRenamesItsControl)
     RunLabels(run);
 }
 
+TEST(DialogAccessibility, TheStatusLineIsANotificationShownAnewWithEachNewText) {
+    DialogRun run;
+    run.body = [&](HWND h) {
+        HWND bar = CreateWindowExA(0, "msctls_statusbar32", "", WS_CHILD | WS_VISIBLE | CCS_BOTTOM, 0, 0, 10, 10, h,
+                                   reinterpret_cast<HMENU>(300), nullptr, nullptr);
+        int edges[] = {100, -1};
+        SendMessageA(bar, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+        auto parts = LookupWindow(bar)->widget->findChildren<QLabel*>();
+        ASSERT_EQ(2, parts.size());
+        QAccessibleInterface* line = QAccessible::queryAccessibleInterface(parts[0]);
+        EXPECT_EQ(QAccessible::Notification, line->role());
+        EXPECT_EQ(QAccessible::StatusBar, line->parent()->role());
+
+        HeardEvents heard;
+        SendMessageA(bar, SB_SETTEXT, 0, reinterpret_cast<LPARAM>("   Recording..."));
+        auto events = heard.Log();
+        ASSERT_EQ(1u, events.size());
+        EXPECT_EQ(QAccessible::ObjectShow, events[0].type) << "readers speak a notification when it is shown";
+        EXPECT_EQ(parts[0], events[0].object);
+        EXPECT_EQ("   Recording...", line->text(QAccessible::Name).toStdString());
+        SendMessageA(bar, SB_SETTEXT, 0, reinterpret_cast<LPARAM>("   Recording..."));
+        EXPECT_EQ(1u, heard.Log().size()) << "the same text again is no news";
+
+        // A part with a name of its own (a meter, say) is no status line.
+        parts[1]->setAccessibleName("Meter");
+        EXPECT_EQ(QAccessible::StaticText, QAccessible::queryAccessibleInterface(parts[1])->role());
+        SendMessageA(bar, SB_SETTEXT, 1, reinterpret_cast<LPARAM>("-12 dB"));
+        EXPECT_EQ(1u, heard.Log().size());
+    };
+    RunLabels(run);
+}
+
 // A static that takes clicks through its own window procedure, as a program's link does.
 std::vector<UINT>& ClicksSeen() {
     static std::vector<UINT> seen;
