@@ -8,6 +8,8 @@
 #include <QCloseEvent>
 #include <QWidget>
 
+#include "platform/winapi/accessibility.h"
+#include "platform/winapi/control_labels.h"
 #include "platform/winapi/dialog_keys.h"
 #include "platform/winapi/dialog_state.h"
 #include "platform/winapi/resources.h"
@@ -142,6 +144,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     if (t == nullptr || QApplication::instance() == nullptr)
         return -1;
     InstallDialogKeys();
+    InstallAccessibility();
     WindowObject* owner = LookupWindow(parent);
     WindowObject* dlg = NewWindowObject("#32770", nullptr);
     dlg->parent = owner ? parent : nullptr;
@@ -165,8 +168,10 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     dlg->dialog->font = MakeFontObject(font);
     dlg->font = dlg->dialog->font.get();
     dlg->dialog->client = new QWidget(top);
+    dlg->dialog->client->setProperty("miravell.client", true);
     dlg->dialog->client->setGeometry(0, 0, top->width(), top->height());
     CreateControls(dlg, *t, units);
+    LabelDialogControls(hDlg);
 
     ModalRun run;
     dlg->dialog->run = &run;

@@ -18,7 +18,10 @@ COLORREF ColorRefOf(const QColor& c) {
 
 class StaticLabel : public QLabel {
 public:
-    StaticLabel(HWND hWnd, QWidget* parent) : QLabel(parent), m_hWnd(hWnd) {}
+    StaticLabel(HWND hWnd, QWidget* parent) : QLabel(parent), m_hWnd(hWnd) {
+        // Marked before it has text, so a reader that asks early already finds the window behind it.
+        setProperty("miravell.hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<qulonglong>(hWnd)));
+    }
 
 protected:
     void paintEvent(QPaintEvent* e) override {

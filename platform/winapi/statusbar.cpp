@@ -5,6 +5,7 @@
 #include <QSizeGrip>
 #include <cstring>
 
+#include "platform/winapi/accessibility.h"
 #include "platform/winapi/controls_internal.h"
 #include "platform/winapi/window_object.h"
 
@@ -109,7 +110,11 @@ LRESULT StatusBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         QLabel* part = bar->Part(LOBYTE(wParam));
         if (part == nullptr)
             return FALSE;
-        part->setText(QString::fromUtf8(lParam ? reinterpret_cast<LPCSTR>(lParam) : ""));
+        QString text = QString::fromUtf8(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+        if (part->text() != text) {
+            part->setText(text);
+            AnnounceStatusText(part);  // the status line is how the window says what it is doing
+        }
         return TRUE;
     }
     case SB_GETTEXT:

@@ -147,12 +147,13 @@ private:
 
     QToolButton* MakeButton(const TBBUTTON& tb) {
         auto* button = new QToolButton(this);
+        // Marked first: a reader asking while the button is set up already finds its command.
+        button->setProperty("miravell.command", tb.idCommand);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setFocusPolicy(Qt::NoFocus);
         button->setCheckable(tb.fsStyle & TBSTYLE_CHECK);
         button->setChecked(tb.fsState & TBSTATE_CHECKED);
         button->setEnabled(tb.fsState & TBSTATE_ENABLED);
-        button->setProperty("miravell.command", tb.idCommand);
         button->installEventFilter(this);
         button->show();
         // A check button has flipped by the time its command arrives.

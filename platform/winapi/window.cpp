@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/winapi/accessibility.h"
 #include "platform/winapi/dialog_state.h"
 #include "platform/winapi/mouse_cursor.h"
 #include "platform/winapi/widget_text.h"
@@ -114,9 +115,12 @@ LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (w == nullptr)
         return 0;
     switch (msg) {
-    case WM_SETTEXT:
+    case WM_SETTEXT: {
+        std::string before = GetWidgetText(w);
         SetWidgetText(w, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+        AnnounceTextChange(w, before);
         return TRUE;
+    }
     case WM_GETTEXT: {
         if (wParam == 0 || lParam == 0)
             return 0;
