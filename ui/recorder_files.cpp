@@ -39,9 +39,9 @@ void CRecorderDlg::OnBrowse() {
         UpdateDialogControls(this, FALSE);
         return;
     }
-    // The file that is open already: there is nothing to open, and discarding it first would
-    // delete the very take the user meant to open.
-    std::string strOpen = m_wave.GetFileName();
+    // The unsaved take that is open already: discarding it first would delete the very file the
+    // user meant to open.
+    std::string strOpen = m_bUnsavedTake ? m_wave.GetFileName() : std::string();
     if (!strOpen.empty() && IsSameFileA(strOpen.c_str(), strPath)) {
         m_strFileName = strPath;
         UpdateData(FALSE);

@@ -501,7 +501,9 @@ TEST_F(FilesTest, ATakeIsNeverDroppedUnasked) {
                     UINT expected = c.action == Action::Record ? MCI_RECORD : MCI_OPEN;
                     EXPECT_EQ(goesOn, !script.Of(expected).empty());
                     if (!goesOn) {
-                        EXPECT_TRUE(script.log.empty()) << "No leaves everything as it was";
+                        // Asking which file is open changes nothing; any other command would.
+                        for (const auto& entry : script.log)
+                            EXPECT_EQ(static_cast<UINT>(MCI_INFO), entry.msg) << "No leaves everything as it was";
                         EXPECT_TRUE(window.m_bUnsavedTake);
                     }
                 }
