@@ -47,6 +47,17 @@ constexpr DWORD MCI_WAVE_STATUS_BITSPERSAMPLE = 0x4006;
 // Our device's own item: milliseconds of sound that the last recording lost because the disk
 // could not keep up (0 when nothing was lost).
 constexpr DWORD MCI_WAVE_STATUS_LOSTTIME = 0x4100;
+// Milliseconds of sound that the sound server dropped during the last recording because the
+// program did not take it in time (stopped, or the machine too busy); kept as silence in the take.
+constexpr DWORD MCI_WAVE_STATUS_MISSEDTIME = 0x4101;
+// The input's peak over about the last 100 ms while recording, 0 (silence) to 32768 (full
+// scale); 0 when not recording or paused.
+constexpr DWORD MCI_WAVE_STATUS_LEVEL = 0x4102;
+// The last recording's peak over the whole take, on the same scale.
+constexpr DWORD MCI_WAVE_STATUS_TAKEPEAK = 0x4103;
+// 1 when a sample of the last recording reached full scale (clipped), else 0.
+constexpr DWORD MCI_WAVE_STATUS_CLIPPED = 0x4104;
+constexpr DWORD MCI_LEVEL_FULL_SCALE = 32768;
 
 constexpr DWORD MCI_FORMAT_MILLISECONDS = 0;
 constexpr WORD WAVE_FORMAT_PCM = 1;

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +21,11 @@ constexpr auto kWriterNap = std::chrono::milliseconds(1000);
 // How often the header and the data are made durable, bounding what a crash or a power cut loses
 // (with the nap, at most two seconds).
 constexpr auto kHeaderEvery = std::chrono::seconds(1);
+// The level is the peak of blocks this long: a meter's usual window.
+constexpr uint32_t kLevelBlocksPerSecond = 10;
+// What the sound server may hold while we do not read: the ring must take it in one burst, with
+// room for what arrives while the writer naps.
+constexpr size_t kRingSpareSeconds = 2;
 
 }  // namespace
 
@@ -47,6 +53,8 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     stream.sample = format.bits == 8 ? StreamSample::U8 : StreamSample::S16;
     stream.channels = format.channels;
     stream.rate = format.rate;
+    stream.holdBytes = r->m_ring.Capacity() - size_t{format.avgBytes} * kRingSpareSeconds;
+    r->m_levelBlock = std::max<uint64_t>(1, format.rate / kLevelBlocksPerSecond);
     if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Capture, stream, r.get(), &r->m_stream))
         return err;
     try {
@@ -74,11 +82,88 @@ Recorder::~Recorder() {
 void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
     const size_t frameBytes = m_format.blockAlign;
     const size_t offered = bytes / frameBytes;
+    Measure(data, offered);
     const size_t fits = std::min(offered, m_ring.Writable() / frameBytes);
     m_ring.Write(data, fits * frameBytes);
+    m_ringIn += fits * frameBytes;
     m_captured.fetch_add(fits, std::memory_order_relaxed);
     if (fits < offered)
         m_dropped.fetch_add(offered - fits, std::memory_order_relaxed);
+}
+
+void Recorder::Measure(const uint8_t* data, size_t frames) noexcept {
+    const size_t samplesPerFrame = m_format.channels;
+    const bool eightBit = m_format.bits == 8;
+    while (frames > 0) {
+        const size_t k = static_cast<size_t>(std::min<uint64_t>(frames, m_levelBlock - m_blockFrames));
+        const size_t samples = k * samplesPerFrame;
+        uint32_t peak = m_blockPeak;
+        bool clipped = false;
+        if (eightBit) {
+            for (size_t i = 0; i < samples; ++i) {
+                const int v = data[i];
+                peak = std::max<uint32_t>(peak, static_cast<uint32_t>(std::abs(v - 128)) << 8);
+                clipped |= v == 0 || v == 255;
+            }
+        } else {
+            for (size_t i = 0; i < samples; ++i) {
+                const int v = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8);
+                peak = std::max<uint32_t>(peak, static_cast<uint32_t>(std::abs(v)));
+                clipped |= v == -32768 || v == 32767;
+            }
+        }
+        data += samples * (eightBit ? 1 : 2);
+        frames -= k;
+        m_blockPeak = peak;
+        m_blockFrames += k;
+        if (clipped)
+            m_clipped.store(true, std::memory_order_relaxed);
+        if (peak > m_takePeak.load(std::memory_order_relaxed))
+            m_takePeak.store(peak, std::memory_order_relaxed);
+        if (m_blockFrames == m_levelBlock) {
+            m_level.store(peak, std::memory_order_relaxed);
+            m_blockPeak = 0;
+            m_blockFrames = 0;
+        }
+    }
+}
+
+void Recorder::Gap(uint64_t frames) noexcept {
+    m_missed.fetch_add(frames, std::memory_order_relaxed);
+    const size_t head = m_gapHead.load(std::memory_order_relaxed);
+    if (head - m_gapTail.load(std::memory_order_acquire) >= kGapMarks)
+        return;  // FIXME: 64 gaps waiting for the writer at once: this one is counted but not kept as silence
+    m_gaps[head % kGapMarks] = GapMark{m_ringIn, frames};
+    m_gapHead.store(head + 1, std::memory_order_release);
+    m_captured.fetch_add(frames, std::memory_order_relaxed);
+}
+
+bool Recorder::WriteGaps(uint64_t at, bool all, bool* failed) {
+    static uint8_t zeros[4096];
+    static uint8_t middles[4096];
+    if (middles[0] == 0)
+        std::memset(middles, 0x80, sizeof middles);
+    const uint8_t* silence = m_format.bits == 8 ? middles : zeros;
+    bool wrote = false;
+    for (size_t tail = m_gapTail.load(std::memory_order_relaxed); tail != m_gapHead.load(std::memory_order_acquire);
+         ++tail) {
+        const GapMark mark = m_gaps[tail % kGapMarks];
+        if (!all && mark.at > at)
+            break;
+        for (uint64_t left = mark.frames * m_format.blockAlign; left > 0 && !*failed;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof zeros - sizeof zeros % m_format.blockAlign));
+            const size_t written = WriteUpTo(m_fd, silence, n);
+            m_writtenBytes += written;
+            left -= written;
+            if (written < n) {
+                *failed = true;
+                notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
+            }
+        }
+        m_gapTail.store(tail + 1, std::memory_order_release);
+        wrote = true;
+    }
+    return wrote;
 }
 
 void Recorder::Failed() noexcept {
@@ -102,10 +187,15 @@ void Recorder::WriterLoop() {
         size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
         const bool busy = budget > m_ring.Capacity() / 4;
         while (budget > 0) {
+            WriteGaps(m_ringOut, false, &failed);  // a gap's silence goes before the sound after it
             size_t n = 0;
             const uint8_t* p = m_ring.Peek(&n);
             n = std::min(n, budget);
+            const size_t tail = m_gapTail.load(std::memory_order_relaxed);
+            if (tail != m_gapHead.load(std::memory_order_acquire))
+                n = static_cast<size_t>(std::min<uint64_t>(n, m_gaps[tail % kGapMarks].at - m_ringOut));
             budget -= n;
+            m_ringOut += n;
             if (!failed) {
                 const size_t written = WriteUpTo(m_fd, p, n);
                 m_writtenBytes += written;
@@ -116,6 +206,8 @@ void Recorder::WriterLoop() {
             }
             m_ring.Consume(n);
         }
+        if (stopping || !s_holdWriters.load())
+            WriteGaps(m_ringOut, stopping, &failed);
         const auto now = std::chrono::steady_clock::now();
         if (!failed && now - lastHeader >= kHeaderEvery) {
             if (UpdateHeader())
