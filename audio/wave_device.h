@@ -27,6 +27,15 @@ public:
     // Milliseconds of sound the last recording lost because the disk fell behind; 0 when none
     // were lost or the device cannot tell.
     DWORD GetLostTime();
+    // Milliseconds of sound the sound server dropped in the last recording because it was not
+    // taken in time (kept as silence); 0 when none or the device cannot tell.
+    DWORD GetMissedTime();
+    // The input's recent peak while recording, 0..MCI_LEVEL_FULL_SCALE; 0 when unknown.
+    DWORD GetLevel();
+    // Whether the last (or running) recording clipped, and whether it stayed silent throughout;
+    // FALSE when the device cannot tell.
+    BOOL GetClipped();
+    BOOL GetSilent();
     void ShowError(MCIERROR dwError);
 
     BOOL m_bRecording;
@@ -39,4 +48,6 @@ public:
 private:
     // Sends one command and keeps its result as the last error.
     MCIERROR Send(UINT msg, DWORD flags, DWORD_PTR params);
+    // A status item of the device's own; 0 when no device is open or the query fails.
+    DWORD StatusOrZero(DWORD dwItem);
 };

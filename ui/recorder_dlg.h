@@ -40,6 +40,7 @@ protected:
     afx_msg void OnPause();
     afx_msg LRESULT OnMciNotify(WPARAM wFlags, LPARAM lDevId);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnAbout();
     afx_msg void OnExit();
@@ -71,6 +72,13 @@ protected:
     CWaveDevice m_wave;
     // A take that was recorded (or is being recorded) and not saved since: never dropped unasked.
     BOOL m_bUnsavedTake;
+    // The input level in the status bar's part 1 while recording: the recent peak, the hold mark
+    // (with its age in level ticks) and the clip mark, as last read from the device.
+    DWORD m_dwLevel;
+    DWORD m_dwLevelHold;
+    UINT m_nLevelHoldAge;
+    BOOL m_bLevelClipped;
+    BOOL m_bLevelTicking;
 
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
@@ -80,6 +88,13 @@ private:
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
     void ShowStatusString(UINT nID);
+    // The level meter: started with a recording, its ticks run only while the window is seen.
+    void StartLevel();
+    void ResumeLevel();
+    void StopLevel();
+    void ShowLevel();
+    // At Stop: what the device could tell of sound missing from the take, and of a silent take.
+    void ReportTake();
     // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
     // Shows what the device opened: its format in the lists, its length, the slider at 0.

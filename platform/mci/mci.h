@@ -57,7 +57,11 @@ constexpr DWORD MCI_WAVE_STATUS_LEVEL = 0x4102;
 constexpr DWORD MCI_WAVE_STATUS_TAKEPEAK = 0x4103;
 // 1 when a sample of the last recording reached full scale (clipped), else 0.
 constexpr DWORD MCI_WAVE_STATUS_CLIPPED = 0x4104;
+// 1 when the last recording's peak stayed below -60 dBFS over the whole take (a silent take).
+constexpr DWORD MCI_WAVE_STATUS_SILENT = 0x4105;
 constexpr DWORD MCI_LEVEL_FULL_SCALE = 32768;
+// Below this peak a take is silent: -60 dBFS of full scale.
+constexpr DWORD MCI_LEVEL_SILENT_BELOW = 33;
 
 constexpr DWORD MCI_FORMAT_MILLISECONDS = 0;
 constexpr WORD WAVE_FORMAT_PCM = 1;

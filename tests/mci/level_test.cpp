@@ -73,7 +73,7 @@ TEST_P(Level, RecentPeakTakePeakAndClipFollowTheInput) {
 
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_LEVEL), 0u) << "no level once stopped";
     const DWORD takePeak = StatusOr(id, MCI_WAVE_STATUS_TAKEPEAK);
-    EXPECT_EQ(takePeak < MCI_LEVEL_FULL_SCALE / 1000, c.silent) << "take peak " << takePeak;
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SILENT), c.silent ? 1u : 0u) << "take peak " << takePeak;
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_CLIPPED), c.clipped ? 1u : 0u);
     if (!std::isinf(c.levelDb))
         EXPECT_NEAR(Db(takePeak), c.levelDb, c.bits == 8 ? 0.6 : 0.5);
@@ -84,6 +84,7 @@ TEST_P(Level, RecentPeakTakePeakAndClipFollowTheInput) {
     ASSERT_TRUE(WaitForLength(id, 300));
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_TAKEPEAK), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SILENT), 1u);
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_CLIPPED), 0u);
 }
 

@@ -187,6 +187,9 @@ private:
             return 0;
         case MCI_WAVE_STATUS_LEVEL: parms->dwReturn = m_recorder ? m_recorder->Level() : 0; return 0;
         case MCI_WAVE_STATUS_TAKEPEAK: parms->dwReturn = m_recorder ? m_recorder->TakePeak() : m_takePeak; return 0;
+        case MCI_WAVE_STATUS_SILENT:
+            parms->dwReturn = (m_recorder ? m_recorder->TakePeak() : m_takePeak) < MCI_LEVEL_SILENT_BELOW ? 1 : 0;
+            return 0;
         case MCI_WAVE_STATUS_CLIPPED: parms->dwReturn = (m_recorder ? m_recorder->Clipped() : m_clipped) ? 1 : 0; return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
