@@ -60,7 +60,6 @@ void CRecorderDlg::CreateToolBar() {
 // The input level: a bar of the recent peak on a -60..0 dBFS scale in the status bar's part 1,
 // drawn by this window when the part asks (owner-drawn), only while recording.
 namespace {
-constexpr UINT_PTR kLevelTimer = 2;
 constexpr UINT kLevelTick = 100;  // ten updates a second: the meter follows speech
 constexpr int kLevelPart = 1;
 constexpr UINT kHoldTicks = 15;   // the hold mark stays a second and a half
@@ -96,12 +95,12 @@ void CRecorderDlg::ResumeLevel() {
     // Nobody sees a minimised or hidden window: it is not woken to draw.
     if (m_bLevelTicking || !m_wave.m_bRecording || IsIconic(m_hWnd) || !IsWindowVisible(m_hWnd))
         return;
-    SetTimer(kLevelTimer, kLevelTick, nullptr);  // the first reading comes with the first tick
+    SetTimer(IDT_LEVEL, kLevelTick, nullptr);  // the first reading comes with the first tick
     m_bLevelTicking = TRUE;
 }
 
 void CRecorderDlg::StopLevel() {
-    KillTimer(kLevelTimer);
+    KillTimer(IDT_LEVEL);
     m_bLevelTicking = FALSE;
     m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart, reinterpret_cast<LPARAM>(""));
     m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(""));
@@ -109,7 +108,7 @@ void CRecorderDlg::StopLevel() {
 
 void CRecorderDlg::ShowLevel() {
     if (!m_wave.m_bRecording || IsIconic(m_hWnd) || !IsWindowVisible(m_hWnd)) {
-        KillTimer(kLevelTimer);  // the next recording tick starts it again once the window is seen
+        KillTimer(IDT_LEVEL);  // the next recording tick starts it again once the window is seen
         m_bLevelTicking = FALSE;
         return;
     }

@@ -11,6 +11,8 @@
 
 // Posted to the window once it shows: offers the takes a crash left behind.
 constexpr UINT WM_OFFER_TAKES = WM_APP + 1;
+// The input level's own timer, beside the progress timer 1: it runs only while the level is seen.
+constexpr UINT_PTR IDT_LEVEL = 2;
 
 class CRecorderDlg : public CDialog {
 public:

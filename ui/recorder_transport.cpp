@@ -8,7 +8,6 @@
 
 namespace {
 constexpr UINT_PTR kProgressTimer = 1;
-constexpr UINT_PTR kLevelTimer = 2;  // the input level's own ticks (recorder_bars.cpp)
 constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
 constexpr UINT kPlayingTick = 100;     // one slider step
 constexpr DWORD kDefaultRate = 44100;
@@ -152,7 +151,7 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
 }
 
 void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
-    if (nIDEvent == kLevelTimer)
+    if (nIDEvent == IDT_LEVEL)
         ShowLevel();
     if (nIDEvent == kProgressTimer) {
         DWORD dwPosition = m_wave.GetPosition();
