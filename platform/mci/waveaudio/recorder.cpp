@@ -1,6 +1,7 @@
 // Recording through a lock-free ring into a take file in the state folder.
 #include "platform/mci/waveaudio/recorder.h"
 
+#include <bit>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -97,23 +98,36 @@ void Recorder::Measure(const uint8_t* data, size_t frames) noexcept {
     while (frames > 0) {
         const size_t k = static_cast<size_t>(std::min<uint64_t>(frames, m_levelBlock - m_blockFrames));
         const size_t samples = k * samplesPerFrame;
-        uint32_t peak = m_blockPeak;
+        // The extremes only, around the silence level: a loop the compiler turns into vector code.
+        int lo = 0, hi = 0;
         bool clipped = false;
         if (eightBit) {
+            uint8_t mn = 128, mx = 128;
             for (size_t i = 0; i < samples; ++i) {
-                const int v = data[i];
-                peak = std::max<uint32_t>(peak, static_cast<uint32_t>(std::abs(v - 128)) << 8);
-                clipped |= v == 0 || v == 255;
+                mn = std::min(mn, data[i]);
+                mx = std::max(mx, data[i]);
             }
+            lo = (mn - 128) * 256;
+            hi = (mx - 128) * 256;
+            clipped = mn == 0 || mx == 255;
         } else {
+            int16_t mn = 0, mx = 0;
             for (size_t i = 0; i < samples; ++i) {
-                const int v = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8);
-                peak = std::max<uint32_t>(peak, static_cast<uint32_t>(std::abs(v)));
-                clipped |= v == -32768 || v == 32767;
+                int16_t v;
+                if constexpr (std::endian::native == std::endian::little)
+                    std::memcpy(&v, data + 2 * i, sizeof v);
+                else
+                    v = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8);
+                mn = std::min(mn, v);
+                mx = std::max(mx, v);
             }
+            lo = mn;
+            hi = mx;
+            clipped = mn == -32768 || mx == 32767;
         }
         data += samples * (eightBit ? 1 : 2);
         frames -= k;
+        const uint32_t peak = std::max<uint32_t>(m_blockPeak, static_cast<uint32_t>(std::max(-lo, hi)));
         m_blockPeak = peak;
         m_blockFrames += k;
         if (clipped)
