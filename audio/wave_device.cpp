@@ -199,11 +199,21 @@ int CWaveDevice::GetFormat(WORD& nChannels, DWORD& nSamplesPerSec, WORD& wBitsPe
     return 1;
 }
 
-DWORD CWaveDevice::GetLostTime() {
+DWORD CWaveDevice::GetLostTime() { return StatusOrZero(MCI_WAVE_STATUS_LOSTTIME); }
+
+DWORD CWaveDevice::GetMissedTime() { return StatusOrZero(MCI_WAVE_STATUS_MISSEDTIME); }
+
+DWORD CWaveDevice::GetLevel() { return StatusOrZero(MCI_WAVE_STATUS_LEVEL); }
+
+BOOL CWaveDevice::GetClipped() { return StatusOrZero(MCI_WAVE_STATUS_CLIPPED) != 0; }
+
+BOOL CWaveDevice::GetSilent() { return StatusOrZero(MCI_WAVE_STATUS_SILENT) != 0; }
+
+DWORD CWaveDevice::StatusOrZero(DWORD dwItem) {
     if (m_wDeviceID == 0)
         return 0;
     MCI_STATUS_PARMS status;
-    status.dwItem = MCI_WAVE_STATUS_LOSTTIME;
+    status.dwItem = dwItem;
     return Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) == 0
                ? static_cast<DWORD>(status.dwReturn)
                : 0;

@@ -38,6 +38,15 @@ public:
     // The file that the device's content comes from (an opened file, a stopped recording's
     // take), "" when there is none or the device cannot tell. Shows no error.
     std::string GetFileName();
+    // Milliseconds of sound the sound server dropped in the last recording because it was not
+    // taken in time (kept as silence); 0 when none or the device cannot tell.
+    DWORD GetMissedTime();
+    // The input's recent peak while recording, 0..MCI_LEVEL_FULL_SCALE; 0 when unknown.
+    DWORD GetLevel();
+    // Whether the last (or running) recording clipped, and whether it stayed silent throughout;
+    // FALSE when the device cannot tell.
+    BOOL GetClipped();
+    BOOL GetSilent();
     void ShowError(MCIERROR dwError);
 
     BOOL m_bRecording;
@@ -52,4 +61,6 @@ private:
     void EndRunning();
     // Sends one command and keeps its result as the last error.
     MCIERROR Send(UINT msg, DWORD flags, DWORD_PTR params);
+    // A status item of the device's own; 0 when no device is open or the query fails.
+    DWORD StatusOrZero(DWORD dwItem);
 };

@@ -1,5 +1,9 @@
-// The recorder window's two bars: the status bar along the bottom and the labelled
-// toolbar along the top.
+// The recorder window's two bars: the status bar along the bottom (with the input level in its
+// part 1 while recording) and the labelled toolbar along the top.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/mci/mci.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
@@ -51,4 +55,103 @@ void CRecorderDlg::CreateToolBar() {
 
     DeleteObject(hHot);
     DeleteObject(hNormal);
+}
+
+// The input level: a bar of the recent peak on a -60..0 dBFS scale in the status bar's part 1,
+// drawn by this window when the part asks (owner-drawn), only while recording.
+namespace {
+constexpr UINT kLevelTick = 100;  // ten updates a second: the meter follows speech
+constexpr int kLevelPart = 1;
+constexpr UINT kHoldTicks = 15;   // the hold mark stays a second and a half
+constexpr double kFloorDb = -60.0;
+constexpr int kClipMarkWidth = 6;
+constexpr COLORREF kMeterBack = RGB(32, 32, 32);
+constexpr COLORREF kMeterBar = RGB(0, 184, 72);
+constexpr COLORREF kMeterHold = RGB(236, 236, 236);
+constexpr COLORREF kClipLit = RGB(228, 0, 0);
+constexpr COLORREF kClipUnlit = RGB(72, 72, 72);
+
+double LevelDb(DWORD dwLevel) {
+    return dwLevel == 0 ? -1000.0 : 20.0 * std::log10(static_cast<double>(dwLevel) / MCI_LEVEL_FULL_SCALE);
+}
+
+void Fill(HDC hDC, const RECT& rect, COLORREF color) {
+    HBRUSH hBrush = CreateSolidBrush(color);
+    FillRect(hDC, &rect, hBrush);
+    DeleteObject(hBrush);
+}
+}  // namespace
+
+void CRecorderDlg::StartLevel() {
+    m_dwLevel = 0;
+    m_dwLevelHold = 0;
+    m_nLevelHoldAge = 0;
+    m_bLevelClipped = FALSE;
+    m_wndStatusBar.SendMessage(SB_SETTIPTEXTA, kLevelPart, reinterpret_cast<LPARAM>("Input level"));
+    ResumeLevel();
+}
+
+void CRecorderDlg::ResumeLevel() {
+    // Nobody sees a minimised or hidden window: it is not woken to draw.
+    if (m_bLevelTicking || !m_wave.m_bRecording || IsIconic(m_hWnd) || !IsWindowVisible(m_hWnd))
+        return;
+    SetTimer(IDT_LEVEL, kLevelTick, nullptr);  // the first reading comes with the first tick
+    m_bLevelTicking = TRUE;
+}
+
+void CRecorderDlg::StopLevel() {
+    KillTimer(IDT_LEVEL);
+    m_bLevelTicking = FALSE;
+    m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart, reinterpret_cast<LPARAM>(""));
+    m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(""));
+}
+
+void CRecorderDlg::ShowLevel() {
+    if (!m_wave.m_bRecording || IsIconic(m_hWnd) || !IsWindowVisible(m_hWnd)) {
+        KillTimer(IDT_LEVEL);  // the next recording tick starts it again once the window is seen
+        m_bLevelTicking = FALSE;
+        return;
+    }
+    m_dwLevel = m_wave.GetLevel();
+    if (m_wave.GetClipped())
+        m_bLevelClipped = TRUE;  // lit for the rest of the take
+    if (m_dwLevel >= m_dwLevelHold || ++m_nLevelHoldAge > kHoldTicks) {
+        m_dwLevelHold = m_dwLevel;
+        m_nLevelHoldAge = 0;
+    }
+    m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart | SBT_OWNERDRAW, static_cast<LPARAM>(m_dwLevel));
+    CString strValue;
+    if (LevelDb(m_dwLevel) < kFloorDb)
+        strValue = "below -60 dB";
+    else
+        strValue.Format("%.0f dB", LevelDb(m_dwLevel));
+    if (m_bLevelClipped)
+        strValue += ", clipped";
+    m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strValue)));
+}
+
+void CRecorderDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
+    if (nIDCtl != IDC_STATUSBAR || lpDrawItemStruct == nullptr || lpDrawItemStruct->itemID != kLevelPart)
+        return;
+    HDC hDC = lpDrawItemStruct->hDC;
+    const RECT& rc = lpDrawItemStruct->rcItem;
+    Fill(hDC, rc, kMeterBack);
+    RECT scale = rc;
+    scale.right -= kClipMarkWidth + 2;
+    const int nWidth = std::max<int>(0, scale.right - scale.left);
+    auto xOf = [&](DWORD dwLevel) {
+        const double fraction = std::clamp((LevelDb(dwLevel) - kFloorDb) / -kFloorDb, 0.0, 1.0);
+        return scale.left + static_cast<int>(std::lround(fraction * nWidth));
+    };
+    RECT bar = scale;
+    bar.right = xOf(m_dwLevel);
+    if (bar.right > bar.left)
+        Fill(hDC, bar, kMeterBar);
+    const int xHold = xOf(m_dwLevelHold);
+    if (xHold > scale.left) {
+        RECT hold{std::max<int>(scale.left, xHold - 2), scale.top, xHold, scale.bottom};
+        Fill(hDC, hold, kMeterHold);
+    }
+    RECT clip{rc.right - kClipMarkWidth, rc.top, rc.right, rc.bottom};
+    Fill(hDC, clip, m_bLevelClipped ? kClipLit : kClipUnlit);
 }

@@ -11,6 +11,8 @@
 
 // Posted to the window once it shows: offers the takes a crash left behind.
 constexpr UINT WM_OFFER_TAKES = WM_APP + 1;
+// The input level's own timer, beside the progress timer 1: it runs only while the level is seen.
+constexpr UINT_PTR IDT_LEVEL = 2;
 
 class CRecorderDlg : public CDialog {
 public:
@@ -41,6 +43,7 @@ protected:
     afx_msg void OnPause();
     afx_msg LRESULT OnMciNotify(WPARAM wFlags, LPARAM lDevId);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
     afx_msg void OnAbout();
     afx_msg void OnExit();
@@ -74,6 +77,13 @@ protected:
     BOOL m_bUnsavedTake;
     // The control that sent the command being handled; nullptr for the menu or none.
     HWND m_hCommandSender = nullptr;
+    // The input level in the status bar's part 1 while recording: the recent peak, the hold mark
+    // (with its age in level ticks) and the clip mark, as last read from the device.
+    DWORD m_dwLevel;
+    DWORD m_dwLevelHold;
+    UINT m_nLevelHoldAge;
+    BOOL m_bLevelClipped;
+    BOOL m_bLevelTicking;
 
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
@@ -83,6 +93,13 @@ private:
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
     void ShowStatusString(UINT nID);
+    // The level meter: started with a recording, its ticks run only while the window is seen.
+    void StartLevel();
+    void ResumeLevel();
+    void StopLevel();
+    void ShowLevel();
+    // At Stop: what the device could tell of sound missing from the take, and of a silent take.
+    void ReportTake();
     // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
     // TRUE when a save under that name replaces no other file, or the user agrees to replace it.

@@ -12,6 +12,13 @@ constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
 constexpr UINT kPlayingTick = 100;     // one slider step
 constexpr DWORD kDefaultRate = 44100;
 constexpr DWORD kNoLength = 0xFFFFFFFF;
+constexpr const char* kMissedText =
+    "Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are "
+    "missing, kept as silence so later sound stays at its time.";
+constexpr const char* kLostText = "The disk could not keep up with the recording: %lu ms of sound are missing from it.";
+constexpr const char* kSilentText =
+    "The recording is silent: nothing louder than -60 dB reached the input.\n"
+    "Check that the right input is chosen and not muted (Settings > Audio Properties).";
 constexpr const char* kFailedText =
     "The sound device stopped with an error before the end. What was recorded or played until then is kept.";
 }  // namespace
@@ -90,12 +97,14 @@ void CRecorderDlg::OnRecord() {
         m_strLength = "00:00:00";
         ShowTimes();
         SetTimer(kProgressTimer, kRecordingTick, nullptr);
+        StartLevel();
     }
     UpdateDialogControls(this, FALSE);
 }
 
 void CRecorderDlg::OnStop() {
     KillTimer(kProgressTimer);
+    StopLevel();
     Uncheck(ID_RECORD);
     Uncheck(ID_PAUSE);
     BOOL bWasRecording = m_wave.m_bRecording;
@@ -103,15 +112,31 @@ void CRecorderDlg::OnStop() {
     ShowStatusString(IDS_RECORDED);
     if (bWasRecording) {
         ShowLength(m_wave.GetLength());
-        // Sound dropped because the disk fell behind must never pass unnoticed.
-        if (DWORD dwLost = m_wave.GetLostTime()) {
-            CString strText;
-            strText.Format("The disk could not keep up with the recording: %lu ms of sound are missing from it.",
-                           static_cast<unsigned long>(dwLost));
-            MessageBoxA(nullptr, strText, "Miravell", MB_ICONWARNING);
-        }
+        // Only the Stop that ended a recording reports on it: the device's report of the same
+        // stop runs OnStop again, with nothing recording any more.
+        ReportTake();
     }
     UpdateDialogControls(this, FALSE);
+}
+
+void CRecorderDlg::ReportTake() {
+    // Sound missing from the take must never pass unnoticed, and its cause decides what helps:
+    // a busy machine or a stopped program, or a disk too slow.
+    CString strText;
+    if (DWORD dwMissed = m_wave.GetMissedTime())
+        strText.Format(kMissedText, static_cast<unsigned long>(dwMissed));
+    if (DWORD dwLost = m_wave.GetLostTime()) {
+        CString strLost;
+        strLost.Format(kLostText, static_cast<unsigned long>(dwLost));
+        if (!strText.IsEmpty())
+            strText += "\n";
+        strText += strLost;
+    }
+    if (!strText.IsEmpty())
+        MessageBoxA(nullptr, strText, "Miravell", MB_ICONWARNING);
+    // A wrong or muted input is found out now, not after the take has been saved and sent.
+    if (m_wave.GetSilent())
+        MessageBoxA(m_hWnd, kSilentText, "Miravell", MB_ICONINFORMATION);
 }
 
 void CRecorderDlg::OnPlay() {
@@ -149,12 +174,15 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
 }
 
 void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == IDT_LEVEL)
+        ShowLevel();
     if (nIDEvent == kProgressTimer) {
         DWORD dwPosition = m_wave.GetPosition();
         UINT nStatus;
         if (m_wave.m_bRecording) {
             m_strLength = FormatClock(dwPosition);
             nStatus = IDS_RECORDING;
+            ResumeLevel();  // the window may be seen again after it was minimised or hidden
         } else {
             m_sliderPos.SetPos(static_cast<int>(dwPosition / 100 + 1));
             m_strPosition = FormatClock(dwPosition);

@@ -7,6 +7,7 @@
 BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
     ON_BN_CLICKED(IDC_BROWSE, OnBrowse)
     ON_WM_TIMER()
+    ON_WM_DRAWITEM()
     ON_NOTIFY(NM_RELEASEDCAPTURE, IDC_SLIDER, OnReleasedCaptureSlider)
     ON_COMMAND(ID_PAUSE, OnPause)
     ON_COMMAND(ID_PLAY, OnPlay)
@@ -24,7 +25,8 @@ BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
 END_MESSAGE_MAP()
 
 CRecorderDlg::CRecorderDlg(CWnd* pParent)
-    : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0}, m_bUnsavedTake(FALSE) {
+    : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0}, m_bUnsavedTake(FALSE),
+      m_dwLevel(0), m_dwLevelHold(0), m_nLevelHoldAge(0), m_bLevelClipped(FALSE), m_bLevelTicking(FALSE) {
     m_strPosition = "00:00:00";
     m_strLength = "00:00:00";
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));

@@ -72,6 +72,8 @@ protected:                                        \
 #define ON_WM_HSCROLL()                                                                            \
     {WM_HSCROLL, 0, 0, 0,                                                                          \
      AFX_THUNK(self->OnHScroll(LOWORD(wParam), HIWORD(wParam), CWnd::FromHandle(reinterpret_cast<HWND>(lParam))))},
+#define ON_WM_DRAWITEM() \
+    {WM_DRAWITEM, 0, 0, 0, AFX_THUNK(self->OnDrawItem(static_cast<int>(wParam), reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)))},
 #define ON_WM_HELPINFO() {WM_HELP, 0, 0, 0, AFX_THUNK(*result = self->OnHelpInfo(reinterpret_cast<HELPINFO*>(lParam)))},
 #define ON_NOTIFY_EX_RANGE(code, idFirst, idLast, memberFxn)                                                      \
     {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(idFirst), static_cast<UINT>(idLast),                   \

@@ -54,6 +54,21 @@ constexpr DWORD MCI_WAVE_STATUS_LOSTTIME = 0x4100;
 // Our device's own item: why the last recording ended by itself (an error code such as
 // MCIERR_DISK_FULL), 0 when it did not.
 constexpr DWORD MCI_WAVE_STATUS_FAILURE = 0x4180;
+// Milliseconds of sound that the sound server dropped during the last recording because the
+// program did not take it in time (stopped, or the machine too busy); kept as silence in the take.
+constexpr DWORD MCI_WAVE_STATUS_MISSEDTIME = 0x4101;
+// The input's peak over about the last 100 ms while recording, 0 (silence) to 32768 (full
+// scale); 0 when not recording or paused.
+constexpr DWORD MCI_WAVE_STATUS_LEVEL = 0x4102;
+// The last recording's peak over the whole take, on the same scale.
+constexpr DWORD MCI_WAVE_STATUS_TAKEPEAK = 0x4103;
+// 1 when a sample of the last recording reached full scale (clipped), else 0.
+constexpr DWORD MCI_WAVE_STATUS_CLIPPED = 0x4104;
+// 1 when the last recording's peak stayed below -60 dBFS over the whole take (a silent take).
+constexpr DWORD MCI_WAVE_STATUS_SILENT = 0x4105;
+constexpr DWORD MCI_LEVEL_FULL_SCALE = 32768;
+// Below this peak a take is silent: -60 dBFS of full scale.
+constexpr DWORD MCI_LEVEL_SILENT_BELOW = 33;
 
 constexpr DWORD MCI_FORMAT_MILLISECONDS = 0;
 constexpr WORD WAVE_FORMAT_PCM = 1;

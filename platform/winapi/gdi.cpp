@@ -131,6 +131,24 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     return previous;
 }
 
+HBRUSH CreateSolidBrush(COLORREF color) {
+    auto object = std::make_unique<GdiObject>();
+    object->kind = GdiObject::Kind::Brush;
+    object->color = color;
+    return Adopt(std::move(object));
+}
+
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    GdiObject* b = LookupGdiObject(brush);
+    if (hdc == nullptr || hdc->painter == nullptr || rect == nullptr || b == nullptr || b->kind != GdiObject::Kind::Brush ||
+        b == GetStockObject(NULL_BRUSH))
+        return 0;
+    // The right and bottom edges are outside the rectangle, as the window system draws.
+    hdc->painter->fillRect(QRect(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top),
+                           QColor(GetRValue(b->color), GetGValue(b->color), GetBValue(b->color)));
+    return 1;
+}
+
 COLORREF SetTextColor(HDC hdc, COLORREF color) {
     if (hdc == nullptr)
         return 0;

@@ -2,6 +2,7 @@
 // Inside the window system: what stands behind a drawing object and a device context.
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <memory>
 
 #include "platform/winapi/winapi.h"
@@ -13,6 +14,7 @@ struct GdiObject {
     QFont font;
     LOGFONTA logFont;
     QImage image;
+    COLORREF color = 0;  // a solid brush's
 };
 
 // What a control paints with: the colour request's handler selects into it.
@@ -21,6 +23,7 @@ struct DeviceContext {
     COLORREF textColor = 0;
     COLORREF bkColor = 0;
     int bkMode = OPAQUE;
+    QPainter* painter = nullptr;  // the surface an owner draws on, when it draws
 };
 
 // A font object for a Qt font, owned by the caller (a dialog owns its controls' font):

@@ -14,6 +14,7 @@ constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_CTLCOLOR = 0x0019;  // the colour request as a reflected message names it
 constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_DRAWITEM = 0x002B;
 constexpr UINT WM_GETFONT = 0x0031;
 constexpr UINT WM_HELP = 0x0053;
 constexpr UINT WM_NOTIFY = 0x004E;
@@ -167,6 +168,13 @@ constexpr UINT SB_GETTEXT = WM_USER + 2;
 constexpr UINT SB_GETTEXTLENGTH = WM_USER + 3;
 constexpr UINT SB_SETPARTS = WM_USER + 4;
 constexpr UINT SB_GETPARTS = WM_USER + 6;
+constexpr UINT SB_SETTIPTEXTA = WM_USER + 16;
+// Ours: an owner-drawn part's value as readers should hear it (the window system asks its owner).
+constexpr UINT SB_SETPARTVALUEA = WM_USER + 0x70;
+// SB_SETTEXT's drawing types (with the part in the low byte): the parent draws the part.
+constexpr WPARAM SBT_OWNERDRAW = 0x1000;
+// What an owner-draw request asks for.
+constexpr UINT ODA_DRAWENTIRE = 0x1;
 constexpr DWORD SBARS_SIZEGRIP = 0x0100;
 
 // Styles common to the bars: where a bar places itself in its parent.

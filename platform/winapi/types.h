@@ -69,6 +69,21 @@ struct SIZE {
     LONG cy = 0;
 };
 
+// What a parent is asked to draw for an owner-drawn item (WM_DRAWITEM): the control, the item
+// (a status bar's part), the device context to draw with and the item's rectangle in the control.
+struct DRAWITEMSTRUCT {
+    UINT CtlType = 0;
+    UINT CtlID = 0;
+    UINT itemID = 0;
+    UINT itemAction = 0;
+    UINT itemState = 0;
+    HWND hwndItem = nullptr;
+    HDC hDC = nullptr;
+    RECT rcItem;
+    UINT_PTR itemData = 0;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
+
 struct NMHDR {
     HWND hwndFrom = nullptr;
     UINT_PTR idFrom = 0;

@@ -42,6 +42,8 @@ BOOL SetDlgItemTextA(HWND hDlg, int id, LPCSTR text);
 UINT GetDlgItemTextA(HWND hDlg, int id, LPSTR buffer, int size);
 BOOL ShowWindow(HWND hWnd, int cmdShow);
 BOOL IsWindowVisible(HWND hWnd);
+// Whether a top-level window is minimised.
+BOOL IsIconic(HWND hWnd);
 BOOL EnableWindow(HWND hWnd, BOOL enable);
 BOOL IsWindowEnabled(HWND hWnd);
 HWND SetFocus(HWND hWnd);
@@ -90,6 +92,9 @@ HGDIOBJ GetStockObject(int index);
 // Returns the object of the same kind selected before.
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object);
 COLORREF SetTextColor(HDC hdc, COLORREF color);
+// Brushes of one colour, and filling a rectangle of the device context's surface with one.
+HBRUSH CreateSolidBrush(COLORREF color);
+int FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
 int SetBkMode(HDC hdc, int mode);
 
 // Cursors: the platform's own (IDC_ARROW, IDC_HAND), shared for the life of the process.

@@ -30,6 +30,7 @@ TEST_F(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
     const DWORD kept = StatusOr(id, MCI_STATUS_LENGTH);
     const DWORD lost = StatusOr(id, MCI_WAVE_STATUS_LOSTTIME);
     EXPECT_GT(lost, 500u);
+    EXPECT_EQ(0u, StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME)) << "the disk fell behind, not the reading: one cause, one text";
     // A generous margin: the machine may be busy, and the stall alone loses well over a second.
     EXPECT_NEAR(elapsed, kept + lost, 900.0) << "what was kept and what was lost add up to the time recorded";
     EXPECT_GT(kept, 3500u) << "the ring kept at least its four seconds";

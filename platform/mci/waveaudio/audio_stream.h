@@ -17,6 +17,9 @@ struct StreamFormat {
     StreamSample sample = StreamSample::S16;
     int channels = 2;
     uint32_t rate = 44100;
+    // Capture: the most the sound system may hold for us while we are not reading (0: its own
+    // choice). What it held arrives in one burst when reading resumes, so the client must take that much at once.
+    size_t holdBytes = 0;
     size_t FrameBytes() const;
 };
 
@@ -26,6 +29,9 @@ public:
     virtual ~StreamClient() = default;
     // Capture: frames that arrived (whole frames).
     virtual void Captured(const uint8_t*, size_t) noexcept {}
+    // Capture: the sound system dropped this many frames here because they were not read in time
+    // (the process was stopped or the machine too busy); the client keeps their time.
+    virtual void Gap(uint64_t) noexcept {}
     // Playback: fills up to bytes and returns how many it gave (whole frames; 0 when it has none).
     virtual size_t Pull(uint8_t*, size_t) noexcept { return 0; }
     // The stream broke (server gone, device removed); called at most once.

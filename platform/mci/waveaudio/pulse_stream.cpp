@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 #include <thread>
 
 namespace {
@@ -28,6 +29,14 @@ constexpr auto kFinishLimit = 50ms;
 constexpr uint64_t kFinishFragmentUs = 5000;
 // When the player has nothing to give, ask it again this soon (it refills every 10 ms).
 constexpr uint64_t kRetryUs = 20000;
+// No capture for three fragments' time means we were not reading (a stopped process, a busy
+// machine): the server may have dropped sound meanwhile, so its count is asked for.
+constexpr pa_usec_t kStallUs = 3 * kCaptureFragmentUs;
+// After a stall the counts are compared on this many fragments: a server may skip what it
+// could not hold only once it sends again (PipeWire), or hand over what it held first (PulseAudio).
+constexpr int kStallChecks = 4;
+// A difference below this is timing noise, not lost sound.
+constexpr uint64_t kGapNoiseUs = 20000;
 
 pa_sample_format_t PulseFormatOf(StreamSample sample) {
     switch (sample) {
@@ -82,6 +91,8 @@ public:
         int rc;
         if (m_capture) {
             attr.fragsize = BytesFor(kCaptureFragmentUs);
+            if (m_format.holdBytes > 0)
+                attr.maxlength = static_cast<uint32_t>(std::max<size_t>(m_format.holdBytes, attr.fragsize));
             pa_stream_set_read_callback(m_stream, &PulseStream::Readable, this);
             // No automatic timing updates: they would wake us between fragments.
             rc = pa_stream_connect_record(m_stream, nullptr, &attr,
@@ -120,6 +131,7 @@ public:
         Lock lock(m_loop);
         if (Alive())
             Cork(paused, 0ms);
+        m_haveBase = false;  // a pause is no stall: the count starts again when sound flows
     }
 
     void Finish() override {
@@ -150,7 +162,10 @@ public:
                 }
                 if (known)
                     m_limit = target;  // what arrives now was captured after the stop
+                if (updated && m_checksLeft > 0)
+                    Compare();
             }
+            FlushGap();
         }
         Close();
     }
@@ -292,22 +307,85 @@ private:
     }
 
     static void Readable(pa_stream* s, size_t, void* self) {
-
         auto* p = static_cast<PulseStream*>(self);
+        const pa_usec_t now = pa_rtclock_now();
+        if (p->m_haveBase && p->m_checksLeft == 0 && now - p->m_baseUs > kStallUs)
+            p->m_checksLeft = kStallChecks;  // the base stays where the sound last flowed
         const void* data = nullptr;
         size_t n = 0;
         while (pa_stream_peek(s, &data, &n) == 0 && n > 0) {
             p->Take(data, n);
             pa_stream_drop(s);
         }
+        if (p->m_checksLeft > 0) {
+            p->Release(pa_stream_update_timing_info(s, &PulseStream::Timed, p));
+        } else {
+            // Just read: the server holds next to nothing for us now.
+            p->m_haveBase = true;
+            p->m_baseUs = now;
+            p->m_baseFrames = p->m_received;
+            p->m_gapSinceBase = 0;
+        }
+    }
+
+    static void Timed(pa_stream*, int ok, void* self) {
+        auto* p = static_cast<PulseStream*>(self);
+        if (ok && !p->m_closed && p->m_checksLeft > 0) {
+            p->Compare();
+            --p->m_checksLeft;
+        }
+    }
+
+    // The server's clock against what it sent: the frames it captured since the base that we
+    // neither received nor find held for us were dropped. They become silence where the server's
+    // held sound ends (PulseAudio keeps the oldest it can hold and drops the rest).
+    void Compare() {
+        const pa_timing_info* ti = m_stream ? pa_stream_get_timing_info(m_stream) : nullptr;
+        if (ti == nullptr || ti->write_index_corrupt || ti->read_index_corrupt || !m_haveBase)
+            return;
+        const int64_t heldBytes = std::max<int64_t>(0, ti->write_index - ti->read_index);
+        const uint64_t held = static_cast<uint64_t>(heldBytes) / m_frameBytes;
+        const pa_usec_t now = pa_rtclock_now();
+        const pa_usec_t at = now > ti->transport_usec ? now - ti->transport_usec : now;
+        const uint64_t captured = at > m_baseUs ? (at - m_baseUs) * m_format.rate / 1000000 : 0;
+        const uint64_t accounted = m_received + held - m_baseFrames + m_gapSinceBase;
+        if (captured <= accounted || captured - accounted < m_format.rate * kGapNoiseUs / 1000000)
+            return;
+        const uint64_t lost = captured - accounted;
+        m_gapAt = m_gapFrames > 0 ? std::min(m_gapAt, m_received + held) : m_received + held;
+        m_gapFrames += lost;
+        m_gapSinceBase += lost;
+    }
+
+    // Silence for a gap that is due: before the frame the server's held sound ends at.
+    void FlushGap() {
+        if (m_gapFrames == 0 || m_closed)
+            return;
+        m_client->Gap(m_gapFrames);
+        m_gapFrames = 0;
     }
 
     void Take(const void* data, size_t n) {
         uint64_t frames = n / m_frameBytes;
         if (m_closed)
             return;
+        m_received += frames;
         if (m_limit != kNoLimit)
             frames = std::min<uint64_t>(frames, m_limit > m_delivered ? m_limit - m_delivered : 0);
+        if (frames == 0)
+            return;
+        const uint64_t first = m_received - n / m_frameBytes;
+        if (m_gapFrames > 0 && m_gapAt <= first + frames) {
+            const uint64_t before = m_gapAt > first ? m_gapAt - first : 0;
+            Deliver(data, before);
+            FlushGap();
+            Deliver(data ? static_cast<const uint8_t*>(data) + before * m_frameBytes : nullptr, frames - before);
+        } else {
+            Deliver(data, frames);
+        }
+    }
+
+    void Deliver(const void* data, uint64_t frames) {
         if (frames == 0)
             return;
         if (data) {
@@ -383,6 +461,16 @@ private:
     bool m_failed = false;
     bool m_corked = true;
     uint64_t m_delivered = 0;  // capture: frames handed to the client
+    uint64_t m_received = 0;   // capture: frames the server sent (holes included)
+    // Capture: where the sound last flowed (the server held nothing for us then), and the checks
+    // still due after a stall.
+    bool m_haveBase = false;
+    pa_usec_t m_baseUs = 0;
+    uint64_t m_baseFrames = 0;
+    int m_checksLeft = 0;
+    uint64_t m_gapSinceBase = 0;  // silence already counted for the current stall
+    uint64_t m_gapAt = 0;         // in received frames: where the pending silence goes
+    uint64_t m_gapFrames = 0;
     uint64_t m_limit = kNoLimit;
     uint64_t m_written = 0;  // playback: frames handed to the server
     bool m_draining = false;

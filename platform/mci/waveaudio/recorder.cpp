@@ -1,9 +1,11 @@
 // Recording through a lock-free ring into a take file in the state folder.
 #include "platform/mci/waveaudio/recorder.h"
 
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
@@ -14,13 +16,20 @@
 #include "platform/mci/waveaudio/take_store.h"
 
 namespace {
-// Seconds of audio the ring holds: the writer may stall this long before frames are dropped.
-constexpr size_t kRingSeconds = 4;
+// Seconds of audio the ring holds: the writer may stall this long before frames are dropped, and
+// (less the spare below) what the server keeps for us while we are stopped or starved: a stall of
+// some seconds, common on a busy desktop, loses nothing. About 2 MiB at 44.1 kHz stereo.
+constexpr size_t kRingSeconds = 10;
 // How long the writer sleeps when the ring is nearly empty: few wakeups, far below the ring's span.
 constexpr auto kWriterNap = std::chrono::milliseconds(1000);
 // How often the header and the data are made durable, bounding what a crash or a power cut loses
 // (with the nap, at most two seconds).
 constexpr auto kHeaderEvery = std::chrono::seconds(1);
+// The level is the peak of blocks this long: a meter's usual window.
+constexpr uint32_t kLevelBlocksPerSecond = 10;
+// What the sound server may hold while we do not read: the ring must take it in one burst, with
+// room for what arrives while the writer naps.
+constexpr size_t kRingSpareSeconds = 2;
 
 }  // namespace
 
@@ -52,6 +61,8 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     stream.sample = format.bits == 8 ? StreamSample::U8 : StreamSample::S16;
     stream.channels = format.channels;
     stream.rate = format.rate;
+    stream.holdBytes = r->m_ring.Capacity() - size_t{format.avgBytes} * kRingSpareSeconds;
+    r->m_levelBlock = std::max<uint64_t>(1, format.rate / kLevelBlocksPerSecond);
     if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Capture, stream, r.get(), &r->m_stream))
         return r->Abandon(err);
     try {
@@ -85,11 +96,101 @@ Recorder::~Recorder() {
 void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
     const size_t frameBytes = m_format.blockAlign;
     const size_t offered = bytes / frameBytes;
+    Measure(data, offered);
     const size_t fits = std::min(offered, m_ring.Writable() / frameBytes);
     m_ring.Write(data, fits * frameBytes);
+    m_ringIn += fits * frameBytes;
     m_captured.fetch_add(fits, std::memory_order_relaxed);
     if (fits < offered)
         m_dropped.fetch_add(offered - fits, std::memory_order_relaxed);
+}
+
+void Recorder::Measure(const uint8_t* data, size_t frames) noexcept {
+    const size_t samplesPerFrame = m_format.channels;
+    const bool eightBit = m_format.bits == 8;
+    while (frames > 0) {
+        const size_t k = static_cast<size_t>(std::min<uint64_t>(frames, m_levelBlock - m_blockFrames));
+        const size_t samples = k * samplesPerFrame;
+        // The extremes only, around the silence level: a loop the compiler turns into vector code.
+        int lo = 0, hi = 0;
+        bool clipped = false;
+        if (eightBit) {
+            uint8_t mn = 128, mx = 128;
+            for (size_t i = 0; i < samples; ++i) {
+                mn = std::min(mn, data[i]);
+                mx = std::max(mx, data[i]);
+            }
+            lo = (mn - 128) * 256;
+            hi = (mx - 128) * 256;
+            clipped = mn == 0 || mx == 255;
+        } else {
+            int16_t mn = 0, mx = 0;
+            for (size_t i = 0; i < samples; ++i) {
+                int16_t v;
+                if constexpr (std::endian::native == std::endian::little)
+                    std::memcpy(&v, data + 2 * i, sizeof v);
+                else
+                    v = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8);
+                mn = std::min(mn, v);
+                mx = std::max(mx, v);
+            }
+            lo = mn;
+            hi = mx;
+            clipped = mn == -32768 || mx == 32767;
+        }
+        data += samples * (eightBit ? 1 : 2);
+        frames -= k;
+        const uint32_t peak = std::max<uint32_t>(m_blockPeak, static_cast<uint32_t>(std::max(-lo, hi)));
+        m_blockPeak = peak;
+        m_blockFrames += k;
+        if (clipped)
+            m_clipped.store(true, std::memory_order_relaxed);
+        if (peak > m_takePeak.load(std::memory_order_relaxed))
+            m_takePeak.store(peak, std::memory_order_relaxed);
+        if (m_blockFrames == m_levelBlock) {
+            m_level.store(peak, std::memory_order_relaxed);
+            m_blockPeak = 0;
+            m_blockFrames = 0;
+        }
+    }
+}
+
+void Recorder::Gap(uint64_t frames) noexcept {
+    m_missed.fetch_add(frames, std::memory_order_relaxed);
+    const size_t head = m_gapHead.load(std::memory_order_relaxed);
+    if (head - m_gapTail.load(std::memory_order_acquire) >= kGapMarks)
+        return;  // FIXME: 64 gaps waiting for the writer at once: this one is counted but not kept as silence
+    m_gaps[head % kGapMarks] = GapMark{m_ringIn, frames};
+    m_gapHead.store(head + 1, std::memory_order_release);
+    m_captured.fetch_add(frames, std::memory_order_relaxed);
+}
+
+bool Recorder::WriteGaps(uint64_t at, bool all, bool* failed) {
+    static uint8_t zeros[4096];
+    static uint8_t middles[4096];
+    if (middles[0] == 0)
+        std::memset(middles, 0x80, sizeof middles);
+    const uint8_t* silence = m_format.bits == 8 ? middles : zeros;
+    bool wrote = false;
+    for (size_t tail = m_gapTail.load(std::memory_order_relaxed); tail != m_gapHead.load(std::memory_order_acquire);
+         ++tail) {
+        const GapMark mark = m_gaps[tail % kGapMarks];
+        if (!all && mark.at > at)
+            break;
+        for (uint64_t left = mark.frames * m_format.blockAlign; left > 0 && !*failed;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof zeros - sizeof zeros % m_format.blockAlign));
+            const size_t written = WriteUpTo(m_fd, silence, n);
+            m_writtenBytes += written;
+            left -= written;
+            if (written < n) {
+                *failed = true;
+                notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
+            }
+        }
+        m_gapTail.store(tail + 1, std::memory_order_release);
+        wrote = true;
+    }
+    return wrote;
 }
 
 void Recorder::Failed() noexcept {
@@ -116,10 +217,15 @@ void Recorder::WriterLoop() {
         size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
         const bool busy = budget > m_ring.Capacity() / 4;
         while (budget > 0) {
+            WriteGaps(m_ringOut, false, &failed);  // a gap's silence goes before the sound after it
             size_t n = 0;
             const uint8_t* p = m_ring.Peek(&n);
             n = std::min(n, budget);
+            const size_t tail = m_gapTail.load(std::memory_order_relaxed);
+            if (tail != m_gapHead.load(std::memory_order_acquire))
+                n = static_cast<size_t>(std::min<uint64_t>(n, m_gaps[tail % kGapMarks].at - m_ringOut));
             budget -= n;
+            m_ringOut += n;
             if (!failed) {
                 const size_t written = WriteUpTo(m_fd, p, n);
                 m_writtenBytes += written;
@@ -135,6 +241,8 @@ void Recorder::WriterLoop() {
             }
             m_ring.Consume(n);
         }
+        if (stopping || !s_holdWriters.load())
+            WriteGaps(m_ringOut, stopping, &failed);
         const auto now = std::chrono::steady_clock::now();
         if (!failed && now - lastHeader >= kHeaderEvery) {
             if (UpdateHeader())

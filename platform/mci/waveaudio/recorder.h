@@ -1,6 +1,7 @@
 #pragma once
 // Capture: the sound stream's callback fills a ring, a writer thread appends the ring to a temporary
 // WAV file whose header it keeps valid, so even a killed process leaves a readable recording.
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -26,7 +27,18 @@ public:
     // Why the recording ended by itself: MCIERR_DISK_FULL, MCIERR_CANNOT_WRITE_FILE for another
     // write error, MCIERR_DEVICE_FAILED for a lost stream; 0 while nothing went wrong.
     MCIERROR Failure() const { return m_failure.load(); }
-    void Pause(bool paused) { m_stream->Pause(paused); }
+    // Frames the sound server dropped because they were not read in time, kept as silence.
+    uint64_t MissedFrames() const { return m_missed.load(std::memory_order_relaxed); }
+    // The input's peak over the last level block (about 100 ms), 0..kFullScale; 0 while paused.
+    uint32_t Level() const { return m_paused.load(std::memory_order_relaxed) ? 0 : m_level.load(std::memory_order_relaxed); }
+    // The whole take's peak, 0..kFullScale, and whether any sample reached full scale.
+    uint32_t TakePeak() const { return m_takePeak.load(std::memory_order_relaxed); }
+    bool Clipped() const { return m_clipped.load(std::memory_order_relaxed); }
+    static constexpr uint32_t kFullScale = 32768;
+    void Pause(bool paused) {
+        m_paused.store(paused, std::memory_order_relaxed);
+        m_stream->Pause(paused);
+    }
     // Where a failure of the writer (a full disk) or of the stream is reported; may change while recording.
     void SetReportToken(uint64_t token) { m_token.store(token); }
     // Stops capture, writes what is left and the final header, and hands the file over as content.
@@ -37,6 +49,10 @@ public:
 private:
     Recorder(const WaveFormat& format, size_t ringBytes);
     void Captured(const uint8_t* data, size_t bytes) noexcept override;
+    void Gap(uint64_t frames) noexcept override;
+    void Measure(const uint8_t* data, size_t frames) noexcept;
+    // Writer side: the silence of every gap that is due at ring position `at` (all, when stopping).
+    bool WriteGaps(uint64_t at, bool all, bool* failed);
     void Failed() noexcept override;
     void WriterLoop();
     void StopThreads();
@@ -57,6 +73,27 @@ private:
     std::unique_ptr<AudioStream> m_stream;
     std::atomic<uint64_t> m_captured{0};
     std::atomic<uint64_t> m_dropped{0};
+    std::atomic<uint64_t> m_missed{0};
+    // The level: written by the capture callback only, read by anyone.
+    std::atomic<uint32_t> m_level{0};
+    std::atomic<uint32_t> m_takePeak{0};
+    std::atomic<bool> m_clipped{false};
+    std::atomic<bool> m_paused{false};
+    uint32_t m_blockPeak = 0;      // capture callback only
+    uint64_t m_blockFrames = 0;    // capture callback only
+    uint64_t m_levelBlock = 1;     // frames in a level block
+    // Gaps the server left, by the ring position they come before: the callback adds, the writer
+    // takes. Their silence is written by the writer, so a long gap needs no room in the ring.
+    struct GapMark {
+        uint64_t at = 0;  // bytes ever written to the ring before the gap
+        uint64_t frames = 0;
+    };
+    static constexpr size_t kGapMarks = 64;
+    std::array<GapMark, kGapMarks> m_gaps{};
+    std::atomic<size_t> m_gapHead{0};  // marks ever added
+    std::atomic<size_t> m_gapTail{0};  // marks ever written
+    uint64_t m_ringIn = 0;   // capture callback only: bytes ever written to the ring
+    uint64_t m_ringOut = 0;  // writer only: bytes ever taken from the ring
     std::atomic<uint64_t> m_token{0};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_streamFailed{false};

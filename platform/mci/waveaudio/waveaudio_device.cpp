@@ -72,6 +72,9 @@ private:
         if (m_recorder) {
             m_lostFrames = m_recorder->DroppedFrames();
             m_failure = m_recorder->Failure();
+            m_missedFrames = m_recorder->MissedFrames();
+            m_takePeak = m_recorder->TakePeak();
+            m_clipped = m_recorder->Clipped();
             m_content = m_recorder->Finish();
             m_position = m_content->frames;
             m_recorder.reset();
@@ -187,6 +190,15 @@ private:
         case MCI_WAVE_STATUS_LOSTTIME:
             parms->dwReturn = FramesToMs(m_recorder ? m_recorder->DroppedFrames() : m_lostFrames, f.rate);
             return 0;
+        case MCI_WAVE_STATUS_MISSEDTIME:
+            parms->dwReturn = FramesToMs(m_recorder ? m_recorder->MissedFrames() : m_missedFrames, f.rate);
+            return 0;
+        case MCI_WAVE_STATUS_LEVEL: parms->dwReturn = m_recorder ? m_recorder->Level() : 0; return 0;
+        case MCI_WAVE_STATUS_TAKEPEAK: parms->dwReturn = m_recorder ? m_recorder->TakePeak() : m_takePeak; return 0;
+        case MCI_WAVE_STATUS_SILENT:
+            parms->dwReturn = (m_recorder ? m_recorder->TakePeak() : m_takePeak) < MCI_LEVEL_SILENT_BELOW ? 1 : 0;
+            return 0;
+        case MCI_WAVE_STATUS_CLIPPED: parms->dwReturn = (m_recorder ? m_recorder->Clipped() : m_clipped) ? 1 : 0; return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
     }
@@ -275,6 +287,9 @@ private:
     uint64_t m_position = 0;  // frames, while nothing runs
     uint64_t m_lostFrames = 0;  // what the last recording dropped when the disk fell behind
     MCIERROR m_failure = 0;  // why the last recording ended by itself, 0 if it did not
+    uint64_t m_missedFrames = 0;  // what the server dropped when the last recording was not read in time
+    uint32_t m_takePeak = 0;  // the last recording's peak and whether it clipped
+    bool m_clipped = false;
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
     uint64_t m_token = 0;  // the running command's pending report, 0 for none

@@ -1,0 +1,163 @@
+// A recording that is not read in time: a child process records from a private sound server and
+// is stopped (SIGSTOP) for seconds, as a debugger, a suspended terminal or a swamped machine would.
+// The server holds what it can and drops the rest; the device must say how much it dropped, by
+// the server's clock, keep it as silence (not blame the disk), and keep the later sound at its time.
+// The truth comes from the input: a linear sweep, whose frequency tells the time it was played.
+#include <cmath>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "tests/mci/sound_server.h"
+#include "tests/mci/wave_fixture.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr double kSweepStartHz = 200;
+constexpr double kSweepHzPerSecond = 50;
+
+// The child side: this program, started with MIRAVELL_STALL_CHILD naming a folder, records
+// before any test starts, until a file "stop" appears there; then it writes what the device
+// tells into "result" and saves the take as "take.wav".
+const int g_stallChild = [] {
+    const char* dir = std::getenv("MIRAVELL_STALL_CHILD");
+    if (dir == nullptr)
+        return 0;
+    const std::string folder = dir;
+    MCI_OPEN_PARMSA open;
+    open.lpstrDeviceType = "waveaudio";
+    open.lpstrElementName = "";
+    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)))
+        _exit(2);
+    const MCIDEVICEID id = open.wDeviceID;
+    if (SetFormat(id, 2, kRate, 16) != 0)
+        _exit(3);
+    MCI_RECORD_PARMS record;
+    if (mciSendCommandA(id, MCI_RECORD, 0, reinterpret_cast<DWORD_PTR>(&record)) != 0)
+        _exit(4);
+    std::ofstream(folder + "/recording") << "1";
+    for (int i = 0; i < 6000 && !std::filesystem::exists(folder + "/stop"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (Generic(id, MCI_STOP) != 0)
+        _exit(5);
+    std::ofstream(folder + "/result") << StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME) << " "
+                                      << StatusOr(id, MCI_WAVE_STATUS_LOSTTIME) << " " << StatusOr(id, MCI_STATUS_LENGTH);
+    _exit(SaveAs(id, folder + "/take.wav") == 0 ? 0 : 6);
+}();
+
+// 16-bit stereo frames of a sweep that rises linearly from kSweepStartHz.
+std::vector<uint8_t> RawSweep(int seconds) {
+    std::vector<uint8_t> raw;
+    for (int i = 0; i < kRate * seconds; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double phase = 2 * M_PI * (kSweepStartHz * t + kSweepHzPerSecond * t * t / 2);
+        const auto s = static_cast<int16_t>(std::lround(12000 * std::sin(phase)));
+        for (int c = 0; c < 2; ++c) {
+            raw.push_back(static_cast<uint8_t>(s & 0xFF));
+            raw.push_back(static_cast<uint8_t>((s >> 8) & 0xFF));
+        }
+    }
+    return raw;
+}
+
+// When (in the sweep's own time) the sound around frame `at` was played: its frequency, from the
+// rising zero crossings of 200 ms of it, tells.
+double SweepTimeAt(const std::vector<double>& x, size_t at) {
+    const size_t len = kRate / 5;
+    std::vector<double> crossings;
+    for (size_t i = at + 1; i < at + len && i < x.size(); ++i)
+        if (x[i - 1] < 0 && x[i] >= 0)
+            crossings.push_back(static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
+    if (crossings.size() < 3)
+        return NAN;
+    const double hz = (crossings.size() - 1) * kRate / (crossings.back() - crossings.front());
+    return (hz - kSweepStartHz) / kSweepHzPerSecond;
+}
+
+class Stall : public WaveAudioTest, public testing::WithParamInterface<SoundServer::Kind> {};
+
+TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
+    std::string why;
+    auto server = SoundServer::Start(GetParam(), m_scratch.Path("server"), &why);
+    if (!server)
+        GTEST_SKIP() << why;
+    const std::string sweep = m_scratch.Path("sweep.raw");
+    WriteAllBytes(sweep, RawSweep(20));
+    ASSERT_GT(server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", "--format=s16le", "--rate=44100",
+                             "--channels=2", sweep}),
+              0);
+    std::this_thread::sleep_for(2300ms);  // past the null sink's first burst: the input is paced now
+
+    const std::string folder = m_scratch.Path("child");
+    std::filesystem::create_directories(folder);
+    setenv("MIRAVELL_STALL_CHILD", folder.c_str(), 1);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, nullptr, nullptr, argv, environ);
+    unsetenv("MIRAVELL_STALL_CHILD");
+    ASSERT_EQ(spawned, 0);
+    for (int i = 0; i < 500 && !std::filesystem::exists(folder + "/recording"); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(std::filesystem::exists(folder + "/recording")) << "the child never started recording";
+    std::this_thread::sleep_for(2000ms);
+    kill(child, SIGSTOP);
+    std::this_thread::sleep_for(14000ms);  // longer than the server holds for us (about 10 s)
+    kill(child, SIGCONT);
+    std::this_thread::sleep_for(2500ms);
+    std::ofstream(folder + "/stop") << "1";
+    int status = 0;
+    for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+
+    DWORD missed = 0, lost = 0, length = 0;
+    std::ifstream(folder + "/result") >> missed >> lost >> length;
+    EXPECT_EQ(lost, 0u) << "the disk kept up: nothing may be blamed on it";
+
+    SF_INFO info{};
+    SNDFILE* sf = sf_open((folder + "/take.wav").c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr);
+    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
+    sf_readf_double(sf, all.data(), info.frames);
+    sf_close(sf);
+    std::vector<double> left;
+    for (size_t i = 0; i < all.size(); i += 2)
+        left.push_back(all[i]);
+    ASSERT_GT(left.size(), static_cast<size_t>(kRate) * 5);
+
+    // The silence kept for the gap: the longest run of digital zeros (the sweep has none).
+    size_t run = 0, longest = 0;
+    for (double v : left) {
+        run = v == 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    const double silenceMs = 1000.0 * longest / kRate;
+    EXPECT_NEAR(silenceMs, missed, 5.0) << "what was told missing is in the take as silence";
+
+    // Between a point early in the take and one late in it, the sweep's time ran on further than
+    // the take's sound did: that difference is what was really dropped.
+    const size_t early = kRate / 2, late = left.size() - kRate / 2;
+    const double played = SweepTimeAt(left, late) - SweepTimeAt(left, early);
+    const double kept = static_cast<double>(late - early - longest) / kRate;
+    const double droppedMs = 1000 * (played - kept);
+    EXPECT_GT(droppedMs, 1000) << "the stop was longer than the server holds: sound was dropped";
+    EXPECT_NEAR(static_cast<double>(missed), droppedMs, 50.0) << "told against the sweep's own clock";
+    // So the sound after the gap is where it was played: the late point's place in the take.
+    EXPECT_NEAR(1000.0 * (late - early) / kRate, 1000 * played, 50.0 + 5.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, Stall, testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),
+                         [](const testing::TestParamInfo<SoundServer::Kind>& i) {
+                             return std::string(i.param == SoundServer::Kind::PulseAudio ? "PulseAudio" : "PipeWire");
+                         });
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The input level in the status bar's part 1 while recording, drawn by the window on the part's
+// owner-draw request; and what Stop tells about the take: sound missing (and why), a silent take.
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QWidget>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/mci/scripted_device.h"
+#include "tests/support/fake_desktop.h"
+#include "tests/support/scoped_env.h"
+#include "tests/ui/recorder_harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kSilentText =
+    "The recording is silent: nothing louder than -60 dB reached the input.\n"
+    "Check that the right input is chosen and not muted (Settings > Audio Properties).";
+constexpr const char* kRecorded = "   Sound was recorded, use Save to save in file";
+
+std::string StatusText(HWND bar, int part) {
+    char text[256] = {};
+    SendMessageA(bar, SB_GETTEXT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// What Stop tells, by what the device says of the take it ended. The device's own report of the
+// same stop (MM_MCINOTIFY, aborted) runs Stop again: nothing may be told twice.
+TEST(StopReport, NamesTheCauseOfMissingSoundAndASilentTakeOnce) {
+    struct Case {
+        DWORD missed, lost, silent;
+        std::vector<std::string> texts;  // warnings first, then the information box
+    };
+    const std::string missed1500 =
+        "Miravell did not take in the sound in time (it was paused or the machine was too busy): 1500 ms of sound are "
+        "missing, kept as silence so later sound stays at its time.";
+    const std::string lost700 = "The disk could not keep up with the recording: 700 ms of sound are missing from it.";
+    for (const Case& c : {Case{0, 0, 0, {}}, Case{1500, 0, 0, {missed1500}}, Case{0, 700, 0, {lost700}},
+                          Case{1500, 700, 0, {missed1500 + "\n" + lost700}}, Case{0, 0, 1, {kSilentText}},
+                          Case{1500, 0, 1, {missed1500, kSilentText}}}) {
+        SCOPED_TRACE(testing::Message() << c.missed << " " << c.lost << " " << c.silent);
+        ScriptedDevices script;
+        MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+        FakeDesktop desktop;
+        TestRecorderDlg dlg;
+        RunRecorder(dlg, [&] {
+            HWND h = dlg.m_hWnd;
+            script.status[MCI_WAVE_STATUS_MISSEDTIME] = c.missed;
+            script.status[MCI_WAVE_STATUS_LOSTTIME] = c.lost;
+            script.status[MCI_WAVE_STATUS_SILENT] = c.silent;
+            script.status[MCI_STATUS_LENGTH] = 9000;
+            Command(h, ID_RECORD);
+            Command(h, ID_STOP);
+            SendMessageA(h, MM_MCINOTIFY, MCI_NOTIFY_ABORTED, 1);
+            Command(h, ID_STOP);
+            ASSERT_EQ(c.texts.size(), desktop.boxes.size());
+            for (size_t i = 0; i < c.texts.size(); ++i) {
+                EXPECT_EQ(c.texts[i], desktop.boxes[i].text);
+                EXPECT_EQ("Miravell", desktop.boxes[i].caption.value_or("(none)"));
+                const bool silentBox = c.texts[i] == kSilentText;
+                EXPECT_EQ(silentBox ? MB_ICONINFORMATION : MB_ICONWARNING, desktop.boxes[i].type);
+                if (silentBox)
+                    EXPECT_EQ(h, desktop.boxes[i].owner) << "the silent take's box belongs to the window";
+            }
+            EXPECT_EQ(kRecorded, StatusText(GetDlgItem(h, IDC_STATUSBAR), 0)) << "the status texts stay as they are";
+        });
+    }
+}
+
+enum class Input { Silence, ToneMinus20, FullScaleSquare };
+
+// Ten seconds of 44.1 kHz stereo 16-bit input, the window's default format.
+void WriteInput(const fs::path& path, Input input) {
+    std::ofstream file(path, std::ios::binary);
+    for (int i = 0; i < 44100 * 10; ++i) {
+        double v = 0;
+        if (input == Input::ToneMinus20)
+            v = 0.1 * std::sin(2 * M_PI * 1000.0 * i / 44100);
+        else if (input == Input::FullScaleSquare)
+            v = (i / 50) % 2 ? 1.0 : -1.0;
+        const auto s = static_cast<int16_t>(std::clamp<long>(std::lround(v * 32768), -32768, 32767));
+        file.write(reinterpret_cast<const char*>(&s), sizeof s);
+        file.write(reinterpret_cast<const char*>(&s), sizeof s);
+    }
+}
+
+// Part 1 as the status bar paints it now: the bar's extent as a share of the scale, whether the
+// clip mark is lit.
+struct DrawnLevel {
+    double barShare = -1;
+    bool clipLit = false;
+    bool holdMark = false;
+};
+
+DrawnLevel ReadPart1(HWND bar) {
+    QWidget* widget = WidgetOf(bar);
+    auto parts = widget->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    if (parts.size() < 2)
+        return {};
+    QLabel* part = parts[1];
+    const QImage image = widget->grab().toImage();
+    const QRect inside = part->contentsRect().translated(part->pos());
+    const int y = inside.top() + inside.height() / 2;
+    const int scaleWidth = inside.width() - 8;  // the clip mark and its gap sit at the right
+    int filled = 0;
+    DrawnLevel drawn;
+    for (int x = inside.left(); x < inside.left() + scaleWidth; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c == QColor(0, 184, 72))
+            ++filled;
+        drawn.holdMark |= c == QColor(236, 236, 236);
+    }
+    drawn.barShare = static_cast<double>(filled) / scaleWidth;
+    drawn.clipLit = image.pixelColor(inside.right() - 1, y) == QColor(228, 0, 0);
+    return drawn;
+}
+
+struct MeterCase {
+    const char* name;
+    Input input;
+    double barShare;  // (-20 + 60) / 60 for the tone
+    bool clipped;
+    bool silentBox;
+};
+
+class Meter : public testing::TestWithParam<MeterCase> {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("miravell-meter-" + std::to_string(getpid()));
+    ScopedEnv env;
+    void SetUp() override {
+        fs::create_directories(dir / "state");
+        env.Set("SDL_AUDIODRIVER", std::string("disk"));
+        env.Set("SDL_DISKAUDIOFILEIN", (dir / "in.raw").string());
+        env.Set("SDL_DISKAUDIOFILE", (dir / "out.raw").string());
+        env.Set("SDL_DISKAUDIODELAY", std::nullopt);  // real time: the meter follows the sound as it comes
+        env.Set("XDG_STATE_HOME", (dir / "state").string());
+        env.Set("TMPDIR", dir.string());
+    }
+    void TearDown() override { fs::remove_all(dir); }
+};
+
+// Records the input through the real device: part 1 is owner-drawn while recording with the
+// bar where the input's level puts it, its ticks stop while the window is minimised, and Stop
+// leaves the part empty, with the silent take's box shown once.
+TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
+    const MeterCase c = GetParam();
+    WriteInput(dir / "in.raw", c.input);
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    RunRecorder(dlg, [&] {
+        HWND h = dlg.m_hWnd;
+        HWND bar = GetDlgItem(h, IDC_STATUSBAR);
+        EXPECT_EQ(0, LOWORD(SendMessageA(bar, SB_GETTEXTLENGTH, 1, 0)) + HIWORD(SendMessageA(bar, SB_GETTEXTLENGTH, 1, 0)))
+            << "part 1 is empty before recording";
+        Command(h, ID_RECORD);
+        ASSERT_EQ(1, dlg.m_wave.m_bRecording);
+        EXPECT_EQ(100, TimerPeriod(h, 2)) << "the level has its own ten ticks a second";
+        EXPECT_EQ(1000, TimerPeriod(h, 1)) << "the recording tick is unchanged";
+        PumpFor(700ms);
+        EXPECT_EQ(SBT_OWNERDRAW, static_cast<WPARAM>(HIWORD(SendMessageA(bar, SB_GETTEXTLENGTH, 1, 0))));
+        const DrawnLevel drawn = ReadPart1(bar);
+        EXPECT_NEAR(drawn.barShare, c.barShare, 0.02);
+        EXPECT_EQ(c.clipped, drawn.clipLit);
+        EXPECT_EQ(c.barShare > 0, drawn.holdMark);
+        QLabel* part = WidgetOf(bar)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[1];
+        EXPECT_EQ("Input level", part->accessibleName().toStdString());
+        const char* value = c.input == Input::Silence ? "below -60 dB" : c.clipped ? "0 dB, clipped" : "-20 dB";
+        EXPECT_EQ(value, part->accessibleDescription().toStdString());
+
+        // Minimised, nobody sees the meter: its ticks stop, and come back with the window.
+        QWidget* top = WidgetOf(h)->window();
+        top->showMinimized();
+        PumpFor(300ms);
+        EXPECT_EQ(-1, TimerPeriod(h, 2)) << "no level ticks while minimised";
+        top->showNormal();
+        EXPECT_TRUE(PumpUntil([&] { return TimerPeriod(h, 2) == 100; }, 3s)) << "the ticks come back with the window";
+
+        Command(h, ID_STOP);
+        PumpFor(300ms);  // the device's own report of the stop arrives and runs Stop again
+        EXPECT_EQ(-1, TimerPeriod(h, 2));
+        EXPECT_EQ(0, SendMessageA(bar, SB_GETTEXTLENGTH, 1, 0)) << "part 1 is empty once stopped";
+        EXPECT_EQ(kRecorded, StatusText(bar, 0));
+        if (c.silentBox) {
+            ASSERT_EQ(1u, desktop.boxes.size());
+            EXPECT_EQ(kSilentText, desktop.boxes[0].text);
+            EXPECT_EQ(h, desktop.boxes[0].owner);
+        } else {
+            EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxes[0].text;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Meter,
+                         testing::Values(MeterCase{"Silence", Input::Silence, 0.0, false, true},
+                                         MeterCase{"ToneAtMinus20dB", Input::ToneMinus20, 40.0 / 60, false, false},
+                                         MeterCase{"FullScaleSquare", Input::FullScaleSquare, 1.0, true, false}),
+                         [](const testing::TestParamInfo<MeterCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
