@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/riff.h"
-#include "platform/mci/waveaudio/wave_file.h"
+#include "platform/mci/waveaudio/file_io.h"
 
 namespace take_store {
 namespace {
