@@ -106,6 +106,27 @@ bool KeepOwnerAndMode(int fd, const struct stat* old) {
         (void)!fchown(fd, static_cast<uid_t>(-1), old->st_gid);  // a user may still keep a group of theirs
     return fchmod(fd, old->st_mode & 07777) == 0;
 }
+
+// Writes the content under a fresh header into the save's temporary file and makes it durable.
+MCIERROR FillTemp(const Content& content, const struct stat* old, int fd) {
+    if (!KeepOwnerAndMode(fd, old))
+        return WriteErrorOf(errno);
+    const uint64_t dataBytes = content.frames * content.format.blockAlign;
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
+    if (!WriteAll(fd, header.data(), header.size()))
+        return WriteErrorOf(errno);
+    if (dataBytes > 0 && !CopyBytes(content.fd, content.dataOffset, fd, dataBytes)) {
+        // EIO is a read failure of the content, not of the target.
+        const int err = errno;
+        return err == EIO ? MCIERR_FILE_READ : WriteErrorOf(err);
+    }
+    const uint8_t pad = 0;
+    if ((dataBytes & 1) && !WriteAll(fd, &pad, 1))
+        return WriteErrorOf(errno);
+    if (fsync(fd) != 0)
+        return WriteErrorOf(errno);
+    return 0;
+}
 }  // namespace
 
 Content::~Content() {
@@ -190,28 +211,14 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
     if (int err = save_temp::Begin(dir, &temp))
         return WriteErrorOf(err);
 
-    const uint64_t dataBytes = content.frames * content.format.blockAlign;
-    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
-    const uint8_t pad = 0;
-    bool ok = KeepOwnerAndMode(temp.fd, exists ? &st : nullptr) && WriteAll(temp.fd, header.data(), header.size());
-    int err = errno;
-    if (ok && dataBytes > 0) {
-        ok = CopyBytes(content.fd, content.dataOffset, temp.fd, dataBytes);
-        err = errno;
-        if (!ok && err == EIO)
-            err = -1;  // a read failure of the content, not of the target
-    }
-    if (ok && (dataBytes & 1))
-        ok = WriteAll(temp.fd, &pad, 1), err = errno;
-    if (ok)
-        ok = fsync(temp.fd) == 0, err = errno;
-    if (ok) {
-        err = save_temp::Commit(&temp, target);
-        ok = err == 0;
+    MCIERROR err = FillTemp(content, exists ? &st : nullptr, temp.fd);
+    if (err == 0) {
+        if (const int failed = save_temp::Commit(&temp, target); failed != 0)
+            err = WriteErrorOf(failed);
     }
     save_temp::End(&temp);
-    if (!ok)
-        return err == -1 ? MCIERR_FILE_READ : WriteErrorOf(err);
+    if (err != 0)
+        return err;
     // The new name must survive a crash too.
     if (int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
         fsync(dirFd);
