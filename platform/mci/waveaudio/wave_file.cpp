@@ -55,8 +55,6 @@ MCIERROR ProbeFormat(int fd, SF_INFO* info) {
     return 0;
 }
 
-WORD Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<WORD>(b[at] | b[at + 1] << 8); }
-
 // The process's umask, read without changing it (another thread may be creating files).
 mode_t CurrentUmask() {
     mode_t mask = 022;
@@ -155,12 +153,11 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     WaveFormat& f = content->format;
     if (!KindOf(info.format & SF_FORMAT_SUBMASK, &f.kind))
         return MCIERR_UNSUPPORTED_FILE_FORMAT;
-    f.fmtBody = chunks.fmtBody;
-    f.tag = Le16(f.fmtBody, 0);
+    if (!ParseFmt(chunks.fmtBody, &f))
+        return MCIERR_NOT_A_WAVE_FILE;
+    // libsndfile's reading of the channels and rate stands (an extensible header says them again).
     f.channels = static_cast<WORD>(info.channels);
     f.rate = static_cast<DWORD>(info.samplerate);
-    f.blockAlign = Le16(f.fmtBody, 12);
-    f.bits = Le16(f.fmtBody, 14);
     static constexpr int kBytesOf[] = {1, 2, 3, 4, 4, 8};
     const int bytes = kBytesOf[static_cast<int>(f.kind)];
     // 1..7 bits would play as 8-bit data, 12 bits in 16 would be saved as 12 over 16-bit samples:
