@@ -16,7 +16,7 @@
 #include "platform/mci/waveaudio/save_temp.h"
 
 namespace {
-// SDL plays at most this many channels.
+// Files past what both sound paths play (SDL2, the fallback, takes at most 8 channels) are refused at open.
 constexpr int kMaxPlayChannels = 8;
 constexpr int kMaxPlayRate = 768000;
 
