@@ -12,16 +12,12 @@ CAboutDlg::CAboutDlg(CWnd* pParent) : CDialog(IDD_ABOUTBOX, pParent), m_linkProd
 
 CAboutDlg::~CAboutDlg() = default;
 
-void CAboutDlg::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
-
 BOOL CAboutDlg::OnInitDialog() {
     m_linkProduct.SubclassDlgItem(IDC_PRODUCTLINK, this);
     m_linkProduct.m_strTarget = PRODUCT_URL;
     CDialog::OnInitDialog();
     return TRUE;
 }
-
-void CAboutDlg::OnOK() { CDialog::OnOK(); }
 
 BOOL CAboutDlg::OnHelpInfo(HELPINFO*) { return FALSE; }
 

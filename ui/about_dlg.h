@@ -9,9 +9,7 @@ public:
     ~CAboutDlg() override;
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
-    void OnOK() override;
     // F1 does nothing here either.
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
 

@@ -1,6 +1,6 @@
 // The file commands: "..." opens a WAV file and shows its format and length, Save writes the
 // device's content under the name in the file-name box. Neither drops a take unasked.
-#include "platform/mci/takes.h"
+#include "audio/takes.h"
 #include "platform/winapi/shell_folders.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
@@ -64,7 +64,7 @@ void CRecorderDlg::OnBrowse() {
     }
     // The open closed what the device held, whether or not the file opened; a take left by a
     // crash that the user picked by hand is still unsaved sound.
-    m_bUnsavedTake = bOpened && mciIsTakeFile(strPath);
+    m_bUnsavedTake = bOpened && CTakes::IsTake(strPath);
     if (bOpened)
         ShowOpenedContent();
     UpdateDialogControls(this, FALSE);

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/mci/takes.h"
+#include "audio/takes.h"
 #include "ui/recorder_dlg.h"
 
 LRESULT CRecorderDlg::OnOfferTakes(WPARAM, LPARAM) {
@@ -12,7 +12,7 @@ LRESULT CRecorderDlg::OnOfferTakes(WPARAM, LPARAM) {
         return 0;
     // One question per start: two hundred takes must not mean two hundred questions before the
     // window can be used. The others wait for the next starts.
-    std::vector<OrphanTake> takes = mciFindOrphanTakes();
+    std::vector<OrphanTake> takes = CTakes::FindOrphans();
     if (takes.empty())
         return 0;
     // The newest: the take most likely to be the one the user is missing.

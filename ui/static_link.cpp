@@ -23,7 +23,6 @@ INT_PTR CLinkTarget::Launch() const {
 CStaticLink::CStaticLink(LPCTSTR lpszTarget, BOOL bAutoDelete)
     : m_strTarget(lpszTarget), m_crText(s_crUnvisited), m_bAutoDelete(bAutoDelete) {}
 
-// The underlined font goes first, then the target, then the static.
 CStaticLink::~CStaticLink() { m_fontUnderline.DeleteObject(); }
 
 void CStaticLink::PostNcDestroy() {

@@ -28,7 +28,7 @@ MciDeviceFactory MciFindDeviceType(const std::string& type);
 // open, as its caller keeps the identifier and may close it again.
 void MciDiscardDevice(MCIDEVICEID id);
 
-// The real "waveaudio" device on SDL2 and libsndfile (platform/mci/waveaudio).
+// The real "waveaudio" device on libpulse (SDL2 as the fallback) and libsndfile (platform/mci/waveaudio).
 std::unique_ptr<MciDevice> MciMakeWaveAudioDevice();
 
 // Puts a device type in place for the life of the object, then restores the previous one.

@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "audio/wave_device.h"
-#include "platform/mci/waveaudio/wave_file.h"
+#include "platform/mci/waveaudio/file_io.h"
 #include "platform/winapi/winapi.h"
 #include "tests/support/fake_desktop.h"
 

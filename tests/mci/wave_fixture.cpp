@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/mci/waveaudio/wave_format.h"
+
 ScratchDir::ScratchDir() {
     char name[] = "/tmp/miravell-mci-test-XXXXXX";
     m_dir = mkdtemp(name);
@@ -121,8 +123,9 @@ MCIERROR SetFormat(MCIDEVICEID id, WORD channels, DWORD rate, WORD bits) {
     p.nChannels = channels;
     p.nSamplesPerSec = rate;
     p.wBitsPerSample = bits;
-    p.nBlockAlign = static_cast<WORD>(channels * (bits / 8));
-    p.nAvgBytesPerSec = channels * (bits / 8) * rate;
+    const PcmSizes sizes = PcmSizesOf(channels, rate, bits);
+    p.nBlockAlign = sizes.blockAlign;
+    p.nAvgBytesPerSec = sizes.avgBytes;
     return mciSendCommandA(id, MCI_SET,
                            MCI_WAIT | MCI_WAVE_SET_FORMATTAG | MCI_WAVE_SET_CHANNELS | MCI_WAVE_SET_SAMPLESPERSEC |
                                MCI_WAVE_SET_AVGBYTESPERSEC | MCI_WAVE_SET_BLOCKALIGN | MCI_WAVE_SET_BITSPERSAMPLE,

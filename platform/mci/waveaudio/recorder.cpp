@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/notify_gate.h"
+#include "platform/mci/waveaudio/file_io.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/take_guard.h"
 #include "platform/mci/waveaudio/take_store.h"

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/mci/waveaudio/little_endian.h"
+
 namespace {
 // The 32-bit size fields say "see ds64" with this value.
 constexpr uint32_t kSizeInDs64 = 0xFFFFFFFF;
@@ -17,16 +19,6 @@ constexpr char kMarkBody[] = "miravell-take-v1";
 constexpr uint32_t kMarkBodySize = sizeof kMarkBody - 1;
 
 void Tag(std::vector<uint8_t>& v, const char* id) { v.insert(v.end(), id, id + 4); }
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    for (int i = 0; i < 4; ++i)
-        v.push_back((x >> (8 * i)) & 0xFF);
-}
-void Put64(std::vector<uint8_t>& v, uint64_t x) {
-    Put32(v, static_cast<uint32_t>(x));
-    Put32(v, static_cast<uint32_t>(x >> 32));
-}
-uint32_t Get32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t{p[3]} << 24; }
-uint64_t Get64(const uint8_t* p) { return Get32(p) | uint64_t{Get32(p + 4)} << 32; }
 
 bool ReadAt(int fd, void* buf, size_t n, uint64_t at) {
     return pread(fd, buf, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
@@ -45,29 +37,29 @@ std::vector<uint8_t> BuildWaveHeader(const std::vector<uint8_t>& fmtBody, uint64
 
     std::vector<uint8_t> h;
     Tag(h, rf64 ? "RF64" : "RIFF");
-    Put32(h, rf64 ? kSizeInDs64 : static_cast<uint32_t>(riffSize));
+    PutLe32(h, rf64 ? kSizeInDs64 : static_cast<uint32_t>(riffSize));
     Tag(h, "WAVE");
     if (rf64 || reserveDs64) {
         Tag(h, rf64 ? "ds64" : "JUNK");
-        Put32(h, kDs64Body);
-        const uint32_t blockAlign = fmtBody.size() >= 14 ? (fmtBody[12] | fmtBody[13] << 8) : 0;
-        Put64(h, rf64 ? riffSize : 0);
-        Put64(h, rf64 ? dataBytes : 0);
-        Put64(h, rf64 && blockAlign ? dataBytes / blockAlign : 0);
-        Put32(h, 0);
+        PutLe32(h, kDs64Body);
+        const uint32_t blockAlign = fmtBody.size() >= 14 ? Le16(&fmtBody[12]) : 0;
+        PutLe64(h, rf64 ? riffSize : 0);
+        PutLe64(h, rf64 ? dataBytes : 0);
+        PutLe64(h, rf64 && blockAlign ? dataBytes / blockAlign : 0);
+        PutLe32(h, 0);
     }
     Tag(h, "fmt ");
-    Put32(h, static_cast<uint32_t>(fmtBody.size()));
+    PutLe32(h, static_cast<uint32_t>(fmtBody.size()));
     h.insert(h.end(), fmtBody.begin(), fmtBody.end());
     if (fmtBody.size() & 1)
         h.push_back(0);
     if (takeMark) {
         Tag(h, kMarkId);
-        Put32(h, kMarkBodySize);
+        PutLe32(h, kMarkBodySize);
         h.insert(h.end(), kMarkBody, kMarkBody + kMarkBodySize);
     }
     Tag(h, "data");
-    Put32(h, rf64 ? kSizeInDs64 : static_cast<uint32_t>(dataBytes));
+    PutLe32(h, rf64 ? kSizeInDs64 : static_cast<uint32_t>(dataBytes));
     return h;
 }
 
@@ -85,12 +77,12 @@ bool FindWaveChunks(int fd, WaveChunks* out) {
         uint8_t chunk[8];
         if (!ReadAt(fd, chunk, sizeof chunk, at))
             return false;
-        const uint32_t size = Get32(chunk + 4);
+        const uint32_t size = Le32(chunk + 4);
         if (std::memcmp(chunk, "ds64", 4) == 0 && size >= 16) {
             uint8_t body[16];
             if (!ReadAt(fd, body, sizeof body, at + 8))
                 return false;
-            ds64Data = Get64(body + 8);
+            ds64Data = Le64(body + 8);
         } else if (std::memcmp(chunk, "fmt ", 4) == 0) {
             if (size < 16 || size > kMaxFmtBody)
                 return false;

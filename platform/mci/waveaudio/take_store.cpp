@@ -13,8 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/mci/waveaudio/file_io.h"
 #include "platform/mci/waveaudio/riff.h"
-#include "platform/mci/waveaudio/wave_file.h"
+#include "platform/mci/waveaudio/wave_format.h"
 
 namespace take_store {
 namespace {
@@ -128,10 +129,6 @@ std::time_t RecordedAt(const std::string& name, const struct stat& st) {
     return std::mktime(&when);
 }
 
-uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
-    return at + 4 <= b.size() ? uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24 : 0;
-}
-
 // The header on disk is exactly the one we would write for the size it states.
 bool HasOurLayout(int fd, const WaveChunks& chunks) {
     const std::vector<uint8_t> ours = BuildWaveHeader(chunks.fmtBody, chunks.dataBytes, true, chunks.takeMark);
@@ -177,8 +174,11 @@ Found Inspect(int fd, bool inState, Orphan* orphan) {
         return Found::NotOurs;
     if (!HasOurLayout(fd, chunks))
         return Found::NotOurs;  // marked, but not as we write: leave it as it is
-    const uint32_t blockAlign = Le32(chunks.fmtBody, 12) & 0xFFFF;
-    orphan->rate = Le32(chunks.fmtBody, 4);
+    WaveFormat format;
+    if (!ParseFmt(chunks.fmtBody, &format))
+        return Found::NotOurs;
+    const uint32_t blockAlign = format.blockAlign;
+    orphan->rate = format.rate;
     if (blockAlign == 0 || orphan->rate == 0 || static_cast<uint64_t>(st.st_size) < chunks.dataOffset)
         return Found::NotOurs;
     const uint64_t onDisk = static_cast<uint64_t>(st.st_size) - chunks.dataOffset;

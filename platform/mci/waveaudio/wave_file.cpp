@@ -11,11 +11,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/mci/waveaudio/file_io.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/save_temp.h"
 
 namespace {
-// SDL plays at most this many channels.
+// Files past what both sound paths play (SDL2, the fallback, takes at most 8 channels) are refused at open.
 constexpr int kMaxPlayChannels = 8;
 constexpr int kMaxPlayRate = 768000;
 
@@ -53,8 +54,6 @@ MCIERROR ProbeFormat(int fd, SF_INFO* info) {
         return MCIERR_UNSUPPORTED_FILE_FORMAT;
     return 0;
 }
-
-WORD Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<WORD>(b[at] | b[at + 1] << 8); }
 
 // The process's umask, read without changing it (another thread may be creating files).
 mode_t CurrentUmask() {
@@ -105,6 +104,27 @@ bool KeepOwnerAndMode(int fd, const struct stat* old) {
         (void)!fchown(fd, static_cast<uid_t>(-1), old->st_gid);  // a user may still keep a group of theirs
     return fchmod(fd, old->st_mode & 07777) == 0;
 }
+
+// Writes the content under a fresh header into the save's temporary file and makes it durable.
+MCIERROR FillTemp(const Content& content, const struct stat* old, int fd) {
+    if (!KeepOwnerAndMode(fd, old))
+        return WriteErrorOf(errno);
+    const uint64_t dataBytes = content.frames * content.format.blockAlign;
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
+    if (!WriteAll(fd, header.data(), header.size()))
+        return WriteErrorOf(errno);
+    if (dataBytes > 0 && !CopyBytes(content.fd, content.dataOffset, fd, dataBytes)) {
+        // EIO is a read failure of the content, not of the target.
+        const int err = errno;
+        return err == EIO ? MCIERR_FILE_READ : WriteErrorOf(err);
+    }
+    const uint8_t pad = 0;
+    if ((dataBytes & 1) && !WriteAll(fd, &pad, 1))
+        return WriteErrorOf(errno);
+    if (fsync(fd) != 0)
+        return WriteErrorOf(errno);
+    return 0;
+}
 }  // namespace
 
 Content::~Content() {
@@ -133,12 +153,11 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     WaveFormat& f = content->format;
     if (!KindOf(info.format & SF_FORMAT_SUBMASK, &f.kind))
         return MCIERR_UNSUPPORTED_FILE_FORMAT;
-    f.fmtBody = chunks.fmtBody;
-    f.tag = Le16(f.fmtBody, 0);
+    if (!ParseFmt(chunks.fmtBody, &f))
+        return MCIERR_NOT_A_WAVE_FILE;
+    // libsndfile's reading of the channels and rate stands (an extensible header says them again).
     f.channels = static_cast<WORD>(info.channels);
     f.rate = static_cast<DWORD>(info.samplerate);
-    f.blockAlign = Le16(f.fmtBody, 12);
-    f.bits = Le16(f.fmtBody, 14);
     static constexpr int kBytesOf[] = {1, 2, 3, 4, 4, 8};
     const int bytes = kBytesOf[static_cast<int>(f.kind)];
     // 1..7 bits would play as 8-bit data, 12 bits in 16 would be saved as 12 over 16-bit samples:
@@ -158,95 +177,6 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     content->frames = std::min({static_cast<uint64_t>(info.frames), chunks.dataBytes / f.blockAlign, inFile});
     *out = std::move(content);
     return 0;
-}
-
-size_t WriteUpTo(int fd, const void* data, size_t n) {
-    const char* p = static_cast<const char*>(data);
-    size_t written = 0;
-    while (written < n) {
-        ssize_t done = write(fd, p + written, n - written);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            if (done == 0)
-                errno = ENOSPC;
-            break;
-        }
-        written += static_cast<size_t>(done);
-    }
-    return written;
-}
-
-bool WriteAll(int fd, const void* data, size_t n) { return WriteUpTo(fd, data, n) == n; }
-
-bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at) {
-    const char* p = static_cast<const char*>(data);
-    while (n > 0) {
-        ssize_t done = pwrite(fd, p, n, static_cast<off_t>(at));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            if (done == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        p += done;
-        at += static_cast<uint64_t>(done);
-        n -= static_cast<size_t>(done);
-    }
-    return true;
-}
-
-MCIERROR WriteErrorOf(int err) {
-    // Each cause its own text: "check the folder" for a name that is too long sends the user
-    // looking in the wrong place.
-    switch (err) {
-    case ENOSPC: case EFBIG: return MCIERR_DISK_FULL;
-    case EDQUOT: return MCIERR_QUOTA_EXCEEDED;
-    case EISDIR: return MCIERR_IS_DIRECTORY;
-    case ENAMETOOLONG: return MCIERR_NAME_TOO_LONG;
-    case EACCES: case EPERM: return MCIERR_NO_PERMISSION;
-    case EROFS: return MCIERR_READ_ONLY_FILE_SYSTEM;
-    case ENOTDIR: return MCIERR_NOT_A_FOLDER;
-    case ENOENT: return MCIERR_NO_SUCH_FOLDER;
-    default: return MCIERR_CANNOT_WRITE_FILE;
-    }
-}
-
-bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
-    // Large blocks: a save runs at the speed of cp.
-    constexpr size_t kBlock = size_t{1} << 20;
-    loff_t in = static_cast<loff_t>(fromOffset);
-    bool kernelCopy = true;
-    std::unique_ptr<char[]> buffer;
-    while (bytes > 0) {
-        const size_t want = static_cast<size_t>(std::min<uint64_t>(bytes, kernelCopy ? size_t{1} << 30 : kBlock));
-        ssize_t done;
-        if (kernelCopy) {
-            done = copy_file_range(from, &in, to, nullptr, want, 0);
-            if (done < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
-                kernelCopy = false;  // another file system, or an old kernel: copy through a buffer
-                continue;
-            }
-        } else {
-            if (!buffer)
-                buffer = std::make_unique<char[]>(kBlock);
-            done = pread(from, buffer.get(), want, in);
-            if (done > 0 && !WriteAll(to, buffer.get(), static_cast<size_t>(done)))
-                return false;
-            if (done > 0)
-                in += done;
-        }
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            if (done == 0)
-                errno = EIO;  // the source is shorter than its header said
-            return false;
-        }
-        bytes -= static_cast<uint64_t>(done);
-    }
-    return true;
 }
 
 MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
@@ -278,28 +208,14 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
     if (int err = save_temp::Begin(dir, &temp))
         return WriteErrorOf(err);
 
-    const uint64_t dataBytes = content.frames * content.format.blockAlign;
-    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
-    const uint8_t pad = 0;
-    bool ok = KeepOwnerAndMode(temp.fd, exists ? &st : nullptr) && WriteAll(temp.fd, header.data(), header.size());
-    int err = errno;
-    if (ok && dataBytes > 0) {
-        ok = CopyBytes(content.fd, content.dataOffset, temp.fd, dataBytes);
-        err = errno;
-        if (!ok && err == EIO)
-            err = -1;  // a read failure of the content, not of the target
-    }
-    if (ok && (dataBytes & 1))
-        ok = WriteAll(temp.fd, &pad, 1), err = errno;
-    if (ok)
-        ok = fsync(temp.fd) == 0, err = errno;
-    if (ok) {
-        err = save_temp::Commit(&temp, target);
-        ok = err == 0;
+    MCIERROR err = FillTemp(content, exists ? &st : nullptr, temp.fd);
+    if (err == 0) {
+        if (const int failed = save_temp::Commit(&temp, target); failed != 0)
+            err = WriteErrorOf(failed);
     }
     save_temp::End(&temp);
-    if (!ok)
-        return err == -1 ? MCIERR_FILE_READ : WriteErrorOf(err);
+    if (err != 0)
+        return err;
     // The new name must survive a crash too.
     if (int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
         fsync(dirFd);

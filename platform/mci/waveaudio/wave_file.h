@@ -27,12 +27,3 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out);
 // keeping its owner and mode. A node that is not a regular file, and a file the user may not
 // write, are refused. The content may be the target itself: it reads from its own open file.
 MCIERROR SaveWaveFile(const Content& content, const std::string& name);
-
-// Shared file helpers: write everything, and map errno of a failed write to our codes.
-bool WriteAll(int fd, const void* data, size_t n);
-// Writes until done or an error; returns how much got written (errno tells why it stopped short).
-size_t WriteUpTo(int fd, const void* data, size_t n);
-bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at);
-MCIERROR WriteErrorOf(int err);
-// Copies bytes between files (in the kernel where it can); false with errno set on failure.
-bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes);

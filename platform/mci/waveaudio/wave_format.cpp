@@ -3,19 +3,12 @@
 
 #include <algorithm>
 
+#include "platform/mci/waveaudio/little_endian.h"
+
 namespace {
 // Rates outside this span are not sound a capture device delivers.
 constexpr DWORD kMinRecordRate = 1000;
 constexpr DWORD kMaxRecordRate = 192000;
-
-void Put16(std::vector<uint8_t>& v, unsigned x) {
-    v.push_back(x & 0xFF);
-    v.push_back((x >> 8) & 0xFF);
-}
-void Put32(std::vector<uint8_t>& v, uint32_t x) {
-    Put16(v, x & 0xFFFF);
-    Put16(v, x >> 16);
-}
 }  // namespace
 
 WaveFormat PcmFormat(WORD channels, DWORD rate, WORD bits) {
@@ -24,8 +17,9 @@ WaveFormat PcmFormat(WORD channels, DWORD rate, WORD bits) {
     f.channels = channels;
     f.rate = rate;
     f.bits = bits;
-    f.blockAlign = static_cast<WORD>(channels * (bits / 8));
-    f.avgBytes = f.blockAlign * rate;
+    const PcmSizes sizes = PcmSizesOf(channels, rate, bits);
+    f.blockAlign = sizes.blockAlign;
+    f.avgBytes = sizes.avgBytes;
     f.kind = bits == 8 ? SampleKind::U8 : SampleKind::S16;
     return f;
 }
@@ -35,19 +29,34 @@ bool IsRecordable(const WaveFormat& f) {
         return false;
     if (f.rate < kMinRecordRate || f.rate > kMaxRecordRate)
         return false;
-    return f.blockAlign == f.channels * (f.bits / 8) && f.avgBytes == uint64_t{f.blockAlign} * f.rate;
+    const PcmSizes sizes = PcmSizesOf(f.channels, f.rate, f.bits);
+    return f.blockAlign == sizes.blockAlign && f.avgBytes == sizes.avgBytes;
+}
+
+bool ParseFmt(const std::vector<uint8_t>& body, WaveFormat* f) {
+    constexpr size_t kPcmBody = 16;  // tag, channels, rate, average bytes, block align, bits
+    if (body.size() < kPcmBody)
+        return false;
+    f->tag = Le16(&body[0]);
+    f->channels = Le16(&body[2]);
+    f->rate = Le32(&body[4]);
+    f->avgBytes = Le32(&body[8]);
+    f->blockAlign = Le16(&body[12]);
+    f->bits = Le16(&body[14]);
+    f->fmtBody = body;
+    return true;
 }
 
 std::vector<uint8_t> FmtBodyOf(const WaveFormat& f) {
     if (f.tag != WAVE_FORMAT_PCM && !f.fmtBody.empty())
         return f.fmtBody;
     std::vector<uint8_t> body;
-    Put16(body, WAVE_FORMAT_PCM);
-    Put16(body, f.channels);
-    Put32(body, f.rate);
-    Put32(body, f.avgBytes);
-    Put16(body, f.blockAlign);
-    Put16(body, f.bits);
+    PutLe16(body, WAVE_FORMAT_PCM);
+    PutLe16(body, f.channels);
+    PutLe32(body, f.rate);
+    PutLe32(body, f.avgBytes);
+    PutLe16(body, f.blockAlign);
+    PutLe16(body, f.bits);
     return body;
 }
 

@@ -8,13 +8,32 @@
 // How one sample is coded in the data chunk.
 enum class SampleKind { U8, S16, S24, S32, F32, F64 };
 
+// The sizes PCM implies: a frame holds one sample per channel, a second holds rate frames.
+struct PcmSizes {
+    WORD blockAlign;
+    DWORD avgBytes;
+};
+constexpr PcmSizes PcmSizesOf(WORD channels, DWORD rate, WORD bits) {
+    const WORD blockAlign = static_cast<WORD>(channels * (bits / 8));
+    return {blockAlign, blockAlign * rate};
+}
+
+// The format of new, empty content: the program's own default selection.
+struct PcmChoice {
+    WORD channels;
+    DWORD rate;
+    WORD bits;
+};
+constexpr PcmChoice kDefaultFormat{2, 44100, 16};
+
+// As made, the default format.
 struct WaveFormat {
     WORD tag = WAVE_FORMAT_PCM;
-    WORD channels = 2;
-    DWORD rate = 44100;
-    WORD bits = 16;
-    WORD blockAlign = 4;
-    DWORD avgBytes = 176400;
+    WORD channels = kDefaultFormat.channels;
+    DWORD rate = kDefaultFormat.rate;
+    WORD bits = kDefaultFormat.bits;
+    WORD blockAlign = PcmSizesOf(kDefaultFormat.channels, kDefaultFormat.rate, kDefaultFormat.bits).blockAlign;
+    DWORD avgBytes = PcmSizesOf(kDefaultFormat.channels, kDefaultFormat.rate, kDefaultFormat.bits).avgBytes;
     SampleKind kind = SampleKind::S16;
     // An opened file's own fmt chunk body, written back unchanged when the format is not plain PCM.
     std::vector<uint8_t> fmtBody;
@@ -25,6 +44,9 @@ struct WaveFormat {
 };
 
 WaveFormat PcmFormat(WORD channels, DWORD rate, WORD bits);
+// Reads the fields of an fmt chunk body into f (the body kept as it is); false for one too short.
+// The sample kind is not in the body: it stays as it was.
+bool ParseFmt(const std::vector<uint8_t>& body, WaveFormat* f);
 // Formats that capture can deliver: PCM, 1 or 2 channels, 8 or 16 bits, a sane rate, consistent sizes.
 bool IsRecordable(const WaveFormat& f);
 // The fmt chunk body to write: 16 canonical bytes for PCM, the file's own body otherwise.

@@ -21,7 +21,7 @@ public:
         const char* element = (flags & MCI_OPEN_ELEMENT) ? parms.lpstrElementName : nullptr;
         if (element == nullptr || *element == '\0') {
             m_content = std::make_shared<Content>();
-            m_content->format = PcmFormat(2, 44100, 16);  // the program's own default selection
+            m_content->format = PcmFormat(kDefaultFormat.channels, kDefaultFormat.rate, kDefaultFormat.bits);
             return 0;
         }
         MCIERROR err = OpenWaveFile(element, &m_content);

@@ -1,0 +1,97 @@
+// File helpers: whole writes through short writes and EINTR, kernel copies with a buffered fallback.
+#include "platform/mci/waveaudio/file_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <fcntl.h>
+#include <unistd.h>
+
+size_t WriteUpTo(int fd, const void* data, size_t n) {
+    const char* p = static_cast<const char*>(data);
+    size_t written = 0;
+    while (written < n) {
+        ssize_t done = write(fd, p + written, n - written);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = ENOSPC;
+            break;
+        }
+        written += static_cast<size_t>(done);
+    }
+    return written;
+}
+
+bool WriteAll(int fd, const void* data, size_t n) { return WriteUpTo(fd, data, n) == n; }
+
+bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at) {
+    const char* p = static_cast<const char*>(data);
+    while (n > 0) {
+        ssize_t done = pwrite(fd, p, n, static_cast<off_t>(at));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        p += done;
+        at += static_cast<uint64_t>(done);
+        n -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
+MCIERROR WriteErrorOf(int err) {
+    // Each cause its own text: "check the folder" for a name that is too long sends the user
+    // looking in the wrong place.
+    switch (err) {
+    case ENOSPC: case EFBIG: return MCIERR_DISK_FULL;
+    case EDQUOT: return MCIERR_QUOTA_EXCEEDED;
+    case EISDIR: return MCIERR_IS_DIRECTORY;
+    case ENAMETOOLONG: return MCIERR_NAME_TOO_LONG;
+    case EACCES: case EPERM: return MCIERR_NO_PERMISSION;
+    case EROFS: return MCIERR_READ_ONLY_FILE_SYSTEM;
+    case ENOTDIR: return MCIERR_NOT_A_FOLDER;
+    case ENOENT: return MCIERR_NO_SUCH_FOLDER;
+    default: return MCIERR_CANNOT_WRITE_FILE;
+    }
+}
+
+bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
+    // Large blocks: a save runs at the speed of cp.
+    constexpr size_t kBlock = size_t{1} << 20;
+    loff_t in = static_cast<loff_t>(fromOffset);
+    bool kernelCopy = true;
+    std::unique_ptr<char[]> buffer;
+    while (bytes > 0) {
+        const size_t want = static_cast<size_t>(std::min<uint64_t>(bytes, kernelCopy ? size_t{1} << 30 : kBlock));
+        ssize_t done;
+        if (kernelCopy) {
+            done = copy_file_range(from, &in, to, nullptr, want, 0);
+            if (done < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                kernelCopy = false;  // another file system, or an old kernel: copy through a buffer
+                continue;
+            }
+        } else {
+            if (!buffer)
+                buffer = std::make_unique<char[]>(kBlock);
+            done = pread(from, buffer.get(), want, in);
+            if (done > 0 && !WriteAll(to, buffer.get(), static_cast<size_t>(done)))
+                return false;
+            if (done > 0)
+                in += done;
+        }
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = EIO;  // the source is shorter than its header said
+            return false;
+        }
+        bytes -= static_cast<uint64_t>(done);
+    }
+    return true;
+}

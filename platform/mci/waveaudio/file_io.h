@@ -1,0 +1,17 @@
+#pragma once
+// File helpers shared by opening, saving, recording and the take store: writes that finish or
+// say why they stopped, a copy between files, and errno mapped to our error codes.
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/mci/mci.h"
+
+// Writes everything; false with errno set on failure.
+bool WriteAll(int fd, const void* data, size_t n);
+// Writes until done or an error; returns how much got written (errno tells why it stopped short).
+size_t WriteUpTo(int fd, const void* data, size_t n);
+bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at);
+// The error code for errno of a failed write.
+MCIERROR WriteErrorOf(int err);
+// Copies bytes between files (in the kernel where it can); false with errno set on failure.
+bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes);
