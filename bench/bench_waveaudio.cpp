@@ -226,10 +226,11 @@ void EndChild(pid_t pid, int signal = SIGINT) {
     if (pid <= 0)
         return;
     kill(pid, signal);
-    for (int i = 0; i < 200; ++i) {
+    // Polled finely: the sound-lost figure times parecord up to its exit.
+    for (int i = 0; i < 2000; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -391,6 +392,7 @@ struct ReferencePlayer {
     static constexpr int kBufferFrames = 4096;  // 1024 drops out on an idle null sink
     const std::vector<short>* frames = nullptr;
     std::atomic<uint64_t> taken{0};
+    bool up = false;
     SDL_AudioDeviceID device = 0;
 
     static void Fill(void* self, Uint8* stream, int len) {
@@ -403,7 +405,9 @@ struct ReferencePlayer {
         p->taken.store(at + n);
     }
     bool Start() {
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM stay the benchmark's
+        up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!up)
             return false;
         SDL_AudioSpec want{}, have{};
         want.freq = 44100;
@@ -425,7 +429,8 @@ struct ReferencePlayer {
     ~ReferencePlayer() {
         if (device)
             SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (up)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 
