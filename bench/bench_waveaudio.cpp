@@ -262,37 +262,55 @@ struct Usage {
     double wakeups = 0;  // per second
 };
 
-// One span in which ours, parecord and arecord record from the default source at once.
-void RecordersRound(const std::string& dir, int seconds, bool arecordWorks, Usage* ours, Usage* parecord, Usage* arecord,
-                    WakeupSources* sources) {
-    const pid_t pr = Spawn({"parecord", "--raw", "--rate=44100", "--channels=2", "--format=s16le", dir + "/p.raw"});
-    const pid_t ar = arecordWorks ? Spawn({"arecord", "-q", "-D", "pulse", "-f", "cd", "-t", "raw", dir + "/a.raw"}) : -1;
+// Ours recording alone from the default source for a span (start-up counts for nobody).
+Usage OursAlone(int seconds, WakeupSources* sources) {
     const MCIDEVICEID id = StartRecording();
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up counts for nobody
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const pid_t self = getpid();
     rusage before{}, after{};
     getrusage(RUSAGE_SELF, &before);
-    const double prCpu0 = ProcessCpuSeconds(pr), arCpu0 = ar > 0 ? ProcessCpuSeconds(ar) : 0;
-    const std::vector<ThreadWakeups> selfW0 = WakeupsByThread(self);
-    const long prW0 = ProcessWakeups(pr), arW0 = ar > 0 ? ProcessWakeups(ar) : 0;
+    const std::vector<ThreadWakeups> w0 = WakeupsByThread(self);
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     getrusage(RUSAGE_SELF, &after);
-    const std::vector<ThreadWakeups> selfW1 = WakeupsByThread(self);
-    const double prCpu1 = ProcessCpuSeconds(pr), arCpu1 = ar > 0 ? ProcessCpuSeconds(ar) : 0;
-    const long prW1 = ProcessWakeups(pr), arW1 = ar > 0 ? ProcessWakeups(ar) : 0;
+    const std::vector<ThreadWakeups> w1 = WakeupsByThread(self);
     const double wall = Seconds(Clock::now() - start);
     StopRecording(id);
     mciSendCommandA(id, MCI_CLOSE, 0, 0);
-    EndChild(pr);
-    EndChild(ar);
-    *sources = SourcesOf(selfW0, selfW1, self, wall);
-    ours->cpu = 100 * (CpuSeconds(after) - CpuSeconds(before)) / wall;
-    ours->wakeups = sources->capture + sources->writer + sources->main;
-    parecord->cpu = 100 * (prCpu1 - prCpu0) / wall;
-    parecord->wakeups = (prW1 - prW0) / wall;
-    arecord->cpu = 100 * (arCpu1 - arCpu0) / wall;
-    arecord->wakeups = (arW1 - arW0) / wall;
+    *sources = SourcesOf(w0, w1, self, wall);
+    Usage u;
+    u.cpu = 100 * (CpuSeconds(after) - CpuSeconds(before)) / wall;
+    u.wakeups = sources->capture + sources->writer + sources->main;
+    return u;
+}
+
+// A reference recorder alone for a span, measured from outside.
+Usage ChildAlone(const std::vector<std::string>& args, int seconds) {
+    const pid_t pid = Spawn(args);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu0 = ProcessCpuSeconds(pid);
+    const long w0 = ProcessWakeups(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu1 = ProcessCpuSeconds(pid);
+    const long w1 = ProcessWakeups(pid);
+    const double wall = Seconds(Clock::now() - start);
+    EndChild(pid);
+    Usage u;
+    u.cpu = 100 * (cpu1 - cpu0) / wall;
+    u.wakeups = (w1 - w0) / wall;
+    return u;
+}
+
+// One round: ours, parecord and arecord, each recording alone in its own span, since the server
+// delivers to every stream of a source at the pace the most demanding one asks for.
+void RecordersRound(const std::string& dir, int seconds, bool arecordWorks, Usage* ours, Usage* parecord, Usage* arecord,
+                    WakeupSources* sources) {
+    *ours = OursAlone(seconds, sources);
+    *parecord =
+        ChildAlone({"parecord", "--raw", "--rate=44100", "--channels=2", "--format=s16le", dir + "/p.raw"}, seconds);
+    if (arecordWorks)
+        *arecord = ChildAlone({"arecord", "-q", "-D", "pulse", "-f", "cd", "-t", "raw", dir + "/a.raw"}, seconds);
 }
 
 std::string Fmt(double v, const char* unit) {
