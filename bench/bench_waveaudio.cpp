@@ -6,13 +6,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -114,10 +112,6 @@ long StatusKb(const char* key) {
     return -1;
 }
 
-double CpuSeconds(const rusage& u) {
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 void SetDisk(const std::string& dir, bool realTime) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILEIN", (dir + "/in.raw").c_str(), 1);
@@ -128,23 +122,18 @@ void SetDisk(const std::string& dir, bool realTime) {
         setenv("SDL_DISKAUDIODELAY", "0", 1);
 }
 
-// A running process's own CPU time so far, from /proc (user plus system).
+// A running process's CPU time so far: the scheduler's nanoseconds on a CPU, summed over its
+// threads. The clock ticks of /proc/PID/stat (10 ms) are too coarse for a recorder's 0.1 %.
 double ProcessCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
+    unsigned long long ns = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long onCpu = 0;
+        if (schedstat >> onCpu)
+            ns += onCpu;
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(ns) / 1e9;
 }
 
 // Voluntary context switches (wakeups) of each thread of a process so far, by thread id.
@@ -267,19 +256,18 @@ Usage OursAlone(int seconds, WakeupSources* sources) {
     const MCIDEVICEID id = StartRecording();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const pid_t self = getpid();
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
+    const double cpu0 = ProcessCpuSeconds(self);
     const std::vector<ThreadWakeups> w0 = WakeupsByThread(self);
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    getrusage(RUSAGE_SELF, &after);
+    const double cpu1 = ProcessCpuSeconds(self);
     const std::vector<ThreadWakeups> w1 = WakeupsByThread(self);
     const double wall = Seconds(Clock::now() - start);
     StopRecording(id);
     mciSendCommandA(id, MCI_CLOSE, 0, 0);
     *sources = SourcesOf(w0, w1, self, wall);
     Usage u;
-    u.cpu = 100 * (CpuSeconds(after) - CpuSeconds(before)) / wall;
+    u.cpu = 100 * (cpu1 - cpu0) / wall;  // measured as the references are
     u.wakeups = sources->capture + sources->writer + sources->main;
     return u;
 }
