@@ -1,17 +1,16 @@
 // Benchmarks of the waveaudio device, each printed as a ratio against a reference run in this job:
-// CPU while recording, peak memory of a long recording, open time of a large file, save time.
+// open time of a large file, save time, peak memory of a long recording, CPU and wakeups while
+// recording, sound lost of a take, playback lag and position. `--help` lists them by name.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "platform/mci/mci.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_format.h"
+#include <SDL.h>
 #include <sndfile.h>
 
 namespace {
@@ -27,20 +27,29 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-void Line(const char* name, double ours, const std::string& reference, double ratio, bool haveRatio, bool met,
+// met: 1 the goal is met, 0 it is not, kNoGoal for a figure that only explains another.
+constexpr int kNoGoal = 2;
+
+void Line(const char* name, double ours, const std::string& reference, double ratio, bool haveRatio, int met,
           const char* unit) {
     if (haveRatio)
         std::printf("%-44s ours %10.4f %-4s reference %-22s ratio %7.3f  goal %s\n", name, ours, unit,
-                    reference.c_str(), ratio, met ? "met" : "NOT met");
+                    reference.c_str(), ratio, met == kNoGoal ? "-" : met ? "met" : "NOT met");
     else
         std::printf("%-44s ours %10.4f %-4s reference %-22s ratio     n/a  goal %s\n", name, ours, unit,
                     reference.c_str(), "unknown");
     std::fflush(stdout);
 }
 
-// A figure in milliseconds against a fixed goal (no reference program measures these).
-void LineMs(const std::string& name, double ms, double goal) {
-    std::printf("%-52s ours %10.1f ms   goal <= %.0f ms  %s\n", name.c_str(), ms, goal, ms <= goal ? "met" : "NOT met");
+// A figure in milliseconds against a reference measured the same way, and a fixed goal.
+void LineMs(const std::string& name, double ms, double goal, double reference, const char* referenceName) {
+    char ref[64];
+    std::snprintf(ref, sizeof ref, "%.1f ms %s", reference, referenceName);
+    char ratio[32] = "    n/a";
+    if (reference > 0)
+        std::snprintf(ratio, sizeof ratio, "%7.3f", ms / reference);
+    std::printf("%-52s ours %8.1f ms  reference %-22s ratio %s  goal <= %.0f ms %s\n", name.c_str(), ms, ref, ratio, goal,
+                ms <= goal ? "met" : "NOT met");
     std::fflush(stdout);
 }
 
@@ -103,10 +112,6 @@ long StatusKb(const char* key) {
     return -1;
 }
 
-double CpuSeconds(const rusage& u) {
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
-
 void SetDisk(const std::string& dir, bool realTime) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILEIN", (dir + "/in.raw").c_str(), 1);
@@ -117,37 +122,78 @@ void SetDisk(const std::string& dir, bool realTime) {
         setenv("SDL_DISKAUDIODELAY", "0", 1);
 }
 
-// A running process's own CPU time so far, from /proc (user plus system).
+// A running process's CPU time so far: the scheduler's nanoseconds on a CPU, summed over its
+// threads. The clock ticks of /proc/PID/stat (10 ms) are too coarse for a recorder's 0.1 %.
 double ProcessCpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t close = text.rfind(')');
-    if (close == std::string::npos)
-        return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15)
-            stime = std::stoull(field);
+    unsigned long long ns = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream schedstat(task.path() / "schedstat");
+        unsigned long long onCpu = 0;
+        if (schedstat >> onCpu)
+            ns += onCpu;
     }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    return static_cast<double>(ns) / 1e9;
+}
+
+// Voluntary context switches (wakeups) of each thread of a process so far, by thread id.
+struct ThreadWakeups {
+    long tid = 0;
+    std::string name;
+    long count = 0;
+};
+
+std::vector<ThreadWakeups> WakeupsByThread(pid_t pid) {
+    std::vector<ThreadWakeups> threads;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        ThreadWakeups t;
+        t.tid = std::atol(task.path().filename().c_str());
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("Name:", 0) == 0)
+                t.name = line.substr(line.find_first_not_of(" \t", 5));
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                t.count = std::atol(line.c_str() + 24);
+        }
+        threads.push_back(t);
+    }
+    return threads;
 }
 
 // Wakeups of a process so far: the voluntary context switches of all its threads.
 long ProcessWakeups(pid_t pid) {
     long total = 0;
-    std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream status(task.path() / "status");
-        std::string line;
-        while (std::getline(status, line))
-            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                total += std::atol(line.c_str() + 24);
-    }
+    for (const ThreadWakeups& t : WakeupsByThread(pid))
+        total += t.count;
     return total;
+}
+
+// Our wakeups in a span by source: the sound server's loop (capture fragments), the writer (its
+// nap, the header and the durability sync) and the benchmark's own main thread. Threads are told
+// apart by name: libpulse names its loop thread; the writer has the process's name.
+struct WakeupSources {
+    double capture = 0, writer = 0, main = 0;
+};
+
+WakeupSources SourcesOf(const std::vector<ThreadWakeups>& before, const std::vector<ThreadWakeups>& after, pid_t self,
+                        double wall) {
+    WakeupSources w;
+    for (const ThreadWakeups& t : after) {
+        long start = 0;
+        for (const ThreadWakeups& b : before)
+            if (b.tid == t.tid)
+                start = b.count;
+        const double rate = (t.count - start) / wall;
+        if (t.tid == self)
+            w.main += rate;
+        else if (t.name.rfind("threaded-ml", 0) == 0)
+            w.capture += rate;
+        else
+            w.writer += rate;
+    }
+    return w;
 }
 
 pid_t Spawn(const std::vector<std::string>& args) {
@@ -169,10 +215,11 @@ void EndChild(pid_t pid, int signal = SIGINT) {
     if (pid <= 0)
         return;
     kill(pid, signal);
-    for (int i = 0; i < 200; ++i) {
+    // Polled finely: the sound-lost figure times parecord up to its exit.
+    for (int i = 0; i < 2000; ++i) {
         if (waitpid(pid, nullptr, WNOHANG) == pid)
             return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
@@ -204,34 +251,54 @@ struct Usage {
     double wakeups = 0;  // per second
 };
 
-// One span in which ours, parecord and arecord record from the default source at once.
-void RecordersRound(const std::string& dir, int seconds, bool arecordWorks, Usage* ours, Usage* parecord, Usage* arecord) {
-    const pid_t pr = Spawn({"parecord", "--raw", "--rate=44100", "--channels=2", "--format=s16le", dir + "/p.raw"});
-    const pid_t ar = arecordWorks ? Spawn({"arecord", "-q", "-D", "pulse", "-f", "cd", "-t", "raw", dir + "/a.raw"}) : -1;
+// Ours recording alone from the default source for a span (start-up counts for nobody).
+Usage OursAlone(int seconds, WakeupSources* sources) {
     const MCIDEVICEID id = StartRecording();
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // start-up counts for nobody
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     const pid_t self = getpid();
-    rusage before{}, after{};
-    getrusage(RUSAGE_SELF, &before);
-    const double prCpu0 = ProcessCpuSeconds(pr), arCpu0 = ar > 0 ? ProcessCpuSeconds(ar) : 0;
-    const long selfW0 = ProcessWakeups(self), prW0 = ProcessWakeups(pr), arW0 = ar > 0 ? ProcessWakeups(ar) : 0;
+    const double cpu0 = ProcessCpuSeconds(self);
+    const std::vector<ThreadWakeups> w0 = WakeupsByThread(self);
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
-    getrusage(RUSAGE_SELF, &after);
-    const long selfW1 = ProcessWakeups(self);
-    const double prCpu1 = ProcessCpuSeconds(pr), arCpu1 = ar > 0 ? ProcessCpuSeconds(ar) : 0;
-    const long prW1 = ProcessWakeups(pr), arW1 = ar > 0 ? ProcessWakeups(ar) : 0;
+    const double cpu1 = ProcessCpuSeconds(self);
+    const std::vector<ThreadWakeups> w1 = WakeupsByThread(self);
     const double wall = Seconds(Clock::now() - start);
     StopRecording(id);
     mciSendCommandA(id, MCI_CLOSE, 0, 0);
-    EndChild(pr);
-    EndChild(ar);
-    ours->cpu = 100 * (CpuSeconds(after) - CpuSeconds(before)) / wall;
-    ours->wakeups = (selfW1 - selfW0) / wall;
-    parecord->cpu = 100 * (prCpu1 - prCpu0) / wall;
-    parecord->wakeups = (prW1 - prW0) / wall;
-    arecord->cpu = 100 * (arCpu1 - arCpu0) / wall;
-    arecord->wakeups = (arW1 - arW0) / wall;
+    *sources = SourcesOf(w0, w1, self, wall);
+    Usage u;
+    u.cpu = 100 * (cpu1 - cpu0) / wall;  // measured as the references are
+    u.wakeups = sources->capture + sources->writer + sources->main;
+    return u;
+}
+
+// A reference recorder alone for a span, measured from outside.
+Usage ChildAlone(const std::vector<std::string>& args, int seconds) {
+    const pid_t pid = Spawn(args);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double cpu0 = ProcessCpuSeconds(pid);
+    const long w0 = ProcessWakeups(pid);
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    const double cpu1 = ProcessCpuSeconds(pid);
+    const long w1 = ProcessWakeups(pid);
+    const double wall = Seconds(Clock::now() - start);
+    EndChild(pid);
+    Usage u;
+    u.cpu = 100 * (cpu1 - cpu0) / wall;
+    u.wakeups = (w1 - w0) / wall;
+    return u;
+}
+
+// One round: ours, parecord and arecord, each recording alone in its own span, since the server
+// delivers to every stream of a source at the pace the most demanding one asks for.
+void RecordersRound(const std::string& dir, int seconds, bool arecordWorks, Usage* ours, Usage* parecord, Usage* arecord,
+                    WakeupSources* sources) {
+    *ours = OursAlone(seconds, sources);
+    *parecord =
+        ChildAlone({"parecord", "--raw", "--rate=44100", "--channels=2", "--format=s16le", dir + "/p.raw"}, seconds);
+    if (arecordWorks)
+        *arecord = ChildAlone({"arecord", "-q", "-D", "pulse", "-f", "cd", "-t", "raw", dir + "/a.raw"}, seconds);
 }
 
 std::string Fmt(double v, const char* unit) {
@@ -240,7 +307,7 @@ std::string Fmt(double v, const char* unit) {
     return text;
 }
 
-void CpuWhileRecording(const std::string& dir, int seconds) {
+void CpuWhileRecording(const std::string& dir, int seconds, std::initializer_list<bool> sinks) {
     if (!ServerAnswers()) {
         Line("cpu % of a core while recording", 0, "no sound server", 0, false, false, "%");
         return;
@@ -248,19 +315,23 @@ void CpuWhileRecording(const std::string& dir, int seconds) {
     unsetenv("SDL_AUDIODRIVER");
     const bool arecordWorks =
         std::system("timeout 5 arecord -q -D pulse -f cd -t raw -d 1 /dev/null >/dev/null 2>&1") == 0;
-    for (bool busy : {false, true}) {
+    for (bool busy : sinks) {
         const pid_t keep = busy ? StartKeepalive() : -1;
-        std::vector<double> oc, pc, ac, ow, pw, aw;
+        std::vector<double> oc, pc, ac, ow, pw, aw, capture, writer, main;
         for (int round = 0; round < 3; ++round) {
             Usage o, p, a;
-            RecordersRound(dir, seconds, arecordWorks, &o, &p, &a);
+            WakeupSources w;
+            RecordersRound(dir, seconds, arecordWorks, &o, &p, &a, &w);
             oc.push_back(o.cpu), pc.push_back(p.cpu), ac.push_back(a.cpu);
             ow.push_back(o.wakeups), pw.push_back(p.wakeups), aw.push_back(a.wakeups);
+            capture.push_back(w.capture), writer.push_back(w.writer), main.push_back(w.main);
         }
         EndChild(keep, SIGTERM);
         const std::string sink = busy ? "busy sink" : "idle sink";
         const double o = Median(oc), p = Median(pc), a = Median(ac);
         const double owk = Median(ow), pwk = Median(pw), awk = Median(aw);
+        // The goals: no more CPU than parecord on a busy sink and arecord on an idle one, and on an
+        // idle sink no more wakeups than either (what a laptop's battery feels).
         Line(("cpu %, 44.1k stereo, " + sink + ", vs parecord").c_str(), o, Fmt(p, "% parecord"), o / p, p > 0,
              busy ? o <= p : true, "%");
         if (arecordWorks)
@@ -270,20 +341,42 @@ void CpuWhileRecording(const std::string& dir, int seconds) {
             Line(("cpu %, 44.1k stereo, " + sink + ", vs arecord").c_str(), o, "arecord -D pulse cannot run", 0, false,
                  false, "%");
         Line(("wakeups/s, " + sink + ", vs parecord").c_str(), owk, Fmt(pwk, "/s parecord"), owk / pwk, pwk > 0,
-             busy ? true : owk <= 5.0, "/s");
+             busy ? true : owk <= pwk, "/s");
         if (arecordWorks)
             Line(("wakeups/s, " + sink + ", vs arecord").c_str(), owk, Fmt(awk, "/s arecord"), owk / awk, awk > 0,
-                 busy ? true : owk <= 5.0, "/s");
+                 busy ? true : owk <= awk, "/s");
+        if (!busy) {
+            // Where our wakeups come from, each against parecord's whole figure.
+            const double c = Median(capture), w = Median(writer), m = Median(main);
+            Line("  of which the capture loop (fragments)", c, Fmt(pwk, "/s parecord"), c / pwk, pwk > 0, kNoGoal, "/s");
+            Line("  of which the writer (nap, header, sync)", w, Fmt(pwk, "/s parecord"), w / pwk, pwk > 0, kNoGoal, "/s");
+            Line("  of which the benchmark's main thread", m, Fmt(pwk, "/s parecord"), m / pwk, pwk > 0, kNoGoal, "/s");
+        }
     }
 }
 
-// Start loss: the time between Record and Stop against the length recorded, on a paced input.
-void StartLoss() {
+// Sound lost of a take (its start and its end): the time from Record until Stop returns against the
+// length kept, on a paced input. The reference is parecord, from its start until it has exited
+// after SIGINT, against the length of its file.
+double ParecordLoss(const std::string& dir) {
+    const std::string raw = dir + "/loss.raw";
+    std::filesystem::remove(raw);
+    const auto start = Clock::now();
+    const pid_t pr = Spawn({"parecord", "--raw", "--rate=44100", "--channels=2", "--format=s16le", raw});
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EndChild(pr);
+    const double wall = Seconds(Clock::now() - start) * 1000;
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(raw, ec);
+    return ec ? -1 : wall - static_cast<double>(bytes) / 176.4;
+}
+
+void StartLoss(const std::string& dir) {
     if (!ServerAnswers())
         return;
     unsetenv("SDL_AUDIODRIVER");
     const pid_t keep = StartKeepalive("20");
-    std::vector<double> loss;
+    std::vector<double> loss, reference;
     for (int i = 0; i < 5; ++i) {
         const auto start = Clock::now();
         const MCIDEVICEID id = StartRecording();
@@ -292,10 +385,77 @@ void StartLoss() {
         const double wall = Seconds(Clock::now() - start) * 1000;
         loss.push_back(wall - Status(id, MCI_STATUS_LENGTH));
         mciSendCommandA(id, MCI_CLOSE, 0, 0);
+        reference.push_back(ParecordLoss(dir));
     }
     EndChild(keep, SIGTERM);
-    const double m = Median(loss);
-    LineMs("sound lost of a 3 s take, busy sink (median of 5)", m, 50);
+    const double m = Median(loss), r = Median(reference);
+    LineMs("sound lost of a 3 s take, busy sink (median of 5)", m, 50, r, "parecord");
+}
+
+// The reference player: the smallest SDL2 streaming player, its position what the callback has
+// taken less the one buffer still in flight.
+struct ReferencePlayer {
+    static constexpr int kBufferFrames = 4096;  // 1024 drops out on an idle null sink
+    const std::vector<short>* frames = nullptr;
+    std::atomic<uint64_t> taken{0};
+    bool up = false;
+    SDL_AudioDeviceID device = 0;
+
+    static void Fill(void* self, Uint8* stream, int len) {
+        auto* p = static_cast<ReferencePlayer*>(self);
+        const uint64_t total = p->frames->size() / 2;
+        const uint64_t at = p->taken.load();
+        const uint64_t n = std::min<uint64_t>(static_cast<uint64_t>(len) / 4, total - std::min(at, total));
+        std::memcpy(stream, p->frames->data() + at * 2, n * 4);
+        std::memset(stream + n * 4, 0, static_cast<size_t>(len) - n * 4);
+        p->taken.store(at + n);
+    }
+    bool Start() {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // SIGINT and SIGTERM stay the benchmark's
+        up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!up)
+            return false;
+        SDL_AudioSpec want{}, have{};
+        want.freq = 44100;
+        want.format = AUDIO_S16LSB;
+        want.channels = 2;
+        want.samples = kBufferFrames;
+        want.callback = &ReferencePlayer::Fill;
+        want.userdata = this;
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device == 0)
+            return false;
+        SDL_PauseAudioDevice(device, 0);
+        return true;
+    }
+    DWORD PositionMs() const {
+        const uint64_t t = taken.load();
+        return static_cast<DWORD>((t > kBufferFrames ? t - kBufferFrames : 0) * 1000 / 44100);
+    }
+    ~ReferencePlayer() {
+        if (device)
+            SDL_CloseAudioDevice(device);
+        if (up)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+};
+
+// Polls a playing position for 1.8 s: when it first moved (the lag), and how far it strayed from the
+// clock started then.
+template <class Position>
+void FollowPosition(Clock::time_point start, Position position, double* lag, double* error) {
+    double first = -1, worst = 0;
+    while (Seconds(Clock::now() - start) < 1.8) {
+        const DWORD p = position();
+        const double now = Seconds(Clock::now() - start) * 1000;
+        if (p > 0 && first < 0)
+            first = now;
+        if (first >= 0)
+            worst = std::max(worst, std::fabs(p - (now - first)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    *lag = first < 0 ? 1800 : first;
+    *error = worst;
 }
 
 // Playback: how long until the first frame is heard, and how far the position strays from the clock.
@@ -304,47 +464,49 @@ void PlaybackLag(const std::string& dir) {
         return;
     unsetenv("SDL_AUDIODRIVER");
     const std::string wav = dir + "/lag.wav";
+    std::vector<short> frames(44100 * 2 * 2);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = static_cast<short>(8000 * std::sin(i * 0.03));
     {
         SF_INFO info{};
         info.samplerate = 44100;
         info.channels = 2;
         info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
         SNDFILE* sf = sf_open(wav.c_str(), SFM_WRITE, &info);
-        std::vector<short> frames(44100 * 2 * 2);
-        for (size_t i = 0; i < frames.size(); ++i)
-            frames[i] = static_cast<short>(8000 * std::sin(i * 0.03));
         sf_writef_short(sf, frames.data(), 44100 * 2);
         sf_close(sf);
     }
     for (bool busy : {false, true}) {
         // Busy here: another client that asks for a low latency, as a desktop's sounds do.
         const pid_t keep = busy ? StartKeepalive("20") : -1;
-        std::vector<double> lags, errors;
+        std::vector<double> lags, errors, refLags, refErrors;
         for (int i = 0; i < 5; ++i) {
+            double lag = 0, error = 0;
             const MCIDEVICEID id = OpenWave(wav);
             MCI_PLAY_PARMS play;
             const auto start = Clock::now();
             mciSendCommandA(id, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play));
-            double first = -1, worst = 0;
-            while (Seconds(Clock::now() - start) < 1.8) {
-                const DWORD p = Status(id, MCI_STATUS_POSITION);
-                const double now = Seconds(Clock::now() - start) * 1000;
-                if (p > 0 && first < 0)
-                    first = now;
-                if (first >= 0)
-                    worst = std::max(worst, std::fabs(p - (now - first)));
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            FollowPosition(start, [id] { return Status(id, MCI_STATUS_POSITION); }, &lag, &error);
             StopRecording(id);
             mciSendCommandA(id, MCI_CLOSE, 0, 0);
-            lags.push_back(first < 0 ? 1800 : first);
-            errors.push_back(worst);
+            lags.push_back(lag);
+            errors.push_back(error);
+
+            ReferencePlayer reference;
+            reference.frames = &frames;
+            const auto refStart = Clock::now();
+            if (reference.Start()) {
+                FollowPosition(refStart, [&reference] { return reference.PositionMs(); }, &lag, &error);
+                refLags.push_back(lag);
+                refErrors.push_back(error);
+            }
         }
         EndChild(keep, SIGTERM);
         const std::string sink = busy ? "busy sink" : "idle sink";
-        const double lag = Median(lags), err = Median(errors);
-        LineMs("playback lag to the first frame, " + sink + " (median of 5)", lag, 150);
-        LineMs("position off the clock, worst, " + sink + " (median of 5)", err, 30);
+        LineMs("playback lag to the first frame, " + sink + " (median of 5)", Median(lags), 150,
+               refLags.empty() ? -1 : Median(refLags), "SDL2 player");
+        LineMs("position off the clock, worst, " + sink + " (median of 5)", Median(errors), 30,
+               refErrors.empty() ? -1 : Median(refErrors), "SDL2 player");
     }
 }
 
@@ -418,16 +580,20 @@ double TimeCommand(const std::string& command) {
     return Seconds(Clock::now() - start);
 }
 
+// Saving a 10 min recording against copying a file of its size. The take is reached through the
+// device alone: its first save goes to a path of ours, which is then the copies' source.
 void SaveLongRecording(const std::string& dir) {
     SetDisk(dir, false);
     const MCIDEVICEID id = StartRecording();
     const bool ok = RecordFor(id, 10 * 60 * 1000, std::chrono::seconds(150));
     StopRecording(id);
-    std::string content;
-    for (const auto& e : std::filesystem::directory_iterator(dir + "/tmp"))
-        content = e.path().string();
-    if (!ok || content.empty()) {
-        Line("save 10 min recording vs cp", 0, "recording did not finish", 0, false, false, "s");
+    const std::string content = dir + "/take.wav";
+    MCI_SAVE_PARMSA first;
+    first.lpfilename = content.c_str();
+    if (!ok || mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&first)) != 0) {
+        mciSendCommandA(id, MCI_CLOSE, 0, 0);
+        Line("save 10 min (106 MB) vs cp + sync (median)", 0, ok ? "the first save failed" : "recording did not finish",
+             0, false, false, "s");
         return;
     }
     std::vector<double> ours, cp, cpSync;
@@ -445,9 +611,9 @@ void SaveLongRecording(const std::string& dir) {
     std::sort(ours.begin(), ours.end());
     std::sort(cp.begin(), cp.end());
     std::sort(cpSync.begin(), cpSync.end());
-    const double o = ours[1], c = cp[1], cs = cpSync[1];
+    const double o = ours[0] < 0 ? -1 : ours[1], c = cp[0] < 0 ? -1 : cp[1], cs = cpSync[0] < 0 ? -1 : cpSync[1];
     if (o < 0 || c <= 0 || cs <= 0) {
-        Line("save 10 min recording vs cp", o, "a run failed", 0, false, false, "s");
+        Line("save 10 min (106 MB) vs cp + sync (median)", o, "a run failed", 0, false, false, "s");
         return;
     }
     Line("save 10 min (106 MB) vs cp + sync (median)", o, std::to_string(cs).substr(0, 6) + " s cp+sync", o / cs, true,
@@ -456,11 +622,53 @@ void SaveLongRecording(const std::string& dir) {
          "s");
 }
 
+struct Figure {
+    const char* name;
+    const char* what;
+    bool needsServer;
+};
+
+// In the order a full run prints them.
+constexpr Figure kFigures[] = {
+    {"open", "open a 1 GiB file vs a 1 MiB one (header only, so the same time)", false},
+    {"save", "save a 10 min recording vs cp, and vs cp + sync", false},
+    {"memory", "peak memory recording 10 min vs 10 s (flat however long)", false},
+    {"cpu", "CPU and wakeups while recording vs parecord and arecord, idle and busy sink", true},
+    {"idle", "the cpu figure on the idle sink alone, with our wakeups by thread", true},
+    {"loss", "sound lost of a 3 s take on a busy sink vs parecord", true},
+    {"playback", "playback lag to the first frame and position error vs a minimal SDL2 player", true},
+};
+
+int Help() {
+    std::printf("usage: bench/run [FIGURE...]   (no figure: all but idle, which cpu includes)\n\nfigures:\n");
+    for (const Figure& f : kFigures)
+        std::printf("  %-9s %s%s\n", f.name, f.what, f.needsServer ? " [sound server]" : "");
+    std::printf("\nBENCH_CPU_SECONDS sets the span of each cpu round (default 30).\n");
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0)
         return MemoryChild(static_cast<DWORD>(std::atol(argv[2])));
+    std::vector<std::string> chosen;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h")
+            return Help();
+        const bool known = std::any_of(std::begin(kFigures), std::end(kFigures), [&](const Figure& f) { return a == f.name; });
+        if (!known) {
+            std::fprintf(stderr, "%s: no figure named '%s' (--help lists them)\n", argv[0], a.c_str());
+            return 2;
+        }
+        chosen.push_back(a);
+    }
+    const auto wanted = [&](const char* name) {
+        if (chosen.empty())
+            return std::strcmp(name, "idle") != 0;
+        return std::find(chosen.begin(), chosen.end(), name) != chosen.end();
+    };
     int cpuSeconds = 30;
     if (const char* s = std::getenv("BENCH_CPU_SECONDS"))
         cpuSeconds = std::max(1, std::atoi(s));
@@ -468,6 +676,8 @@ int main(int argc, char** argv) {
     const std::string dir = mkdtemp(name);
     std::filesystem::create_directory(dir + "/tmp");
     setenv("TMPDIR", (dir + "/tmp").c_str(), 1);
+    // The benchmark's takes stay out of the user's state folder, and go with the run's folder.
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
     // A short tone as capture input; the disk driver gives silence after it.
     std::vector<int16_t> tone(44100 * 2);
     for (size_t i = 0; i < tone.size(); ++i)
@@ -475,16 +685,20 @@ int main(int argc, char** argv) {
     std::ofstream(dir + "/in.raw", std::ios::binary).write(reinterpret_cast<const char*>(tone.data()), tone.size() * 2);
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
 
-    // BENCH_ONLY=sound runs the sound-server figures alone.
-    const char* only = std::getenv("BENCH_ONLY");
-    if (only == nullptr || std::strcmp(only, "sound") != 0) {
+    if (wanted("open"))
         OpenLargeFile(dir);
+    if (wanted("save"))
         SaveLongRecording(dir);
+    if (wanted("memory"))
         PeakMemory(dir, self);
-    }
-    CpuWhileRecording(dir, cpuSeconds);
-    StartLoss();
-    PlaybackLag(dir);
+    if (wanted("cpu"))
+        CpuWhileRecording(dir, cpuSeconds, {false, true});
+    else if (wanted("idle"))
+        CpuWhileRecording(dir, cpuSeconds, {false});
+    if (wanted("loss"))
+        StartLoss(dir);
+    if (wanted("playback"))
+        PlaybackLag(dir);
     std::filesystem::remove_all(dir);
     return 0;
 }
