@@ -169,8 +169,9 @@ TEST_F(SaveErrorsTest, EachCauseHasItsOwnText) {
         EXPECT_EQ(c.want, wave.m_dwLastError) << ErrorText(wave.m_dwLastError);
         ASSERT_EQ(1u, desktop.boxes.size());
         EXPECT_EQ(c.text, desktop.boxes[0].text);
-        if (!c.watched.empty())
+        if (!c.watched.empty()) {
             EXPECT_TRUE(fs::is_empty(c.watched));
+        }
     }
     EXPECT_TRUE(fs::exists(source)) << "the content saved from is untouched";
 }
