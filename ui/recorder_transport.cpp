@@ -11,7 +11,6 @@ constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
 constexpr UINT kPlayingTick = 100;     // one slider step
 constexpr DWORD kDefaultRate = 44100;
-constexpr DWORD kNoLength = 0xFFFFFFFF;
 constexpr const char* kMissedText =
     "Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are "
     "missing, kept as silence so later sound stays at its time.";
