@@ -8,7 +8,6 @@
 namespace {
 constexpr const char* kFilter = "Wave Files (*.WAV) |*.WAV|";
 constexpr const char* kCaption = "Miravell";
-constexpr UINT_PTR kProgressTimer = 1;  // the transport's timer
 }  // namespace
 
 BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
@@ -57,7 +56,7 @@ void CRecorderDlg::OnBrowse() {
     BOOL bOpened = m_wave.Open(strPath);
     // The open ended what ran: the ticks, the pushed-in buttons and "Recording..." end with it.
     if (bWasRunning) {
-        KillTimer(kProgressTimer);
+        KillTimer(IDT_PROGRESS);
         Uncheck(ID_RECORD);
         Uncheck(ID_PAUSE);
         ShowStatusString(IDS_STOPPED);

@@ -7,7 +7,6 @@
 #include "ui/recorder_dlg.h"
 
 namespace {
-constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
 constexpr UINT kPlayingTick = 100;     // one slider step
 constexpr DWORD kDefaultRate = 44100;
@@ -41,7 +40,7 @@ void CRecorderDlg::ShowLength(DWORD dwLength) {
         dwLength = 0;
     m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
     m_sliderPos.SetPos(0);
-    m_strPosition = "00:00:00";
+    m_strPosition = ZERO_CLOCK;
     m_strLength = FormatClock(dwLength);
     ShowTimes();
 }
@@ -92,17 +91,17 @@ void CRecorderDlg::OnRecord() {
     // Whatever was held is gone with the open; what is held now is the new take, if it started.
     m_bUnsavedTake = m_wave.Record(m_hWnd);
     if (m_bUnsavedTake) {
-        m_strPosition = "00:00:00";
-        m_strLength = "00:00:00";
+        m_strPosition = ZERO_CLOCK;
+        m_strLength = ZERO_CLOCK;
         ShowTimes();
-        SetTimer(kProgressTimer, kRecordingTick, nullptr);
+        SetTimer(IDT_PROGRESS, kRecordingTick, nullptr);
         StartLevel();
     }
     UpdateDialogControls(this, FALSE);
 }
 
 void CRecorderDlg::OnStop() {
-    KillTimer(kProgressTimer);
+    KillTimer(IDT_PROGRESS);
     StopLevel();
     Uncheck(ID_RECORD);
     Uncheck(ID_PAUSE);
@@ -142,7 +141,7 @@ void CRecorderDlg::OnPlay() {
     Uncheck(ID_RECORD);
     Uncheck(ID_PAUSE);
     if (m_wave.Play(m_hWnd, 0, 0))
-        SetTimer(kProgressTimer, kPlayingTick, nullptr);
+        SetTimer(IDT_PROGRESS, kPlayingTick, nullptr);
     UpdateDialogControls(this, FALSE);
 }
 
@@ -175,7 +174,7 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
 void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == IDT_LEVEL)
         ShowLevel();
-    if (nIDEvent == kProgressTimer) {
+    if (nIDEvent == IDT_PROGRESS) {
         DWORD dwPosition = m_wave.GetPosition();
         UINT nStatus;
         if (m_wave.m_bRecording) {

@@ -27,8 +27,8 @@ END_MESSAGE_MAP()
 CRecorderDlg::CRecorderDlg(CWnd* pParent)
     : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0}, m_bUnsavedTake(FALSE),
       m_dwLevel(0), m_dwLevelHold(0), m_nLevelHoldAge(0), m_bLevelClipped(FALSE), m_bLevelTicking(FALSE) {
-    m_strPosition = "00:00:00";
-    m_strLength = "00:00:00";
+    m_strPosition = ZERO_CLOCK;
+    m_strLength = ZERO_CLOCK;
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }
 
