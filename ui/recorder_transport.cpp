@@ -1,15 +1,13 @@
 // The transport: Record, Stop, Play, Pause, the device's end notification, the progress
 // timer and the position slider.
-#include <cstdlib>
-
 #include "platform/mci/mci.h"
+#include "res/format_lists.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
 namespace {
 constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
 constexpr UINT kPlayingTick = 100;     // one slider step
-constexpr DWORD kDefaultRate = 44100;
 constexpr const char* kMissedText =
     "Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are "
     "missing, kept as silence so later sound stays at its time.";
@@ -51,15 +49,11 @@ void CRecorderDlg::Uncheck(UINT nID) {
 }
 
 void CRecorderDlg::ApplyFormat() {
-    WORD nChannels = m_cbChannels.GetCurSel() == 0 ? 2 : 1;
-    DWORD nSamplesPerSec = kDefaultRate;
-    int nRate = m_cbSampleRate.GetCurSel();
-    if (nRate != CB_ERR) {
-        CString strRate;
-        m_cbSampleRate.GetLBText(nRate, strRate);
-        nSamplesPerSec = static_cast<DWORD>(std::strtoul(strRate, nullptr, 10));
-    }
-    WORD wBitsPerSample = m_cbBits.GetCurSel() == 0 ? 8 : 16;
+    // With no selection: mono and 16 bits, as any entry but the first; the rate a new window starts with.
+    WORD nChannels = static_cast<WORD>(FormatValue(IDC_CHANNELS, m_cbChannels.GetCurSel(), 1));
+    DWORD nSamplesPerSec =
+        FormatValue(IDC_SAMPLERATE, m_cbSampleRate.GetCurSel(), FormatDefault(IDC_SAMPLERATE).dwValue);
+    WORD wBitsPerSample = static_cast<WORD>(FormatValue(IDC_BITS, m_cbBits.GetCurSel(), 16));
     m_wave.SetFormat(nChannels, nSamplesPerSec, wBitsPerSample);
 }
 

@@ -1,6 +1,7 @@
 // The recorder window: construction, the message map, data exchange and initialisation.
 #include "platform/mci/mci.h"
 #include "platform/winapi/shell_folders.h"
+#include "res/format_lists.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
@@ -71,10 +72,10 @@ BOOL CRecorderDlg::OnInitDialog() {
 
     struct Default {
         CComboBox& list;
-        const char* entry;
+        WORD nList;
     };
-    for (const Default& d : {Default{m_cbChannels, "Stereo"}, Default{m_cbSampleRate, "44100 Hz"}, Default{m_cbBits, "16 bits"}}) {
-        int nIndex = d.list.FindStringExact(0, d.entry);
+    for (const Default& d : {Default{m_cbChannels, IDC_CHANNELS}, Default{m_cbSampleRate, IDC_SAMPLERATE}, Default{m_cbBits, IDC_BITS}}) {
+        int nIndex = d.list.FindStringExact(0, FormatDefault(d.nList).pszText);
         if (nIndex != CB_ERR)
             d.list.SetCurSel(nIndex);
     }
