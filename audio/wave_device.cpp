@@ -2,18 +2,22 @@
 
 #include "platform/winapi/winapi.h"
 
-namespace {
-constexpr DWORD kNoLength = 0xFFFFFFFF;
-}
-
 CWaveDevice::CWaveDevice()
     : m_bRecording(FALSE), m_bPlaying(FALSE), m_bPaused(FALSE), m_bReady(FALSE), m_wDeviceID(0), m_dwLastError(0) {}
 
 CWaveDevice::~CWaveDevice() { Close(); }
 
-MCIERROR CWaveDevice::Send(UINT msg, DWORD flags, DWORD_PTR params) {
-    m_dwLastError = mciSendCommandA(m_wDeviceID, msg, flags, params);
-    return m_dwLastError;
+MCIERROR CWaveDevice::Send(UINT msg, DWORD flags, void* params, Errors errors) {
+    // An open is addressed to no device: it is what makes one (a device kept by a failed close
+    // is not its target).
+    MCIDEVICEID id = msg == MCI_OPEN ? 0 : m_wDeviceID;
+    MCIERROR dwError = mciSendCommandA(id, msg, flags, reinterpret_cast<DWORD_PTR>(params));
+    if (errors == Errors::Ignored)
+        return dwError;
+    m_dwLastError = dwError;
+    if (dwError != 0 && errors == Errors::Shown)
+        ShowError(dwError);
+    return dwError;
 }
 
 int CWaveDevice::Open(LPCSTR lpszElementName) {
@@ -21,11 +25,8 @@ int CWaveDevice::Open(LPCSTR lpszElementName) {
     MCI_OPEN_PARMSA open;
     open.lpstrDeviceType = "waveaudio";
     open.lpstrElementName = lpszElementName;
-    m_dwLastError = mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
-    if (m_dwLastError != 0) {
-        ShowError(m_dwLastError);
+    if (Send(MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, &open, Errors::Shown) != 0)
         return 0;
-    }
     m_wDeviceID = open.wDeviceID;
     EndRunning();  // a new device runs nothing yet, whatever the old one did
     m_bReady = TRUE;
@@ -37,10 +38,8 @@ int CWaveDevice::Close() {
     m_bReady = FALSE;
     if (m_wDeviceID == 0)
         return 0;
-    if (Send(MCI_CLOSE, 0, 0) != 0) {
-        ShowError(m_dwLastError);
+    if (Send(MCI_CLOSE, 0, nullptr, Errors::Shown) != 0)
         return 0;
-    }
     m_wDeviceID = 0;
     // The closed device took its recording or playback with it: "Recording" or "Playing" would
     // now refuse Save and Record for nothing.
@@ -58,25 +57,24 @@ int CWaveDevice::Record(HWND hWndNotify) {
     m_bReady = FALSE;
     MCI_RECORD_PARMS record;
     record.dwCallback = reinterpret_cast<DWORD_PTR>(hWndNotify);
-    if (Send(MCI_RECORD, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&record)) != 0) {
-        ShowError(m_dwLastError);
+    if (Send(MCI_RECORD, MCI_NOTIFY, &record, Errors::Shown) != 0)
         return 0;
-    }
     m_bRecording = TRUE;
     return 1;
 }
 
+// A stop that fails leaves nothing for the user to do: the flags say stopped either way.
 int CWaveDevice::Stop() {
     MCI_GENERIC_PARMS generic;
     if (m_bRecording) {
-        mciSendCommandA(m_wDeviceID, MCI_STOP, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&generic));
+        Send(MCI_STOP, MCI_WAIT, &generic, Errors::Ignored);
         m_bRecording = FALSE;
         m_bReady = TRUE;
         Seek(0);
     }
     // A paused playback is stopped too, or the next Play would go on from the middle.
     if (m_bPlaying || m_bPaused) {
-        mciSendCommandA(m_wDeviceID, MCI_STOP, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&generic));
+        Send(MCI_STOP, MCI_WAIT, &generic, Errors::Ignored);
         m_bPlaying = FALSE;
         m_bPaused = FALSE;
         Seek(0);
@@ -96,10 +94,8 @@ int CWaveDevice::Play(HWND hWndNotify, DWORD dwFrom, DWORD dwTo) {
     play.dwCallback = reinterpret_cast<DWORD_PTR>(hWndNotify);
     play.dwFrom = dwFrom;
     play.dwTo = dwTo;
-    if (Send(MCI_PLAY, flags, reinterpret_cast<DWORD_PTR>(&play)) != 0) {
-        ShowError(m_dwLastError);
+    if (Send(MCI_PLAY, flags, &play, Errors::Shown) != 0)
         return 0;
-    }
     m_bPlaying = TRUE;
     // A play that goes on from a pause ends the pause, so the display says "Playing".
     m_bPaused = FALSE;
@@ -109,27 +105,25 @@ int CWaveDevice::Play(HWND hWndNotify, DWORD dwFrom, DWORD dwTo) {
 int CWaveDevice::Pause() {
     MCI_GENERIC_PARMS generic;
     if (m_bPlaying) {
-        mciSendCommandA(m_wDeviceID, MCI_PAUSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&generic));
+        Send(MCI_PAUSE, MCI_WAIT, &generic, Errors::Ignored);
         m_bPlaying = FALSE;
         m_bPaused = TRUE;
     } else if (m_bPaused) {
-        mciSendCommandA(m_wDeviceID, MCI_RESUME, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&generic));
+        Send(MCI_RESUME, MCI_WAIT, &generic, Errors::Ignored);
         m_bPaused = FALSE;
         m_bPlaying = TRUE;
     }
     return 1;
 }
 
+// Nothing open or nothing ready answers 1 with no file written: the window refuses those cases
+// itself, with its own words, before it asks.
 int CWaveDevice::Save(LPCSTR lpszFileName) {
     if (m_wDeviceID == 0 || !m_bReady)
         return 1;
     MCI_SAVE_PARMSA save;
     save.lpfilename = lpszFileName;
-    if (Send(MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&save)) != 0) {
-        ShowError(m_dwLastError);
-        return 0;
-    }
-    return 1;
+    return Send(MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, &save, Errors::Shown) == 0 ? 1 : 0;
 }
 
 void CWaveDevice::Seek(DWORD dwTo) {
@@ -137,15 +131,16 @@ void CWaveDevice::Seek(DWORD dwTo) {
         return;
     MCI_SEEK_PARMS seek;
     seek.dwTo = dwTo;
-    mciSendCommandA(m_wDeviceID, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&seek));
+    Send(MCI_SEEK, MCI_TO | MCI_WAIT, &seek, Errors::Ignored);
 }
 
+// The timer asks many times a second: a failed query is not worth a box each time.
 DWORD CWaveDevice::GetPosition() {
     if (m_wDeviceID == 0)
         return 0;
     MCI_STATUS_PARMS status;
     status.dwItem = MCI_STATUS_POSITION;
-    mciSendCommandA(m_wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
+    Send(MCI_STATUS, MCI_STATUS_ITEM, &status, Errors::Ignored);
     return static_cast<DWORD>(status.dwReturn);
 }
 
@@ -154,10 +149,8 @@ DWORD CWaveDevice::GetLength() {
         return kNoLength;
     MCI_STATUS_PARMS status;
     status.dwItem = MCI_STATUS_LENGTH;
-    if (Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) != 0) {
-        ShowError(m_dwLastError);
+    if (Send(MCI_STATUS, MCI_STATUS_ITEM, &status, Errors::Shown) != 0)
         return kNoLength;
-    }
     return static_cast<DWORD>(status.dwReturn);
 }
 
@@ -173,11 +166,7 @@ int CWaveDevice::SetFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSa
     set.nAvgBytesPerSec = static_cast<DWORD>(nChannels) * (wBitsPerSample / 8) * nSamplesPerSec;
     DWORD flags = MCI_WAIT | MCI_WAVE_SET_FORMATTAG | MCI_WAVE_SET_CHANNELS | MCI_WAVE_SET_SAMPLESPERSEC |
                   MCI_WAVE_SET_AVGBYTESPERSEC | MCI_WAVE_SET_BLOCKALIGN | MCI_WAVE_SET_BITSPERSAMPLE;
-    if (Send(MCI_SET, flags, reinterpret_cast<DWORD_PTR>(&set)) != 0) {
-        ShowError(m_dwLastError);
-        return 0;
-    }
-    return 1;
+    return Send(MCI_SET, flags, &set, Errors::Shown) == 0 ? 1 : 0;
 }
 
 int CWaveDevice::GetFormat(WORD& nChannels, DWORD& nSamplesPerSec, WORD& wBitsPerSample) {
@@ -185,15 +174,15 @@ int CWaveDevice::GetFormat(WORD& nChannels, DWORD& nSamplesPerSec, WORD& wBitsPe
         return 0;
     MCI_STATUS_PARMS status;
     status.dwItem = MCI_WAVE_STATUS_CHANNELS;
-    if (Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) != 0)
+    if (Send(MCI_STATUS, MCI_STATUS_ITEM, &status, Errors::Stored) != 0)
         return 0;
     nChannels = static_cast<WORD>(status.dwReturn);
     status.dwItem = MCI_WAVE_STATUS_SAMPLESPERSEC;
-    if (Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) != 0)
+    if (Send(MCI_STATUS, MCI_STATUS_ITEM, &status, Errors::Stored) != 0)
         return 0;
     nSamplesPerSec = static_cast<DWORD>(status.dwReturn);
     status.dwItem = MCI_WAVE_STATUS_BITSPERSAMPLE;
-    if (Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) != 0)
+    if (Send(MCI_STATUS, MCI_STATUS_ITEM, &status, Errors::Stored) != 0)
         return 0;
     wBitsPerSample = static_cast<WORD>(status.dwReturn);
     return 1;
@@ -209,31 +198,21 @@ BOOL CWaveDevice::GetClipped() { return StatusOrZero(MCI_WAVE_STATUS_CLIPPED) !=
 
 BOOL CWaveDevice::GetSilent() { return StatusOrZero(MCI_WAVE_STATUS_SILENT) != 0; }
 
+MCIERROR CWaveDevice::GetFailure() { return static_cast<MCIERROR>(StatusOrZero(MCI_WAVE_STATUS_FAILURE)); }
+
 DWORD CWaveDevice::StatusOrZero(DWORD dwItem) {
     if (m_wDeviceID == 0)
         return 0;
     MCI_STATUS_PARMS status;
     status.dwItem = dwItem;
-    return Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) == 0
-               ? static_cast<DWORD>(status.dwReturn)
-               : 0;
-}
-
-MCIERROR CWaveDevice::GetFailure() {
-    if (m_wDeviceID == 0)
-        return 0;
-    MCI_STATUS_PARMS status;
-    status.dwItem = MCI_WAVE_STATUS_FAILURE;
-    return Send(MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) == 0
-               ? static_cast<MCIERROR>(status.dwReturn)
-               : 0;
+    return Send(MCI_STATUS, MCI_STATUS_ITEM, &status, Errors::Stored) == 0 ? static_cast<DWORD>(status.dwReturn) : 0;
 }
 
 void CWaveDevice::Discard() {
     if (m_wDeviceID == 0)
         return;
     MCI_GENERIC_PARMS generic;
-    Send(MCI_DELETE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&generic));
+    Send(MCI_DELETE, MCI_WAIT, &generic, Errors::Stored);
 }
 
 std::string CWaveDevice::GetFileName() {
@@ -243,21 +222,18 @@ std::string CWaveDevice::GetFileName() {
     MCI_INFO_PARMSA info;
     info.lpstrReturn = szFile;
     info.dwRetSize = sizeof szFile;
-    if (Send(MCI_INFO, MCI_INFO_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&info)) != 0)
+    if (Send(MCI_INFO, MCI_INFO_FILE | MCI_WAIT, &info, Errors::Stored) != 0)
         return {};
     return szFile;
 }
 
+// -1, not 0, with nothing open: "nothing to set" is told apart from a set that failed.
 int CWaveDevice::SetTimeFormatMs() {
     if (m_wDeviceID == 0)
         return -1;
     MCI_SET_PARMS set;
     set.dwTimeFormat = MCI_FORMAT_MILLISECONDS;
-    if (Send(MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&set)) != 0) {
-        ShowError(m_dwLastError);
-        return 0;
-    }
-    return 1;
+    return Send(MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, &set, Errors::Shown) == 0 ? 1 : 0;
 }
 
 void CWaveDevice::ShowError(MCIERROR dwError) {

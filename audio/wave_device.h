@@ -6,6 +6,9 @@
 
 #include "platform/mci/mci.h"
 
+// GetLength's answer when there is no length to give: nothing open, or the query failed.
+inline constexpr DWORD kNoLength = 0xFFFFFFFF;
+
 class CWaveDevice {
 public:
     CWaveDevice();
@@ -59,8 +62,11 @@ public:
 private:
     // Nothing records, plays or is paused any more: the device that did is gone.
     void EndRunning();
-    // Sends one command and keeps its result as the last error.
-    MCIERROR Send(UINT msg, DWORD flags, DWORD_PTR params);
+    // What a command's result becomes: shown at once (and kept as the last error), kept only,
+    // or not looked at, for the commands whose failure leaves the user nothing to do.
+    enum class Errors { Shown, Stored, Ignored };
+    // Every command goes through here, to the open device (an open to none), and returns its result.
+    MCIERROR Send(UINT msg, DWORD flags, void* params, Errors errors);
     // A status item of the device's own; 0 when no device is open or the query fails.
     DWORD StatusOrZero(DWORD dwItem);
 };

@@ -1,5 +1,6 @@
 // Dialog templates 102 (the recorder window) and 100 (the About box), and the recorder's
 // initial list entries.
+#include "res/format_lists.h"
 #include "res/module.h"
 #include "res/resource.h"
 #include "platform/winapi/messages.h"
@@ -21,8 +22,8 @@ DialogTemplate Recorder() {
         {0x50810080, 0, 62, 61, 186, 12, IDC_FILENAME, "Edit", ""},
         {0x50020200, 0, 176, 95, 52, 11, IDC_STATIC, "Static", "Current position:"},
         {0x50020200, 0, 176, 109, 40, 11, IDC_STATIC, "Static", "Total length:"},
-        {0x50021201, 0, 232, 95, 34, 11, IDC_POSITION, "Static", "00:00:00"},
-        {0x50021201, 0, 232, 109, 34, 11, IDC_LENGTH, "Static", "00:00:00"},
+        {0x50021201, 0, 232, 95, 34, 11, IDC_POSITION, "Static", ZERO_CLOCK},
+        {0x50021201, 0, 232, 109, 34, 11, IDC_LENGTH, "Static", ZERO_CLOCK},
         {0x50210003, 0, 89, 96, 68, 50, IDC_SAMPLERATE, "ComboBox", ""},
         {0x50020200, 0, 13, 96, 62, 12, IDC_STATIC, "Static", "Sampling rate:"},
         {0x50210003, 0, 89, 112, 68, 50, IDC_CHANNELS, "ComboBox", ""},
@@ -64,12 +65,7 @@ DialogTemplate About() {
 void AddDialogs(ResourceModule& module) {
     module.dialogs[IDD_RECORDER] = Recorder();
     module.dialogs[IDD_ABOUTBOX] = About();
-    // Added in this order, so the indices are fixed: the window relies on them.
-    module.dialogInits[IDD_RECORDER] = {
-        {IDC_SAMPLERATE, INIT_LIST_ADDSTRING, "44100 Hz"}, {IDC_SAMPLERATE, INIT_LIST_ADDSTRING, "22050 Hz"},
-        {IDC_SAMPLERATE, INIT_LIST_ADDSTRING, "11025 Hz"}, {IDC_SAMPLERATE, INIT_LIST_ADDSTRING, "8000 Hz"},
-        {IDC_SAMPLERATE, INIT_LIST_ADDSTRING, "6000 Hz"},  {IDC_CHANNELS, INIT_LIST_ADDSTRING, "Stereo"},
-        {IDC_CHANNELS, INIT_LIST_ADDSTRING, "Mono"},       {IDC_BITS, INIT_LIST_ADDSTRING, "8 bits"},
-        {IDC_BITS, INIT_LIST_ADDSTRING, "16 bits"},
-    };
+    // Added in the table's order, so a list's index is its entry's place in the table.
+    for (const FormatEntry& e : kFormatEntries)
+        module.dialogInits[IDD_RECORDER].push_back({e.nList, INIT_LIST_ADDSTRING, e.pszText});
 }

@@ -1,6 +1,9 @@
 // Menu 130 and toolbar 135.
+#include <iterator>
+
 #include "res/module.h"
 #include "res/resource.h"
+#include "res/toolbar_buttons.h"
 
 void AddMenuAndToolbar(ResourceModule& module) {
     module.menus[IDR_MENU] = {
@@ -9,5 +12,6 @@ void AddMenuAndToolbar(ResourceModule& module) {
         {"&Settings", 0, {{"&Audio Properties", ID_AUDIO_PROPERTIES, {}}}},
         {"Help", 0, {{"&Contents", ID_HELP_CONTENTS, {}}, {"About...", ID_ABOUT, {}}}},
     };
-    module.toolbars[IDR_TOOLBAR] = {1, 24, 24, {ID_SAVE, ID_RECORD, ID_STOP, ID_PLAY, ID_PAUSE, ID_ABOUT}};
+    module.toolbars[IDR_TOOLBAR] = {1, kToolbarImageSize, kToolbarImageSize,
+                                    {std::begin(kToolbarButtons), std::end(kToolbarButtons)}};
 }

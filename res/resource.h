@@ -49,6 +49,9 @@
 #define ID_HELP_CONTENTS 32779
 #define ID_AUDIO_PROPERTIES 32780
 
+// A time of nothing, as the position and length show it.
+#define ZERO_CLOCK "00:00:00"
+
 // The maker's web site.
 #define MAKER_HOST "www.ostrelin.example"
 #define MAKER_HOME_URL "http://" MAKER_HOST "/"

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "res/toolbar_buttons.h"
+
 namespace {
 
 // The last non-empty piece of a string split at line feeds; empty when there is none.
@@ -51,7 +53,7 @@ BOOL CLabelToolBar::LoadToolBarWithLabels(UINT nIDResource) {
         cxMax = std::max(cxMax, cx + 2);
         cyMax = std::max(cyMax, cy + 4);
     }
-    SetSizes(SIZE{cxMax, cyMax}, SIZE{24, 24});
+    SetSizes(SIZE{cxMax, cyMax}, SIZE{kToolbarImageSize, kToolbarImageSize});
     return bLoaded;
 }
 

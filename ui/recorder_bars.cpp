@@ -5,6 +5,7 @@
 
 #include "platform/mci/mci.h"
 #include "res/resource.h"
+#include "res/toolbar_buttons.h"
 #include "ui/recorder_dlg.h"
 
 namespace {
@@ -12,7 +13,6 @@ constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | SBARS_SIZE
 constexpr DWORD kToolBarStyle =
     WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
 constexpr COLORREF kTransparent = RGB(255, 0, 255);
-constexpr int kButtonImage = 24;
 }  // namespace
 
 void CRecorderDlg::CreateStatusBar() {
@@ -37,19 +37,19 @@ void CRecorderDlg::CreateToolBar() {
     if (!m_wndToolBar.LoadToolBarWithLabels(IDR_TOOLBAR))
         return;
     m_wndToolBar.ShowWindow(SW_SHOW);
-    m_wndToolBar.SetButtonStyle(1, TBBS_CHECKBOX);
-    m_wndToolBar.SetButtonStyle(4, TBBS_CHECKBOX);
+    m_wndToolBar.SetButtonStyle(ToolbarIndex(ID_RECORD), TBBS_CHECKBOX);
+    m_wndToolBar.SetButtonStyle(ToolbarIndex(ID_PAUSE), TBBS_CHECKBOX);
     RepositionBars(AFX_IDW_CONTROLBAR_FIRST, AFX_IDW_CONTROLBAR_LAST, 0);
 
     HBITMAP hNormal = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDB_TOOLBAR_NORMAL));
-    m_imlNormal.Create(kButtonImage, kButtonImage, ILC_COLORDDB | ILC_MASK, 16, 1);
+    m_imlNormal.Create(kToolbarImageSize, kToolbarImageSize, ILC_COLORDDB | ILC_MASK, 16, 1);
     ImageList_AddMasked(m_imlNormal, hNormal, kTransparent);
     // The list the load made holds the resource's own images; it is ours to free now.
     ImageList_Destroy(reinterpret_cast<HIMAGELIST>(
         m_wndToolBar.SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_imlNormal.m_hImageList))));
 
     HBITMAP hHot = LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDB_TOOLBAR_HOT));
-    m_imlHot.Create(kButtonImage, kButtonImage, ILC_COLORDDB | ILC_MASK, 16, 1);
+    m_imlHot.Create(kToolbarImageSize, kToolbarImageSize, ILC_COLORDDB | ILC_MASK, 16, 1);
     ImageList_AddMasked(m_imlHot, hHot, kTransparent);
     m_wndToolBar.SendMessage(TB_SETHOTIMAGELIST, 0, reinterpret_cast<LPARAM>(m_imlHot.m_hImageList));
 

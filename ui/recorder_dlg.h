@@ -11,7 +11,10 @@
 
 // Posted to the window once it shows: offers the takes a crash left behind.
 constexpr UINT WM_OFFER_TAKES = WM_APP + 1;
-// The input level's own timer, beside the progress timer 1: it runs only while the level is seen.
+// The progress timer: it follows the device, by the second while recording, by the slider step
+// while playing or paused.
+constexpr UINT_PTR IDT_PROGRESS = 1;
+// The input level's own timer: it runs only while the level is seen.
 constexpr UINT_PTR IDT_LEVEL = 2;
 
 class CRecorderDlg : public CDialog {

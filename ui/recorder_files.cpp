@@ -2,13 +2,13 @@
 // device's content under the name in the file-name box. Neither drops a take unasked.
 #include "audio/takes.h"
 #include "platform/winapi/shell_folders.h"
+#include "res/format_lists.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
 namespace {
 constexpr const char* kFilter = "Wave Files (*.WAV) |*.WAV|";
 constexpr const char* kCaption = "Miravell";
-constexpr UINT_PTR kProgressTimer = 1;  // the transport's timer
 }  // namespace
 
 BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
@@ -57,7 +57,7 @@ void CRecorderDlg::OnBrowse() {
     BOOL bOpened = m_wave.Open(strPath);
     // The open ended what ran: the ticks, the pushed-in buttons and "Recording..." end with it.
     if (bWasRunning) {
-        KillTimer(kProgressTimer);
+        KillTimer(IDT_PROGRESS);
         Uncheck(ID_RECORD);
         Uncheck(ID_PAUSE);
         ShowStatusString(IDS_STOPPED);
@@ -130,14 +130,14 @@ void CRecorderDlg::ShowFormat() {
         return;
     struct Entry {
         CComboBox& list;
-        CString text;
+        WORD nList;
+        DWORD dwValue;
     };
-    CString strRate, strBits;
-    strRate.Format("%lu Hz", static_cast<unsigned long>(nSamplesPerSec));
-    strBits.Format("%d bits", static_cast<int>(wBitsPerSample));
-    for (const Entry& e : {Entry{m_cbChannels, nChannels == 1 ? "Mono" : "Stereo"}, Entry{m_cbSampleRate, strRate},
-                           Entry{m_cbBits, strBits}}) {
-        int nIndex = e.list.FindStringExact(0, e.text);
+    // Any count but one shows as Stereo; a value the list has no entry for leaves it as it was.
+    for (const Entry& e : {Entry{m_cbChannels, IDC_CHANNELS, nChannels == 1 ? 1u : 2u},
+                           Entry{m_cbSampleRate, IDC_SAMPLERATE, nSamplesPerSec}, Entry{m_cbBits, IDC_BITS, wBitsPerSample}}) {
+        const char* pszText = FormatText(e.nList, e.dwValue);
+        int nIndex = pszText != nullptr ? e.list.FindStringExact(0, pszText) : CB_ERR;
         if (nIndex != CB_ERR)
             e.list.SetCurSel(nIndex);
     }

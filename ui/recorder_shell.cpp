@@ -6,7 +6,7 @@
 void CRecorderDlg::OnExit() {
     if (!AskToDiscard("Close Miravell and discard it?"))
         return;
-    KillTimer(1);
+    KillTimer(IDT_PROGRESS);
     DestroyWindow();
 }
 

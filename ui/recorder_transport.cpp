@@ -1,17 +1,13 @@
 // The transport: Record, Stop, Play, Pause, the device's end notification, the progress
 // timer and the position slider.
-#include <cstdlib>
-
 #include "platform/mci/mci.h"
+#include "res/format_lists.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
 namespace {
-constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
 constexpr UINT kPlayingTick = 100;     // one slider step
-constexpr DWORD kDefaultRate = 44100;
-constexpr DWORD kNoLength = 0xFFFFFFFF;
 constexpr const char* kMissedText =
     "Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are "
     "missing, kept as silence so later sound stays at its time.";
@@ -42,7 +38,7 @@ void CRecorderDlg::ShowLength(DWORD dwLength) {
         dwLength = 0;
     m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
     m_sliderPos.SetPos(0);
-    m_strPosition = "00:00:00";
+    m_strPosition = ZERO_CLOCK;
     m_strLength = FormatClock(dwLength);
     ShowTimes();
 }
@@ -53,15 +49,11 @@ void CRecorderDlg::Uncheck(UINT nID) {
 }
 
 void CRecorderDlg::ApplyFormat() {
-    WORD nChannels = m_cbChannels.GetCurSel() == 0 ? 2 : 1;
-    DWORD nSamplesPerSec = kDefaultRate;
-    int nRate = m_cbSampleRate.GetCurSel();
-    if (nRate != CB_ERR) {
-        CString strRate;
-        m_cbSampleRate.GetLBText(nRate, strRate);
-        nSamplesPerSec = static_cast<DWORD>(std::strtoul(strRate, nullptr, 10));
-    }
-    WORD wBitsPerSample = m_cbBits.GetCurSel() == 0 ? 8 : 16;
+    // With no selection: mono and 16 bits, as any entry but the first; the rate a new window starts with.
+    WORD nChannels = static_cast<WORD>(FormatValue(IDC_CHANNELS, m_cbChannels.GetCurSel(), 1));
+    DWORD nSamplesPerSec =
+        FormatValue(IDC_SAMPLERATE, m_cbSampleRate.GetCurSel(), FormatDefault(IDC_SAMPLERATE).dwValue);
+    WORD wBitsPerSample = static_cast<WORD>(FormatValue(IDC_BITS, m_cbBits.GetCurSel(), 16));
     m_wave.SetFormat(nChannels, nSamplesPerSec, wBitsPerSample);
 }
 
@@ -93,17 +85,17 @@ void CRecorderDlg::OnRecord() {
     // Whatever was held is gone with the open; what is held now is the new take, if it started.
     m_bUnsavedTake = m_wave.Record(m_hWnd);
     if (m_bUnsavedTake) {
-        m_strPosition = "00:00:00";
-        m_strLength = "00:00:00";
+        m_strPosition = ZERO_CLOCK;
+        m_strLength = ZERO_CLOCK;
         ShowTimes();
-        SetTimer(kProgressTimer, kRecordingTick, nullptr);
+        SetTimer(IDT_PROGRESS, kRecordingTick, nullptr);
         StartLevel();
     }
     UpdateDialogControls(this, FALSE);
 }
 
 void CRecorderDlg::OnStop() {
-    KillTimer(kProgressTimer);
+    KillTimer(IDT_PROGRESS);
     StopLevel();
     Uncheck(ID_RECORD);
     Uncheck(ID_PAUSE);
@@ -143,7 +135,7 @@ void CRecorderDlg::OnPlay() {
     Uncheck(ID_RECORD);
     Uncheck(ID_PAUSE);
     if (m_wave.Play(m_hWnd, 0, 0))
-        SetTimer(kProgressTimer, kPlayingTick, nullptr);
+        SetTimer(IDT_PROGRESS, kPlayingTick, nullptr);
     UpdateDialogControls(this, FALSE);
 }
 
@@ -176,7 +168,7 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
 void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == IDT_LEVEL)
         ShowLevel();
-    if (nIDEvent == kProgressTimer) {
+    if (nIDEvent == IDT_PROGRESS) {
         DWORD dwPosition = m_wave.GetPosition();
         UINT nStatus;
         if (m_wave.m_bRecording) {

@@ -1,6 +1,7 @@
 // The recorder window: construction, the message map, data exchange and initialisation.
 #include "platform/mci/mci.h"
 #include "platform/winapi/shell_folders.h"
+#include "res/format_lists.h"
 #include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
@@ -18,7 +19,6 @@ BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
     ON_WM_HELPINFO()
     ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
     ON_COMMAND(ID_AUDIO_PROPERTIES, OnAudioProperties)
-    ON_WM_HSCROLL()
     ON_COMMAND(ID_EXIT, OnExit)
     ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
     ON_MESSAGE(WM_OFFER_TAKES, OnOfferTakes)
@@ -27,8 +27,8 @@ END_MESSAGE_MAP()
 CRecorderDlg::CRecorderDlg(CWnd* pParent)
     : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0}, m_bUnsavedTake(FALSE),
       m_dwLevel(0), m_dwLevelHold(0), m_nLevelHoldAge(0), m_bLevelClipped(FALSE), m_bLevelTicking(FALSE) {
-    m_strPosition = "00:00:00";
-    m_strLength = "00:00:00";
+    m_strPosition = ZERO_CLOCK;
+    m_strLength = ZERO_CLOCK;
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));
 }
 
@@ -71,10 +71,10 @@ BOOL CRecorderDlg::OnInitDialog() {
 
     struct Default {
         CComboBox& list;
-        const char* entry;
+        WORD nList;
     };
-    for (const Default& d : {Default{m_cbChannels, "Stereo"}, Default{m_cbSampleRate, "44100 Hz"}, Default{m_cbBits, "16 bits"}}) {
-        int nIndex = d.list.FindStringExact(0, d.entry);
+    for (const Default& d : {Default{m_cbChannels, IDC_CHANNELS}, Default{m_cbSampleRate, IDC_SAMPLERATE}, Default{m_cbBits, IDC_BITS}}) {
+        int nIndex = d.list.FindStringExact(0, FormatDefault(d.nList).pszText);
         if (nIndex != CB_ERR)
             d.list.SetCurSel(nIndex);
     }

@@ -7,11 +7,6 @@
 
 namespace {
 
-QComboBox* Combo(HWND hWnd) {
-    WindowObject* w = LookupWindow(hWnd);
-    return w ? qobject_cast<QComboBox*>(w->widget) : nullptr;
-}
-
 // Exact match ignoring case, searching after `start` and wrapping round to it.
 int FindExact(QComboBox* combo, int start, const QString& text) {
     int count = combo->count();
@@ -40,7 +35,7 @@ QWidget* MakeComboBox(WindowObject* w, QWidget* parent) {
 }
 
 LRESULT ComboBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    QComboBox* combo = Combo(hWnd);
+    QComboBox* combo = WidgetOf<QComboBox>(hWnd);
     if (combo == nullptr)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     auto text = [lParam] { return QString::fromUtf8(lParam ? reinterpret_cast<const char*>(lParam) : ""); };

@@ -120,11 +120,6 @@ private:
     QSizeGrip* m_grip = nullptr;
 };
 
-StatusBarWidget* Bar(HWND hWnd) {
-    WindowObject* w = LookupWindow(hWnd);
-    return w ? dynamic_cast<StatusBarWidget*>(w->widget) : nullptr;
-}
-
 void AlignToParent(WindowObject* w, StatusBarWidget* bar) {
     if ((w->style & CCS_ALIGNMASK) != CCS_BOTTOM || bar->parentWidget() == nullptr)
         return;
@@ -138,7 +133,7 @@ void AlignToParent(WindowObject* w, StatusBarWidget* bar) {
 QWidget* MakeStatusBar(WindowObject* w, QWidget* parent) { return new StatusBarWidget(w, parent); }
 
 LRESULT StatusBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    StatusBarWidget* bar = Bar(hWnd);
+    StatusBarWidget* bar = WidgetOf<StatusBarWidget>(hWnd);
     if (bar == nullptr)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     switch (msg) {

@@ -80,9 +80,15 @@ public:
         return total;
     }
 
+    // The window's style as it is now (the program may change it after creation); 0 once it is gone.
+    DWORD Style() const {
+        WindowObject* w = LookupWindow(m_hWnd);
+        return w ? w->style : 0;
+    }
+
     // Images, labels, flatness and places follow the lists, the pool and the sizes.
     void Refresh() {
-        bool flat = (LookupWindow(m_hWnd) ? LookupWindow(m_hWnd)->style : 0) & TBSTYLE_FLAT;
+        bool flat = Style() & TBSTYLE_FLAT;
         for (Button& b : buttons) {
             if (b.widget == nullptr)
                 continue;
@@ -136,7 +142,7 @@ private:
 
     // The toolbar asks itself, as its tooltip would ask it; its owner may answer for it.
     QString TipFor(int id) const {
-        if (!((LookupWindow(m_hWnd) ? LookupWindow(m_hWnd)->style : 0) & TBSTYLE_TOOLTIPS))
+        if (!(Style() & TBSTYLE_TOOLTIPS))
             return {};
         NMTTDISPINFOA info;
         info.hdr = {m_hWnd, static_cast<UINT_PTR>(id), TTN_GETDISPINFOA};
@@ -167,11 +173,6 @@ private:
 
     HWND m_hWnd;
 };
-
-ToolbarWidget* Toolbar(HWND hWnd) {
-    WindowObject* w = LookupWindow(hWnd);
-    return w ? dynamic_cast<ToolbarWidget*>(w->widget) : nullptr;
-}
 
 // Images from a bitmap resource go into a list of the toolbar's own.
 LRESULT AddBitmap(ToolbarWidget* bar, const TBADDBITMAP* add) {
@@ -206,7 +207,7 @@ LRESULT AddStrings(ToolbarWidget* bar, LPCSTR strings) {
 QWidget* MakeToolbar(WindowObject* w, QWidget* parent) { return new ToolbarWidget(w->handle, parent); }
 
 LRESULT ToolbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ToolbarWidget* bar = Toolbar(hWnd);
+    ToolbarWidget* bar = WidgetOf<ToolbarWidget>(hWnd);
     if (bar == nullptr)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     std::size_t index = static_cast<std::size_t>(wParam);

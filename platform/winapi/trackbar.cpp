@@ -8,11 +8,6 @@
 
 namespace {
 
-QSlider* Slider(HWND hWnd) {
-    WindowObject* w = LookupWindow(hWnd);
-    return w ? qobject_cast<QSlider*>(w->widget) : nullptr;
-}
-
 // The channel pages by a fifth of the range, as users of the program expect.
 void SetPageSize(QSlider* slider) { slider->setPageStep(std::max(1, (slider->maximum() - slider->minimum()) / 5)); }
 
@@ -69,7 +64,7 @@ QWidget* MakeTrackbar(WindowObject* w, QWidget* parent) {
 }
 
 LRESULT TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    QSlider* slider = Slider(hWnd);
+    QSlider* slider = WidgetOf<QSlider>(hWnd);
     if (slider == nullptr)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     const QSignalBlocker quiet(slider);

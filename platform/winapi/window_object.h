@@ -34,6 +34,12 @@ struct WindowObject {
 
 // The live window behind a handle, or nullptr once it is destroyed (handles are never reused).
 WindowObject* LookupWindow(HWND hWnd);
+// A control's widget as its own kind; nullptr when the window is gone or is another kind of control.
+template <class T>
+T* WidgetOf(HWND hWnd) {
+    WindowObject* w = LookupWindow(hWnd);
+    return w ? dynamic_cast<T*>(w->widget) : nullptr;
+}
 // Makes a window object with a fresh handle; the caller fills it in.
 WindowObject* NewWindowObject(const std::string& className, HWND parent);
 // The handle of the window whose widget this is (or whose widget contains it), if any.

@@ -307,6 +307,47 @@ TEST_F(WaveDeviceTest, PositionAndLengthAreStatusQueries) {
     EXPECT_TRUE(desktop.boxes.empty());
 }
 
+// The commands whose failure leaves the user nothing to do neither show it nor overwrite the last
+// error that was looked at; the flags move on as if the command had worked.
+TEST_F(WaveDeviceTest, StopPauseSeekAndPositionIgnoreTheirFailures) {
+    enum Op { StopPlaying, PausePlaying, ResumePaused, SeekTo, Position };
+    struct Case {
+        Op op;
+        UINT failing;
+        Flags after;
+    };
+    const Case cases[] = {
+        {StopPlaying, MCI_STOP, {0, 0, 0, 1}},  {PausePlaying, MCI_PAUSE, {0, 0, 1, 1}},
+        {ResumePaused, MCI_RESUME, {0, 1, 0, 1}}, {SeekTo, MCI_SEEK, {0, 1, 0, 1}},
+        {Position, MCI_STATUS, {0, 1, 0, 1}},
+    };
+    constexpr MCIERROR kEarlier = MCIERR_DISK_FULL;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "operation " << c.op);
+        CWaveDevice wave;
+        OpenFresh(wave);
+        wave.Play(kWindow, 0, 0);
+        if (c.op == ResumePaused)
+            wave.Pause();
+        script.log.clear();
+        desktop.boxes.clear();
+        wave.m_dwLastError = kEarlier;
+        FailOn(c.failing);
+        switch (c.op) {
+        case StopPlaying: EXPECT_EQ(1, wave.Stop()); break;
+        case PausePlaying:
+        case ResumePaused: EXPECT_EQ(1, wave.Pause()); break;
+        case SeekTo: wave.Seek(500); break;
+        case Position: wave.GetPosition(); break;
+        }
+        EXPECT_FALSE(script.log.empty()) << "the command was sent";
+        EXPECT_TRUE(desktop.boxes.empty());
+        EXPECT_EQ(kEarlier, wave.m_dwLastError);
+        ExpectFlags(wave, c.after);
+        script.result = [](const ScriptedCommand&) { return MCIERROR{0}; };
+    }
+}
+
 TEST_F(WaveDeviceTest, SetFormatSendsTheWholeWaveRecord) {
     struct Case {
         WORD channels;

@@ -1,9 +1,12 @@
 // The transport against the scripted device: what each command, tick, notification and
 // slider release leaves on the window, and what it asks of the device.
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "platform/mci/scripted_device.h"
+#include "platform/winapi/window_object.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/ui/recorder_harness.h"
 
@@ -201,6 +204,31 @@ TEST_F(TransportTest, SliderReleasePutsTheThumbBackAtTheDevicePosition) {
         Release();
         EXPECT_EQ(123, dlg.m_sliderPos.GetPos());
         EXPECT_TRUE(script.Of(MCI_SEEK).empty()) << "the release never moves the device";
+    });
+}
+
+// A real click on the slider's channel: the trackbar pages the thumb and reports the scroll
+// (which the window leaves to default handling), then its release puts the thumb back where the
+// device is. The device is never moved by the slider.
+TEST_F(TransportTest, AClickOnTheSliderEndsWithTheThumbAtTheDevicePosition) {
+    RunRecorder(dlg, [&] {
+        RecordFor(12345);
+        Command(h(), ID_PLAY);
+        script.log.clear();
+        script.status[MCI_STATUS_POSITION] = 2000;
+        QWidget* slider = LookupWindow(GetDlgItem(h(), IDC_SLIDER))->widget;
+        QPointF at(slider->width() - 3, slider->height() / 2.0);
+        QMouseEvent press(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(slider, &press);
+        EXPECT_GT(dlg.m_sliderPos.GetPos(), 20) << "the click paged the thumb towards the end";
+        QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(slider, &release);
+        QApplication::processEvents();  // the release is told after the slider has settled
+        EXPECT_EQ(20, dlg.m_sliderPos.GetPos());
+        EXPECT_EQ("00:00:02", ItemText(h(), IDC_POSITION));
+        EXPECT_TRUE(script.Of(MCI_SEEK).empty()) << "the slider never moves the device";
     });
 }
 
