@@ -26,8 +26,13 @@ public:
         update();
     }
     void SetText(const QString& text) {
+        const bool wasOwnerDrawn = m_ownerDraw;
         m_ownerDraw = false;
         setText(text);
+        // The label repaints only for a new text: the owner's drawing must go even when the text
+        // stays empty.
+        if (wasOwnerDrawn)
+            update();
     }
     bool OwnerDraw() const { return m_ownerDraw; }
     UINT_PTR Data() const { return m_data; }

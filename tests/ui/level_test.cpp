@@ -1,5 +1,6 @@
 // The input level in the status bar's part 1 while recording, drawn by the window on the part's
 // owner-draw request; and what Stop tells about the take: sound missing (and why), a silent take.
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
@@ -182,8 +183,22 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         top->showNormal();
         EXPECT_TRUE(PumpUntil([&] { return TimerPeriod(h, 2) == 100; }, 3s)) << "the ticks come back with the window";
 
+        // What the screen shows is repainted, not only what a grab would draw afresh.
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        part->installEventFilter(&counter);
+        PumpFor(50ms);
+        counter.paints = 0;
         Command(h, ID_STOP);
         PumpFor(300ms);  // the device's own report of the stop arrives and runs Stop again
+        part->removeEventFilter(&counter);
+        EXPECT_GT(counter.paints, 0) << "the meter's last drawing is painted over once stopped";
+        EXPECT_EQ(0.0, ReadPart1(bar).barShare);
         EXPECT_EQ(-1, TimerPeriod(h, 2));
         EXPECT_EQ(0, SendMessageA(bar, SB_GETTEXTLENGTH, 1, 0)) << "part 1 is empty once stopped";
         EXPECT_EQ(kRecorded, StatusText(bar, 0));
