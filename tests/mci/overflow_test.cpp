@@ -11,9 +11,9 @@ namespace {
 using Overflow = WaveAudioTest;
 
 TEST_F(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
-    // 44.1 kHz stereo: the ring holds about 6 s (4 s rounded up to whole pages), so a 7.5 s
-    // stall drops well over a second.
-    WriteAllBytes(m_in, RawTone(44100 * 10, 2, 44100, 16));
+    // 44.1 kHz stereo: the ring holds about 11.9 s (10 s rounded up to a power of two), so a
+    // 13.5 s stall drops well over a second.
+    WriteAllBytes(m_in, RawTone(44100 * 15, 2, 44100, 16));
     UseDiskDriver(m_in, m_out, /*realTime=*/true);
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
@@ -22,7 +22,7 @@ TEST_F(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
     Recorder::HoldWriters(true);
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
-    std::this_thread::sleep_for(7500ms);
+    std::this_thread::sleep_for(13500ms);
     Recorder::HoldWriters(false);
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -33,7 +33,7 @@ TEST_F(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
     EXPECT_EQ(0u, StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME)) << "the disk fell behind, not the reading: one cause, one text";
     // A generous margin: the machine may be busy, and the stall alone loses well over a second.
     EXPECT_NEAR(elapsed, kept + lost, 900.0) << "what was kept and what was lost add up to the time recorded";
-    EXPECT_GT(kept, 3500u) << "the ring kept at least its four seconds";
+    EXPECT_GT(kept, 9500u) << "the ring kept at least its ten seconds";
 
     // A new recording starts with nothing lost.
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
