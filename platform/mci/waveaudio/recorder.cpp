@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -64,23 +63,16 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     stream.rate = format.rate;
     stream.holdBytes = r->m_ring.Capacity() - size_t{format.avgBytes} * kRingSpareSeconds;
     r->m_levelBlock = std::max<uint64_t>(1, format.rate / kLevelBlocksPerSecond);
-    if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Capture, stream, r.get(), &r->m_stream))
-        return r->Abandon(err);
-    try {
-        r->m_writer = std::thread(&Recorder::WriterLoop, r.get());
-    } catch (const std::system_error&) {
-        return r->Abandon(MCIERR_OUT_OF_MEMORY);
-    }
-    if (MCIERROR err = r->m_stream->Start())
-        return r->Abandon(err);
     Recorder* self = r.get();
+    if (MCIERROR err = r->m_worker.Start(AudioStream::Direction::Capture, stream, self, [self] { self->WriterLoop(); }))
+        return r->Abandon(err);
     r->m_guard = take_guard::Add([self] { self->EndCapture(); });
     *out = std::move(r);
     return 0;
 }
 
 MCIERROR Recorder::Abandon(MCIERROR err) {
-    StopThreads();
+    m_worker.Stop();
     take_store::Remove(m_fd, m_path);
     close(m_fd);
     m_fd = -1;
@@ -89,7 +81,7 @@ MCIERROR Recorder::Abandon(MCIERROR err) {
 
 Recorder::~Recorder() {
     take_guard::Remove(m_guard);
-    StopThreads();
+    m_worker.Stop();
     if (m_fd >= 0)
         close(m_fd);
 }
@@ -213,7 +205,7 @@ void Recorder::WriterLoop() {
     bool failed = false;
     auto lastHeader = std::chrono::steady_clock::now();
     for (;;) {
-        const bool stopping = m_stop.load();
+        const bool stopping = m_worker.Stopping();
         // Drain what is there now, not what keeps arriving, so the header and the stop get a turn.
         size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
         const bool busy = budget > m_ring.Capacity() / 4;
@@ -254,30 +246,16 @@ void Recorder::WriterLoop() {
             break;
         if (busy)
             continue;  // capture runs ahead (a fast driver): no nap, or the ring overflows
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait_for(lock, kWriterNap, [this] { return m_stop.load(); });
+        m_worker.Nap(kWriterNap);
     }
     if (UpdateHeader())
         fdatasync(m_fd);
 }
 
-void Recorder::StopThreads() {
-    if (m_stream)
-        m_stream->Close();  // returns once the callback can no longer run
-    if (m_writer.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop.store(true);
-        }
-        m_wake.notify_all();
-        m_writer.join();
-    }
-}
-
 void Recorder::EndCapture() {
-    if (m_stream)
-        m_stream->Finish();  // takes in what the server captured before the stop
-    StopThreads();
+    if (m_worker.Stream())
+        m_worker.Stream()->Finish();  // takes in what the server captured before the stop
+    m_worker.Stop();
 }
 
 std::shared_ptr<Content> Recorder::Finish() {
