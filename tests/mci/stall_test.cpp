@@ -90,7 +90,7 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     if (!server)
         GTEST_SKIP() << why;
     const std::string sweep = m_scratch.Path("sweep.raw");
-    WriteAllBytes(sweep, RawSweep(20));
+    WriteAllBytes(sweep, RawSweep(26));  // outlasts the take, however slowly the child starts
     ASSERT_GT(server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", "--format=s16le", "--rate=44100",
                              "--channels=2", sweep}),
               0);
