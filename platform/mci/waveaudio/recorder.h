@@ -93,6 +93,8 @@ private:
     std::atomic<uint64_t> m_token{0};
     std::atomic<bool> m_streamFailed{false};
     std::atomic<MCIERROR> m_failure{0};
+    size_t m_wakeBytes = 0;  // the callback wakes the writer once the ring holds this much
+    std::atomic<bool> m_woken{false};  // set by the callback's wake, cleared by the writer
     uint64_t m_guard = 0;  // the finish registered against a signal that ends the process
     static inline std::atomic<bool> s_holdWriters{false};
     StreamWorker m_worker;  // the stream and the writer; last, so it ends before what they use
