@@ -104,8 +104,8 @@ void CRecorderDlg::OnStop() {
     ShowStatusString(IDS_RECORDED);
     if (bWasRecording) {
         ShowLength(m_wave.GetLength());
-        // Only the Stop that ended a recording reports on it: the device's report of the same
-        // stop runs OnStop again, with nothing recording any more.
+        // Only the Stop that ended a recording reports on it: a report that still arrives (a
+        // failure after the stop) runs OnStop again with nothing recording any more.
         ReportTake();
     }
     UpdateDialogControls(this, FALSE);

@@ -129,26 +129,40 @@ TEST_F(Playback, PauseHoldsThePositionAndResumeGoesOnWithoutALoss) {
     EXPECT_EQ(sink.Of(MM_MCINOTIFY).size(), 1u);
 }
 
-TEST_F(Playback, StopIsReportedAsAbortedOnceAndKeepsThePosition) {
+// The window's Stop (and a seek, which stops a play) already did what a report would do: a report
+// would run the window's Stop a second time for one click.
+struct StopCase {
+    const char* name;
+    UINT command;  // MCI_STOP or MCI_SEEK
+};
+
+class StopsAPlay : public Playback, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopsAPlay, IsNotReportedAndKeepsThePosition) {
     MessageSink sink;
     const MCIDEVICEID id = MustOpen(m_wav);
     ASSERT_EQ(PlayTo(id, sink.hwnd()), 0u);
     ASSERT_TRUE(WaitForPosition(id, 200));
-    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    const DWORD before = StatusOr(id, MCI_STATUS_POSITION);
+    if (GetParam().command == MCI_STOP)
+        ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    else
+        ASSERT_EQ(SeekTo(id, before), 0u);
     const DWORD stopped = StatusOr(id, MCI_STATUS_POSITION);
     EXPECT_GE(stopped, 200u);
     EXPECT_LT(stopped, 1500u);
-    ASSERT_TRUE(WaitForNotifications(sink, 1));
     PumpFor(300ms);
-    ASSERT_EQ(sink.Of(MM_MCINOTIFY).size(), 1u);
-    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_ABORTED);
-    EXPECT_EQ(StatusOr(id, MCI_STATUS_POSITION), stopped);
+    EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty());
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_POSITION), stopped) << "the play did not stop";
     ASSERT_EQ(SeekTo(id, 0), 0u);
     EXPECT_EQ(StatusOr(id, MCI_STATUS_POSITION), 0u);
 }
 
-// Stop then Play at once, as a quick user does: the stop's report, still in the queue,
-// must not reach the window after the new play has started (it would stop that play).
+INSTANTIATE_TEST_SUITE_P(Command, StopsAPlay, testing::Values(StopCase{"Stop", MCI_STOP}, StopCase{"Seek", MCI_SEEK}),
+                         [](const testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+
+// Stop then Play at once, as a quick user does: nothing of the stopped play may reach the window
+// after the new play has started (it would stop that play).
 TEST_F(Playback, AStopReportStillQueuedYieldsToTheNextPlay) {
     MessageSink older, newer;
     const MCIDEVICEID id = MustOpen(m_wav);
@@ -252,7 +266,7 @@ TEST_P(InFlightReport, ReportAlreadyQueuedYieldsToTheNextCommand) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NextCommand, InFlightReport,
-                         testing::Values(InFlightCase{"Stop", MCI_STOP, MCI_NOTIFY_ABORTED, false},
+                         testing::Values(InFlightCase{"Stop", MCI_STOP, 0, false},
                                          InFlightCase{"Play", MCI_PLAY, 0, true},
                                          InFlightCase{"Close", MCI_CLOSE, 0, false}),
                          [](const testing::TestParamInfo<InFlightCase>& i) { return std::string(i.param.name); });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "platform/mci/device.h"
@@ -77,8 +78,8 @@ TEST_P(RecordFormats, RecordsTheToneAndSavesItInTheSameFormat) {
     const uint8_t silence = c.bits == 8 ? 0x80 : 0;
     EXPECT_TRUE(std::all_of(bytes.begin() + 44 + tone.size(), bytes.begin() + 44 + dataBytes,
                             [&](uint8_t b) { return b == silence; }));
-    ASSERT_TRUE(WaitForNotifications(sink, 1));
-    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_ABORTED);
+    PumpFor(100ms);
+    EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "a stopped recording is not reported: the window's Stop ran already";
 }
 
 std::vector<RecordCase> AllProgramFormats() {
@@ -142,7 +143,8 @@ TEST_F(Recording, RecordingFromAPositionKeepsWhatComesBefore) {
     EXPECT_TRUE(std::equal(second.begin(), second.end(), bytes.begin() + 44 + kept));
 }
 
-// A record sent again while recording goes on recording; only the newer command is reported.
+// A record sent again while recording goes on recording; only the newer command is reported, here
+// the failure of a disk that takes no more.
 TEST_F(Recording, RecordSentAgainHandsTheReportToTheNewerCommand) {
     WriteAllBytes(m_in, RawTone(8000, 1, 8000, 8));
     MessageSink older, newer;
@@ -153,12 +155,19 @@ TEST_F(Recording, RecordSentAgainHandsTheReportToTheNewerCommand) {
     ASSERT_EQ(RecordTo(id, newer.hwnd()), 0u);
     const DWORD before = StatusOr(id, MCI_STATUS_LENGTH);
     ASSERT_TRUE(WaitForLength(id, before + 200)) << "the recording did not go on";
+    struct rlimit limit {};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const struct rlimit saved = limit;
+    limit.rlim_cur = 1024;  // below what the take holds already: the writer's next write fails
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const bool reported = WaitForNotifications(newer, 1, 5s);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    ASSERT_TRUE(reported);
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
-    ASSERT_TRUE(WaitForNotifications(newer, 1));
     PumpFor(100ms);
     EXPECT_TRUE(older.Of(MM_MCINOTIFY).empty());
-    ASSERT_EQ(newer.Of(MM_MCINOTIFY).size(), 1u);
-    EXPECT_EQ(newer.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_ABORTED);
+    ASSERT_EQ(newer.Of(MM_MCINOTIFY).size(), 1u) << "the failure is the report; the stop adds none";
+    EXPECT_EQ(newer.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE);
     EXPECT_EQ(newer.Of(MM_MCINOTIFY)[0].lParam, static_cast<LPARAM>(id));
 }
 

@@ -179,8 +179,8 @@ TEST_P(RecordOnServer, TakeHoldsTheToneFromRecordToStop) {
     for (double v : left)
         quiet += std::fabs(v) < 1e-4;
     EXPECT_LT(quiet, left.size() / 5) << "the take holds silence the input never had";
-    ASSERT_TRUE(WaitForNotifications(sink, 1));
-    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_ABORTED);
+    PumpFor(100ms);
+    EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "a stopped recording is not reported";
 }
 
 std::vector<ServerRecordCase> RecordCases() {

@@ -110,7 +110,7 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     ASSERT_TRUE(std::filesystem::exists(folder + "/recording")) << "the child never started recording";
     std::this_thread::sleep_for(2000ms);
     kill(child, SIGSTOP);
-    std::this_thread::sleep_for(14000ms);  // longer than the server holds for us (about 10 s)
+    std::this_thread::sleep_for(14000ms);  // longer than the server holds for us (about 9 s)
     kill(child, SIGCONT);
     std::this_thread::sleep_for(2500ms);
     std::ofstream(folder + "/stop") << "1";

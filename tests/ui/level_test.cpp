@@ -32,8 +32,8 @@ std::string StatusText(HWND bar, int part) {
     return text;
 }
 
-// What Stop tells, by what the device says of the take it ended. The device's own report of the
-// same stop (MM_MCINOTIFY, aborted) runs Stop again: nothing may be told twice.
+// What Stop tells, by what the device says of the take it ended. A report that arrives after the
+// stop (MM_MCINOTIFY, as another device may send) runs Stop again: nothing may be told twice.
 TEST(StopReport, NamesTheCauseOfMissingSoundAndASilentTakeOnce) {
     struct Case {
         DWORD missed, lost, silent;
@@ -195,7 +195,7 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         PumpFor(50ms);
         counter.paints = 0;
         Command(h, ID_STOP);
-        PumpFor(300ms);  // the device's own report of the stop arrives and runs Stop again
+        PumpFor(300ms);  // any late report of the device would arrive and run Stop again
         part->removeEventFilter(&counter);
         EXPECT_GT(counter.paints, 0) << "the meter's last drawing is painted over once stopped";
         EXPECT_EQ(0.0, ReadPart1(bar).barShare);

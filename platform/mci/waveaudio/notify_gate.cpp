@@ -56,8 +56,6 @@ uint64_t Register(HWND hwnd, MCIDEVICEID id) {
 
 void Cancel(uint64_t token) { Pending().erase(token); }
 
-bool IsPending(uint64_t token) { return token != 0 && Pending().count(token) != 0; }
-
 void Report(uint64_t token, WPARAM result) {
     if (token != 0)
         PostMessageA(g_gate.load(), kReportMessage, static_cast<WPARAM>(token), static_cast<LPARAM>(result));

@@ -13,8 +13,6 @@ namespace notify_gate {
 uint64_t Register(HWND hwnd, MCIDEVICEID id);
 // UI thread: the command will never be reported.
 void Cancel(uint64_t token);
-// UI thread: the command is registered and its report has not been delivered yet.
-bool IsPending(uint64_t token);
 // Any thread: the command ended with this MCI_NOTIFY_ result.
 void Report(uint64_t token, WPARAM result);
 }  // namespace notify_gate

@@ -2,7 +2,6 @@
 #include "platform/mci/waveaudio/player.h"
 
 #include <cstring>
-#include <system_error>
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/notify_gate.h"
@@ -60,35 +59,18 @@ MCIERROR Player::Start(std::shared_ptr<const Content> content, uint64_t from, ui
     p->m_out.resize(kReadFrames * p->m_outFrame);
     if (!p->Fill())  // a full ring before the stream asks: no silence at the start
         return MCIERR_FILE_READ;
-    if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Playback, stream, p.get(), &p->m_stream))
-        return err;
-    try {
-        p->m_reader = std::thread(&Player::ReaderLoop, p.get());
-    } catch (const std::system_error&) {
-        return MCIERR_OUT_OF_MEMORY;
-    }
-    if (MCIERROR err = p->m_stream->Start())
+    Player* self = p.get();
+    if (MCIERROR err = p->m_worker.Start(AudioStream::Direction::Playback, stream, self, [self] { self->ReaderLoop(); }))
         return err;
     *out = std::move(p);
     return 0;
 }
 
 void Player::Halt() {
-    if (m_stream)
-        m_stream->Close();  // returns once the stream can no longer pull; the position stays
+    m_worker.CloseStream();  // returns once the stream can no longer pull; the position stays
 }
 
-Player::~Player() {
-    Halt();
-    if (m_reader.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop.store(true);
-        }
-        m_wake.notify_all();
-        m_reader.join();
-    }
-}
+Player::~Player() { m_worker.Stop(); }
 
 size_t Player::Pull(uint8_t* out, size_t bytes) noexcept {
     const size_t n = m_ring->Read(out, bytes - bytes % m_outFrame);
@@ -98,7 +80,7 @@ size_t Player::Pull(uint8_t* out, size_t bytes) noexcept {
 void Player::Failed() noexcept {
     m_failed.store(true);
     notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
-    m_wake.notify_all();
+    m_worker.Wake();
 }
 
 bool Player::Fill() {
@@ -120,25 +102,20 @@ bool Player::Fill() {
     }
 }
 
-bool Player::Nap(std::chrono::milliseconds span) {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    return !m_wake.wait_for(lock, span, [this] { return m_stop.load(); });
-}
-
 void Player::ReaderLoop() {
-    while (!m_stop.load() && !m_failed.load()) {
+    while (!m_worker.Stopping() && !m_failed.load()) {
         if (!Fill()) {
             notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
             return;
         }
         if (m_next == m_to && m_ring->Readable() == 0)
-            m_stream->Drain();
+            m_worker.Stream()->Drain();
         if (m_next == m_to && Position() == m_to) {
             // Everything is in the stream's hands; let what it still holds sound before reporting the end.
-            if (Nap(m_stream->Lead()) && !m_failed.load())
+            if (m_worker.Nap(m_worker.Stream()->Lead()) && !m_failed.load())
                 notify_gate::Report(m_token, MCI_NOTIFY_SUCCESSFUL);
             return;
         }
-        Nap(kReaderNap);
+        m_worker.Nap(kReaderNap);
     }
 }

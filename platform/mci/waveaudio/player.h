@@ -2,14 +2,12 @@
 // Playback: a reader thread streams the content's frames into a ring, the sound stream drains it.
 // The stream never touches the disk; an empty ring plays nothing and does not move the position.
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "platform/mci/waveaudio/ring.h"
 #include "platform/mci/waveaudio/audio_stream.h"
+#include "platform/mci/waveaudio/stream_worker.h"
 #include "platform/mci/waveaudio/wave_file.h"
 
 class Player final : public StreamClient {
@@ -20,8 +18,8 @@ public:
     ~Player() override;  // stops at once, reporting nothing
 
     // The frame the listener has reached (the sound server's clock, or within one SDL buffer).
-    uint64_t Position() const { return m_from + m_stream->HeardFrames(); }
-    void Pause(bool paused) { m_stream->Pause(paused); }
+    uint64_t Position() const { return m_from + m_worker.Stream()->HeardFrames(); }
+    void Pause(bool paused) { m_worker.Stream()->Pause(paused); }
     // Closes the output; the position then stays on the last frame handed to it.
     void Halt();
 
@@ -31,7 +29,6 @@ private:
     void Failed() noexcept override;
     bool Fill();
     void ReaderLoop();
-    bool Nap(std::chrono::milliseconds span);
 
     std::shared_ptr<const Content> m_content;
     const uint64_t m_from;
@@ -43,10 +40,6 @@ private:
     std::unique_ptr<SpscRing> m_ring;
     std::vector<uint8_t> m_in;
     std::vector<uint8_t> m_out;
-    std::unique_ptr<AudioStream> m_stream;
     std::atomic<bool> m_failed{false};
-    std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;  // for the reader's timed sleep only; the callback never takes it
-    std::condition_variable m_wake;
-    std::thread m_reader;
+    StreamWorker m_worker;  // the stream and the reader; last, so it ends before what they use
 };

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -21,16 +20,18 @@ namespace {
 // (less the spare below) what the server keeps for us while we are stopped or starved: a stall of
 // some seconds, common on a busy desktop, loses nothing. About 2 MiB at 44.1 kHz stereo.
 constexpr size_t kRingSeconds = 10;
-// How long the writer sleeps when the ring is nearly empty: few wakeups, far below the ring's span.
-constexpr auto kWriterNap = std::chrono::milliseconds(1000);
-// How often the header and the data are made durable, bounding what a crash or a power cut loses
-// (with the nap, at most two seconds).
-constexpr auto kHeaderEvery = std::chrono::seconds(1);
+// How often the header and the data are made durable while recording, bounding what a crash or a
+// power cut loses; the writer sleeps this long unless the callback wakes it first. Each wakeup and
+// each sync costs a laptop's battery, so they come together, seldom.
+constexpr auto kDurableEvery = std::chrono::milliseconds(2000);
+// The callback wakes the writer once the ring holds this much sound: a fast source (or a burst)
+// does not wait for the writer's timer, and at the real pace it comes as the timer does.
+constexpr size_t kWakeSeconds = 2;
 // The level is the peak of blocks this long: a meter's usual window.
 constexpr uint32_t kLevelBlocksPerSecond = 10;
 // What the sound server may hold while we do not read: the ring must take it in one burst, with
-// room for what arrives while the writer naps.
-constexpr size_t kRingSpareSeconds = 2;
+// room for what the ring holds until the callback's wake is served (kWakeSeconds and a fragment).
+constexpr size_t kRingSpareSeconds = 3;
 
 }  // namespace
 
@@ -64,23 +65,17 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     stream.rate = format.rate;
     stream.holdBytes = r->m_ring.Capacity() - size_t{format.avgBytes} * kRingSpareSeconds;
     r->m_levelBlock = std::max<uint64_t>(1, format.rate / kLevelBlocksPerSecond);
-    if (MCIERROR err = OpenAudioStream(AudioStream::Direction::Capture, stream, r.get(), &r->m_stream))
-        return r->Abandon(err);
-    try {
-        r->m_writer = std::thread(&Recorder::WriterLoop, r.get());
-    } catch (const std::system_error&) {
-        return r->Abandon(MCIERR_OUT_OF_MEMORY);
-    }
-    if (MCIERROR err = r->m_stream->Start())
-        return r->Abandon(err);
+    r->m_wakeBytes = size_t{format.avgBytes} * kWakeSeconds;
     Recorder* self = r.get();
+    if (MCIERROR err = r->m_worker.Start(AudioStream::Direction::Capture, stream, self, [self] { self->WriterLoop(); }))
+        return r->Abandon(err);
     r->m_guard = take_guard::Add([self] { self->EndCapture(); });
     *out = std::move(r);
     return 0;
 }
 
 MCIERROR Recorder::Abandon(MCIERROR err) {
-    StopThreads();
+    m_worker.Stop();
     take_store::Remove(m_fd, m_path);
     close(m_fd);
     m_fd = -1;
@@ -89,7 +84,7 @@ MCIERROR Recorder::Abandon(MCIERROR err) {
 
 Recorder::~Recorder() {
     take_guard::Remove(m_guard);
-    StopThreads();
+    m_worker.Stop();
     if (m_fd >= 0)
         close(m_fd);
 }
@@ -104,6 +99,8 @@ void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
     m_captured.fetch_add(fits, std::memory_order_relaxed);
     if (fits < offered)
         m_dropped.fetch_add(offered - fits, std::memory_order_relaxed);
+    if (m_ring.Capacity() - m_ring.Writable() >= m_wakeBytes && !m_woken.exchange(true, std::memory_order_relaxed))
+        m_worker.Wake();
 }
 
 void Recorder::Measure(const uint8_t* data, size_t frames) noexcept {
@@ -211,9 +208,11 @@ bool Recorder::UpdateHeader() {
 
 void Recorder::WriterLoop() {
     bool failed = false;
-    auto lastHeader = std::chrono::steady_clock::now();
+    auto lastSync = std::chrono::steady_clock::now();
+    uint64_t syncedBytes = m_writtenBytes;
     for (;;) {
-        const bool stopping = m_stop.load();
+        const bool stopping = m_worker.Stopping();
+        m_woken.store(false, std::memory_order_relaxed);  // what arrives from now on may wake us again
         // Drain what is there now, not what keeps arriving, so the header and the stop get a turn.
         size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
         const bool busy = budget > m_ring.Capacity() / 4;
@@ -244,40 +243,29 @@ void Recorder::WriterLoop() {
         }
         if (stopping || !s_holdWriters.load())
             WriteGaps(m_ringOut, stopping, &failed);
+        // After a nap (the timer or a full ring's wake) what was written is synced at once; while
+        // capture runs ahead, on the timer's pace. Nothing new, nothing to sync (a pause).
         const auto now = std::chrono::steady_clock::now();
-        if (!failed && now - lastHeader >= kHeaderEvery) {
+        if (!failed && m_writtenBytes != syncedBytes && (!busy || now - lastSync >= kDurableEvery)) {
             if (UpdateHeader())
                 fdatasync(m_fd);
-            lastHeader = now;
+            lastSync = now;
+            syncedBytes = m_writtenBytes;
         }
         if (stopping)
             break;
         if (busy)
             continue;  // capture runs ahead (a fast driver): no nap, or the ring overflows
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_wake.wait_for(lock, kWriterNap, [this] { return m_stop.load(); });
+        m_worker.Nap(kDurableEvery);
     }
     if (UpdateHeader())
         fdatasync(m_fd);
 }
 
-void Recorder::StopThreads() {
-    if (m_stream)
-        m_stream->Close();  // returns once the callback can no longer run
-    if (m_writer.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop.store(true);
-        }
-        m_wake.notify_all();
-        m_writer.join();
-    }
-}
-
 void Recorder::EndCapture() {
-    if (m_stream)
-        m_stream->Finish();  // takes in what the server captured before the stop
-    StopThreads();
+    if (m_worker.Stream())
+        m_worker.Stream()->Finish();  // takes in what the server captured before the stop
+    m_worker.Stop();
 }
 
 std::shared_ptr<Content> Recorder::Finish() {

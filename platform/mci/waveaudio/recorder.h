@@ -3,13 +3,11 @@
 // WAV file whose header it keeps valid, so even a killed process leaves a readable recording.
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "platform/mci/waveaudio/ring.h"
 #include "platform/mci/waveaudio/audio_stream.h"
+#include "platform/mci/waveaudio/stream_worker.h"
 #include "platform/mci/waveaudio/wave_file.h"
 
 class Recorder final : public StreamClient {
@@ -37,7 +35,7 @@ public:
     static constexpr uint32_t kFullScale = 32768;
     void Pause(bool paused) {
         m_paused.store(paused, std::memory_order_relaxed);
-        m_stream->Pause(paused);
+        m_worker.Stream()->Pause(paused);
     }
     // Where a failure of the writer (a full disk) or of the stream is reported; may change while recording.
     void SetReportToken(uint64_t token) { m_token.store(token); }
@@ -55,7 +53,6 @@ private:
     bool WriteGaps(uint64_t at, bool all, bool* failed);
     void Failed() noexcept override;
     void WriterLoop();
-    void StopThreads();
     // Undoes a start that failed: the new take holds nothing of the user's yet.
     MCIERROR Abandon(MCIERROR err);
     // What the server holds and the ring's frames reach the file, and its header is final: at
@@ -70,7 +67,6 @@ private:
     uint64_t m_headerBytes = 0;
     uint64_t m_keptFrames = 0;
     uint64_t m_writtenBytes = 0;  // writer thread only, until it is joined
-    std::unique_ptr<AudioStream> m_stream;
     std::atomic<uint64_t> m_captured{0};
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_missed{0};
@@ -95,12 +91,11 @@ private:
     uint64_t m_ringIn = 0;   // capture callback only: bytes ever written to the ring
     uint64_t m_ringOut = 0;  // writer only: bytes ever taken from the ring
     std::atomic<uint64_t> m_token{0};
-    std::atomic<bool> m_stop{false};
     std::atomic<bool> m_streamFailed{false};
     std::atomic<MCIERROR> m_failure{0};
-    std::mutex m_mutex;  // for the writer's timed sleep only; the callback never takes it
-    std::condition_variable m_wake;
-    std::thread m_writer;
+    size_t m_wakeBytes = 0;  // the callback wakes the writer once the ring holds this much
+    std::atomic<bool> m_woken{false};  // set by the callback's wake, cleared by the writer
     uint64_t m_guard = 0;  // the finish registered against a signal that ends the process
     static inline std::atomic<bool> s_holdWriters{false};
+    StreamWorker m_worker;  // the stream and the writer; last, so it ends before what they use
 };

@@ -58,12 +58,10 @@ private:
     }
     uint64_t Length() const { return m_recorder ? m_recorder->Frames() : m_content->frames; }
 
-    // Ends the running command without a report (replaced by a newer one, or closed).
+    // Ends the running command without a report (stopped, replaced by a newer one, or closed).
     void EndCommand() {
         notify_gate::Cancel(m_token);
-        notify_gate::Cancel(m_abortToken);
         m_token = 0;
-        m_abortToken = 0;
         if (m_player) {
             m_player->Halt();
             m_position = m_player->Position();
@@ -82,7 +80,6 @@ private:
     }
 
     uint64_t NewToken(DWORD_PTR flags, DWORD_PTR callback) {
-        m_callback = reinterpret_cast<HWND>(callback);
         return (flags & MCI_NOTIFY) ? notify_gate::Register(reinterpret_cast<HWND>(callback), m_id) : 0;
     }
 
@@ -140,17 +137,10 @@ private:
         return 0;
     }
 
-    void Stop() {
-        const bool report = notify_gate::IsPending(m_token);
-        const HWND hwnd = m_callback;
-        EndCommand();
-        // A fresh token, so that a report of the natural end already in flight is dropped; and
-        // kept, so that a command sent before the report arrives drops it too.
-        if (report) {
-            m_abortToken = notify_gate::Register(hwnd, m_id);
-            notify_gate::Report(m_abortToken, MCI_NOTIFY_ABORTED);
-        }
-    }
+    // A stopped command is not reported: the window's Stop already did what a report would (it
+    // would run Stop twice). Ending the command cancels its token, so a report of a natural end
+    // still in flight is dropped at the gate too.
+    void Stop() { EndCommand(); }
 
     MCIERROR PauseOrResume(bool pause) {
         if (!m_player && !m_recorder)
@@ -171,7 +161,7 @@ private:
         if (to > m_content->frames)
             return MCIERR_OUTOFRANGE;
         if (m_player)
-            Stop();  // seeking ends a play the way MCI_STOP does
+            Stop();  // seeking ends a play the way MCI_STOP does, unreported
         m_position = to;
         return 0;
     }
@@ -293,8 +283,6 @@ private:
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
     uint64_t m_token = 0;  // the running command's pending report, 0 for none
-    uint64_t m_abortToken = 0;  // the report of the last stop, until it is delivered or superseded
-    HWND m_callback = nullptr;
 };
 
 }  // namespace

@@ -1,0 +1,63 @@
+// The shared lifecycle of the recorder's writer and the player's reader with their stream.
+#include "platform/mci/waveaudio/stream_worker.h"
+
+#include <ctime>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+// The futex word is the atomic's own storage.
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
+
+uint32_t* Word(std::atomic<uint32_t>* bell) { return reinterpret_cast<uint32_t*>(bell); }
+}  // namespace
+
+MCIERROR StreamWorker::Start(AudioStream::Direction direction, const StreamFormat& format, StreamClient* client,
+                             std::function<void()> body) {
+    if (MCIERROR err = OpenAudioStream(direction, format, client, &m_stream))
+        return err;
+    try {
+        m_thread = std::thread(std::move(body));
+    } catch (const std::system_error&) {
+        Stop();
+        return MCIERR_OUT_OF_MEMORY;
+    }
+    if (MCIERROR err = m_stream->Start()) {
+        Stop();
+        return err;
+    }
+    return 0;
+}
+
+void StreamWorker::CloseStream() {
+    if (m_stream)
+        m_stream->Close();
+}
+
+void StreamWorker::Stop() {
+    CloseStream();
+    if (m_thread.joinable()) {
+        m_stop.store(true);
+        Wake();
+        m_thread.join();
+    }
+}
+
+void StreamWorker::Wake() noexcept {
+    m_bell.fetch_add(1, std::memory_order_release);
+    syscall(SYS_futex, Word(&m_bell), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
+bool StreamWorker::Nap(std::chrono::milliseconds limit) {
+    // A Wake after this load changes the word, so the wait below returns at once: none is missed.
+    const uint32_t seen = m_bell.load(std::memory_order_acquire);
+    if (m_stop.load())
+        return false;
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(limit);
+    const timespec span{static_cast<time_t>(s.count()),
+                        static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(limit - s).count())};
+    syscall(SYS_futex, Word(&m_bell), FUTEX_WAIT_PRIVATE, seen, &span, nullptr, 0);
+    return !m_stop.load();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// A sound stream and the thread that feeds it (playback) or empties it (capture), started and
+// ended in one order: the stream opens, the thread runs, then sound flows; at the end the stream
+// closes first, so its callback is never called again, then the thread is woken and joined.
+// The callback may wake the thread: an atomic add and a futex wake, no lock and no allocation.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "platform/mci/waveaudio/audio_stream.h"
+
+class StreamWorker {
+public:
+    StreamWorker() = default;
+    StreamWorker(const StreamWorker&) = delete;
+    StreamWorker& operator=(const StreamWorker&) = delete;
+    ~StreamWorker() { Stop(); }
+
+    // Opens the stream for client, starts body on the thread, then starts the sound. On an error
+    // what was started is ended again (Stop), and the error is the stream's or MCIERR_OUT_OF_MEMORY.
+    MCIERROR Start(AudioStream::Direction direction, const StreamFormat& format, StreamClient* client,
+                   std::function<void()> body);
+    // The stream, from Start on (null before, or when it could not open).
+    AudioStream* Stream() const { return m_stream.get(); }
+    // Ends the sound; returns once the client can no longer be called. The thread runs on.
+    void CloseStream();
+    // Closes the stream, then ends the thread: it sees Stopping() and is joined.
+    void Stop();
+
+    // Any thread, the stream's callback included: the thread's nap ends now.
+    void Wake() noexcept;
+    // The thread: sleeps until woken, stopped, or the limit passes; false once stopping.
+    bool Nap(std::chrono::milliseconds limit);
+    bool Stopping() const noexcept { return m_stop.load(); }
+
+private:
+    std::unique_ptr<AudioStream> m_stream;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<uint32_t> m_bell{0};  // the futex word: changes at every Wake
+};
