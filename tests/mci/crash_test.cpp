@@ -20,6 +20,7 @@
 #include "platform/mci/takes.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_format.h"
+#include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
 
 extern char** environ;
@@ -173,8 +174,10 @@ TEST_P(FullDisk, EndsTheRecordingWithAFailureReportThatSaysSo) {
     struct rlimit limit {};
     getrlimit(RLIMIT_FSIZE, &limit);
     const struct rlimit before = limit;
+    std::optional<TinyDisk> disk;
     if (c.how == Full::SmallDisk) {
-        if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0)
+        disk.emplace(small, "size=64k");
+        if (!disk->Mounted())
             GTEST_SKIP() << "cannot mount a small file system here (not root)";
         setenv("XDG_STATE_HOME", small.c_str(), 1);
     }
@@ -211,43 +214,18 @@ TEST_P(FullDisk, EndsTheRecordingWithAFailureReportThatSaysSo) {
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), 0u);
     CloseWave(id);
     m_open.clear();
-    if (c.how == Full::SmallDisk)
-        umount2(small.c_str(), MNT_DETACH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, FullDisk,
                          testing::Values(FullCase{"SmallDisk", Full::SmallDisk}, FullCase{"FileSizeLimit", Full::FileSizeLimit}),
                          [](const testing::TestParamInfo<FullCase>& i) { return std::string(i.param.name); });
 
-// A take folder on a small file system, unmounted at the end; filled up, or read-only.
-class SmallDisk {
-public:
-    SmallDisk(const std::string& dir, bool fill, bool readOnly) : m_dir(dir) {
-        std::filesystem::create_directories(dir);
-        m_mounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=64k,mode=0700") == 0;
-        if (m_mounted && fill) {
-            const std::string filler = dir + "/filler";
-            const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-            std::vector<char> block(4096, 1);
-            while (write(fd, block.data(), block.size()) > 0) {
-            }
-            close(fd);
-        }
-        if (m_mounted && readOnly)
-            m_mounted = mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-    ~SmallDisk() {
-        if (m_mounted)
-            umount2(m_dir.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_mounted; }
-
-private:
-    std::string m_dir;
-    bool m_mounted = false;
-};
 
 enum class Folder { Fine, Full, ReadOnly };
+
+TinyDisk::State DiskState(Folder f) {
+    return f == Folder::Full ? TinyDisk::State::Full : f == Folder::ReadOnly ? TinyDisk::State::ReadOnly : TinyDisk::State::AsMounted;
+}
 
 struct FolderCase {
     const char* name;
@@ -265,9 +243,9 @@ TEST_P(TakeFolders, RecordFallsBackSilentlyAndFailsOnlyWhenBothFail) {
     const FolderCase c = GetParam();
     const std::string stateHome = m_scratch.Path("statedisk");
     const std::string tmp = m_scratch.Path("tmpdisk");
-    SmallDisk stateDisk(stateHome + "/miravell", c.state == Folder::Full, c.state == Folder::ReadOnly);
+    TinyDisk stateDisk(stateHome + "/miravell", "size=64k,mode=0700", DiskState(c.state));
     std::filesystem::create_directories(tmp);
-    SmallDisk tmpDisk(tmp, c.fallback == Folder::Full, c.fallback == Folder::ReadOnly);
+    TinyDisk tmpDisk(tmp, "size=64k,mode=0700", DiskState(c.fallback));
     if (!stateDisk.Mounted() || (c.fallback != Folder::Fine && !tmpDisk.Mounted()))
         GTEST_SKIP() << "cannot mount a small file system here (not root)";
     setenv("XDG_STATE_HOME", stateHome.c_str(), 1);

@@ -22,6 +22,7 @@
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
+#include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
 
 extern char** environ;
@@ -61,25 +62,6 @@ std::map<std::string, std::vector<uint8_t>> Snapshot(const std::string& dir) {
     }
     return files;
 }
-
-// A folder on a tiny file system (a 64 KiB tmpfs), unmounted at the end. Root may mount here; where
-// it may not, Mounted() is false.
-class TinyDisk {
-public:
-    TinyDisk(const std::string& dir, const char* options) : m_dir(dir) {
-        std::filesystem::create_directory(dir);
-        m_mounted = mount("tmpfs", dir.c_str(), "tmpfs", 0, options) == 0;
-    }
-    ~TinyDisk() {
-        if (m_mounted)
-            umount2(m_dir.c_str(), MNT_DETACH);
-    }
-    bool Mounted() const { return m_mounted; }
-
-private:
-    std::string m_dir;
-    bool m_mounted = false;
-};
 
 // Where no file system can be mounted, the file size limit stands in for a full disk.
 class FileSizeLimit {
