@@ -1,0 +1,143 @@
+// The shared half of a libpulse stream: connecting, opening, corking, noticing failure, closing.
+#include "platform/mci/waveaudio/pulse_connection.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+using namespace std::chrono_literals;
+
+// A server that answers at all answers this fast; a dead socket fails at once.
+constexpr auto kConnectLimit = 2s;
+
+pa_sample_format_t PulseFormatOf(StreamSample sample) {
+    switch (sample) {
+    case StreamSample::U8: return PA_SAMPLE_U8;
+    case StreamSample::S16: return PA_SAMPLE_S16LE;
+    case StreamSample::S32: return PA_SAMPLE_S32LE;
+    case StreamSample::F32: return PA_SAMPLE_FLOAT32LE;
+    }
+    return PA_SAMPLE_S16LE;
+}
+}  // namespace
+
+bool PulseConnection::Connect() {
+    m_loop = pa_threaded_mainloop_new();
+    if (m_loop == nullptr)
+        return false;
+    m_context = pa_context_new(pa_threaded_mainloop_get_api(m_loop), "Miravell");
+    if (m_context == nullptr)
+        return false;
+    pa_context_set_state_callback(m_context, &PulseConnection::ContextState, this);
+    if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        return false;
+    if (pa_threaded_mainloop_start(m_loop) < 0)
+        return false;
+    Lock lock(m_loop);
+    WaitUntil([this] { return !PA_CONTEXT_IS_GOOD(pa_context_get_state(m_context)) ||
+                              pa_context_get_state(m_context) == PA_CONTEXT_READY; },
+              kConnectLimit);
+    return pa_context_get_state(m_context) == PA_CONTEXT_READY;
+}
+
+MCIERROR PulseConnection::OpenStream() {
+    pa_sample_spec spec{PulseFormatOf(m_format.sample), m_format.rate, static_cast<uint8_t>(m_format.channels)};
+    if (!pa_sample_spec_valid(&spec))
+        return m_badFormat;
+    pa_channel_map map;
+    pa_channel_map_init_extend(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+    Lock lock(m_loop);
+    m_stream = pa_stream_new(m_context, m_name, &spec, &map);
+    if (m_stream == nullptr)
+        return NoDevice();
+    pa_stream_set_state_callback(m_stream, &PulseConnection::StreamState, this);
+    pa_buffer_attr attr;
+    std::memset(&attr, 0xFF, sizeof attr);  // (uint32_t)-1: the server's choice
+    if (ConnectStream(&attr) < 0)
+        return NoDevice();
+    WaitUntil([this] { return pa_stream_get_state(m_stream) != PA_STREAM_CREATING; }, kStreamLimit);
+    if (pa_stream_get_state(m_stream) != PA_STREAM_READY)
+        return NoDevice();
+    return 0;
+}
+
+void PulseConnection::Pause(bool paused) {
+    if (m_loop == nullptr)
+        return;
+    Lock lock(m_loop);
+    if (Alive())
+        Cork(paused, 0ms);
+    PausedLocked();
+}
+
+void PulseConnection::Close() {
+    std::lock_guard<std::mutex> guard(m_closeMutex);
+    if (m_loop == nullptr)
+        return;
+    {
+        Lock lock(m_loop);
+        ClosingLocked();
+        m_closed = true;
+        if (m_stream) {
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_read_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+            m_stream = nullptr;
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+            m_context = nullptr;
+        }
+    }
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+    m_loop = nullptr;
+}
+
+uint32_t PulseConnection::BytesFor(uint64_t us) const {
+    const uint64_t frames = std::max<uint64_t>(1, m_format.rate * us / 1000000);
+    return static_cast<uint32_t>(frames * m_frameBytes);
+}
+
+bool PulseConnection::Cork(bool cork, std::chrono::milliseconds wait) {
+    // The answer is counted in a member: a callback that comes after we stopped waiting
+    // must find something alive to write to.
+    const uint64_t asked = ++m_asked;
+    pa_operation* op = pa_stream_cork(m_stream, cork ? 1 : 0, &PulseConnection::Answered, this);
+    if (op == nullptr)
+        return false;
+    pa_operation_unref(op);
+    m_corked = cork;
+    return wait == 0ms || (WaitUntil([&] { return m_answered >= asked || !Alive(); }, wait) && Alive());
+}
+
+uint64_t PulseConnection::UpdateTiming() {
+    const uint64_t asked = ++m_asked;
+    Release(pa_stream_update_timing_info(m_stream, &PulseConnection::Answered, this));
+    return asked;
+}
+
+void PulseConnection::Answered(pa_stream*, int, void* self) { ++static_cast<PulseConnection*>(self)->m_answered; }
+
+void PulseConnection::Fail() {
+    if (m_closed || m_failed)
+        return;
+    m_failed = true;
+    m_client->Failed();
+}
+
+void PulseConnection::ContextState(pa_context* c, void* self) {
+    const pa_context_state_t state = pa_context_get_state(c);
+    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+        static_cast<PulseConnection*>(self)->Fail();
+}
+
+void PulseConnection::StreamState(pa_stream* s, void* self) {
+    const pa_stream_state_t state = pa_stream_get_state(s);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+        static_cast<PulseConnection*>(self)->Fail();
+}
