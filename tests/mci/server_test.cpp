@@ -355,6 +355,54 @@ TEST_P(ServerLoss, KilledWhilePlayingReportsFailure) {
 INSTANTIATE_TEST_SUITE_P(Servers, ServerLoss, testing::Values(SoundKind::PulseAudio, SoundKind::PipeWire),
                          [](const testing::TestParamInfo<SoundKind>& i) { return std::string(KindName(i.param)); });
 
+// The level follows the sound at its own pace, not the server's: a server may hand over a
+// quarter second at a time (PipeWire does), and the meter must still move about ten times a second. The input's
+// loudness changes every 100 ms, so each block has a peak of its own.
+class LevelOnServer : public OnServer, public testing::WithParamInterface<SoundKind> {};
+
+TEST_P(LevelOnServer, MovesAboutTenTimesASecond) {
+    START_SERVER_OR_SKIP(GetParam());
+    constexpr int kStepFrames = 4410;  // 100 ms at 44.1 kHz
+    const double kLoudness[] = {0.05, 0.1, 0.2, 0.4, 0.8, 0.3, 0.15, 0.6};
+    std::vector<uint8_t> raw;
+    for (int i = 0; i < 44100 * 20; ++i) {
+        const double a = kLoudness[(i / kStepFrames) % std::size(kLoudness)];
+        const auto v = static_cast<int16_t>(a * 32767 * std::sin(2 * M_PI * 1000.0 * i / 44100));
+        for (int ch = 0; ch < 2; ++ch) {
+            raw.push_back(static_cast<uint8_t>(v & 0xFF));
+            raw.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    }
+    const std::string input = m_scratch.Path("steps.raw");
+    WriteAllBytes(input, raw);
+    m_input = m_server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", "--format=s16le", "--rate=44100",
+                               "--channels=2", input});
+    ASSERT_GT(m_input, 0);
+    PumpFor(2300ms);  // past the null sink's first burst: the input is paced now
+
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 2, 44100, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    PumpFor(500ms);
+    int changes = 0;
+    DWORD last = StatusOr(id, MCI_WAVE_STATUS_LEVEL);
+    const auto start = Clock::now();
+    while (Clock::now() - start < 3s) {
+        PumpFor(10ms);
+        const DWORD level = StatusOr(id, MCI_WAVE_STATUS_LEVEL);
+        changes += level != last;
+        last = level;
+    }
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    // Ten blocks a second; a fragment of the server's own would give four.
+    EXPECT_GE(changes, 20) << "the level changed " << changes << " times in 3 s";
+    EXPECT_LE(changes, 40) << "more changes than blocks";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LevelOnServer, testing::Values(SoundKind::PulseAudio, SoundKind::PipeWire),
+                         [](const testing::TestParamInfo<SoundKind>& i) { return std::string(KindName(i.param)); });
+
 // Stop and Close return at once at any rate a file may have, however long one frame lasts.
 struct LowRateCase {
     const char* name;

@@ -33,6 +33,10 @@ constexpr uint32_t kLevelBlocksPerSecond = 10;
 // room for what the ring holds until the callback's wake is served (kWakeSeconds and a fragment).
 constexpr size_t kRingSpareSeconds = 3;
 
+int64_t SteadyNs() noexcept {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 }  // namespace
 
 Recorder::Recorder(const WaveFormat& format, size_t ringBytes) : m_format(format), m_ring(ringBytes) {}
@@ -92,7 +96,12 @@ Recorder::~Recorder() {
 void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
     const size_t frameBytes = m_format.blockAlign;
     const size_t offered = bytes / frameBytes;
+    const uint64_t blocksBefore = m_blocks.load(std::memory_order_relaxed);
     Measure(data, offered);
+    if (m_blocks.load(std::memory_order_relaxed) != blocksBefore) {
+        m_deliveredAtNs.store(SteadyNs(), std::memory_order_relaxed);
+        m_blocksBeforeDelivery.store(blocksBefore, std::memory_order_release);
+    }
     const size_t fits = std::min(offered, m_ring.Writable() / frameBytes);
     m_ring.Write(data, fits * frameBytes);
     m_ringIn += fits * frameBytes;
@@ -101,6 +110,23 @@ void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
         m_dropped.fetch_add(offered - fits, std::memory_order_relaxed);
     if (m_ring.Capacity() - m_ring.Writable() >= m_wakeBytes && !m_woken.exchange(true, std::memory_order_relaxed))
         m_worker.Wake();
+}
+
+uint32_t Recorder::Level() const {
+    if (m_paused.load(std::memory_order_relaxed))
+        return 0;
+    const uint64_t blocks = m_blocks.load(std::memory_order_acquire);
+    if (blocks == 0)
+        return 0;
+    // The delivery's first block at once, then one more each block's time, up to the newest: a
+    // meter that follows the sound rather than the server's fragments.
+    const uint64_t before = m_blocksBeforeDelivery.load(std::memory_order_acquire);
+    const int64_t since = SteadyNs() - m_deliveredAtNs.load(std::memory_order_relaxed);
+    const int64_t blockNs = static_cast<int64_t>(1'000'000'000 * m_levelBlock / m_format.rate);
+    const uint64_t reached = before + 1 + static_cast<uint64_t>(std::max<int64_t>(0, since) / std::max<int64_t>(1, blockNs));
+    uint64_t shown = std::min(blocks, reached);
+    shown = std::max(shown, blocks > kLevelHistory - 1 ? blocks - (kLevelHistory - 1) : uint64_t{1});
+    return m_levels[(shown - 1) % kLevelHistory].load(std::memory_order_relaxed);
 }
 
 void Recorder::Measure(const uint8_t* data, size_t frames) noexcept {
@@ -146,7 +172,9 @@ void Recorder::Measure(const uint8_t* data, size_t frames) noexcept {
         if (peak > m_takePeak.load(std::memory_order_relaxed))
             m_takePeak.store(peak, std::memory_order_relaxed);
         if (m_blockFrames == m_levelBlock) {
-            m_level.store(peak, std::memory_order_relaxed);
+            const uint64_t block = m_blocks.load(std::memory_order_relaxed);
+            m_levels[block % kLevelHistory].store(peak, std::memory_order_relaxed);
+            m_blocks.store(block + 1, std::memory_order_release);
             m_blockPeak = 0;
             m_blockFrames = 0;
         }

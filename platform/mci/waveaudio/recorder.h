@@ -27,8 +27,9 @@ public:
     MCIERROR Failure() const { return m_failure.load(); }
     // Frames the sound server dropped because they were not read in time, kept as silence.
     uint64_t MissedFrames() const { return m_missed.load(std::memory_order_relaxed); }
-    // The input's peak over the last level block (about 100 ms), 0..kFullScale; 0 while paused.
-    uint32_t Level() const { return m_paused.load(std::memory_order_relaxed) ? 0 : m_level.load(std::memory_order_relaxed); }
+    // The input's peak over a level block (about 100 ms), 0..kFullScale; 0 while paused. A sound
+    // server hands over several blocks at once: they are shown at the pace they were captured.
+    uint32_t Level() const;
     // The whole take's peak, 0..kFullScale, and whether any sample reached full scale.
     uint32_t TakePeak() const { return m_takePeak.load(std::memory_order_relaxed); }
     bool Clipped() const { return m_clipped.load(std::memory_order_relaxed); }
@@ -70,8 +71,13 @@ private:
     std::atomic<uint64_t> m_captured{0};
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_missed{0};
-    // The level: written by the capture callback only, read by anyone.
-    std::atomic<uint32_t> m_level{0};
+    // The level: written by the capture callback only, read by anyone. The last blocks' peaks,
+    // how many blocks there were, and how many before the latest delivery and when it came.
+    static constexpr size_t kLevelHistory = 16;
+    std::atomic<uint32_t> m_levels[kLevelHistory] = {};
+    std::atomic<uint64_t> m_blocks{0};
+    std::atomic<uint64_t> m_blocksBeforeDelivery{0};
+    std::atomic<int64_t> m_deliveredAtNs{0};
     std::atomic<uint32_t> m_takePeak{0};
     std::atomic<bool> m_clipped{false};
     std::atomic<bool> m_paused{false};
