@@ -1,6 +1,7 @@
 // Recording through a lock-free ring into a take file in the state folder.
 #include "platform/mci/waveaudio/recorder.h"
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <chrono>
@@ -192,11 +193,14 @@ void Recorder::Gap(uint64_t frames) noexcept {
 }
 
 bool Recorder::WriteGaps(uint64_t at, bool all, bool* failed) {
-    static uint8_t zeros[4096];
-    static uint8_t middles[4096];
-    if (middles[0] == 0)
-        std::memset(middles, 0x80, sizeof middles);
-    const uint8_t* silence = m_format.bits == 8 ? middles : zeros;
+    // Made once, thread-safely: two recordings' writers may write gaps at the same time.
+    static const std::array<uint8_t, 4096> zeros{};
+    static const std::array<uint8_t, 4096> middles = [] {
+        std::array<uint8_t, 4096> a;
+        a.fill(0x80);
+        return a;
+    }();
+    const uint8_t* silence = m_format.bits == 8 ? middles.data() : zeros.data();
     bool wrote = false;
     for (size_t tail = m_gapTail.load(std::memory_order_relaxed); tail != m_gapHead.load(std::memory_order_acquire);
          ++tail) {
@@ -204,7 +208,7 @@ bool Recorder::WriteGaps(uint64_t at, bool all, bool* failed) {
         if (!all && mark.at > at)
             break;
         for (uint64_t left = mark.frames * m_format.blockAlign; left > 0 && !*failed;) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof zeros - sizeof zeros % m_format.blockAlign));
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, zeros.size() - zeros.size() % m_format.blockAlign));
             const size_t written = WriteUpTo(m_fd, silence, n);
             m_writtenBytes += written;
             left -= written;
