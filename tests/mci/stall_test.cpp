@@ -91,8 +91,15 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
         GTEST_SKIP() << why;
     const std::string sweep = m_scratch.Path("sweep.raw");
     WriteAllBytes(sweep, RawSweep(40));  // outlasts the whole test
-    ASSERT_GT(server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", "--format=s16le", "--rate=44100",
-                             "--channels=2", sweep}),
+    // The null sink renders ahead by its latency, and its monitor hands the sound on in blocks of
+    // that size (and holds back as much in case of a rewind): a listener asking for 20 ms keeps
+    // the blocks small, so the server's clock and its sound agree. The player itself keeps the
+    // default two seconds of buffer, so a busy machine that starves it for a moment does not
+    // stop the sweep (its time would freeze while the take's runs on).
+    ASSERT_GT(server->Spawn({"pacat", "--record", "--latency-msec=20", "--device=in.monitor", "--format=s16le",
+                             "--rate=44100", "--channels=2", "/dev/null"}),
+              0);
+    ASSERT_GT(server->Spawn({"pacat", "--playback", "--device=in", "--format=s16le", "--rate=44100", "--channels=2", sweep}),
               0);
     std::this_thread::sleep_for(2300ms);  // past the null sink's first burst: the input is paced now
 
