@@ -10,6 +10,7 @@
 #include <spawn.h>
 #include <fcntl.h>
 #include <fstream>
+#include <initializer_list>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -59,13 +60,26 @@ struct RecordingChild {
     std::string file;
 };
 
-RecordingChild StartRecordingChild(const std::string& folder) {
+// The ending signals start at their defaults in the child, whatever this run inherited (nohup
+// ignores SIGHUP, a shell's background job SIGINT), except those in `keepIgnored`, which
+// keep this process's disposition.
+RecordingChild StartRecordingChild(const std::string& folder, std::initializer_list<int> keepIgnored = {}) {
     const std::vector<std::string> before = ListDir(folder);
     setenv("MIRAVELL_RECORD_UNTIL_KILLED", "1", 1);
     char self[] = "/proc/self/exe";
     char* argv[] = {self, nullptr};
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        if (std::find(keepIgnored.begin(), keepIgnored.end(), signal) == keepIgnored.end())
+            sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     RecordingChild child;
-    const int spawned = posix_spawn(&child.pid, self, nullptr, nullptr, argv, environ);
+    const int spawned = posix_spawn(&child.pid, self, nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
     unsetenv("MIRAVELL_RECORD_UNTIL_KILLED");
     if (spawned != 0)
         return child;
@@ -294,7 +308,7 @@ TEST_F(Crash, ASignalIgnoredAtTheStartStaysIgnored) {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     sigaction(SIGHUP, &ignore, &previous);
-    RecordingChild child = StartRecordingChild(m_tmp);
+    RecordingChild child = StartRecordingChild(m_tmp, {SIGHUP});
     sigaction(SIGHUP, &previous, nullptr);
     ASSERT_FALSE(child.file.empty());
     std::this_thread::sleep_for(300ms);  // its guard is in place once the take is named
