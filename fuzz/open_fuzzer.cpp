@@ -56,9 +56,14 @@ void PlayABit(MCIDEVICEID id, DWORD length) {
     p.dwFrom = 0;
     p.dwTo = length < 20 ? length : 20;
     const MCIERROR err = mciSendCommandA(id, MCI_PLAY, MCI_TO, reinterpret_cast<DWORD_PTR>(&p));
-    // An empty sound, or one too short to reach a millisecond, has nothing to play.
-    Check(err == 0 || err == MCIERR_NOTHING_TO_PLAY || err == MCIERR_NO_OUTPUT_DEVICE || p.dwTo == 0,
-          "play of an opened file failed");
+    // An empty sound, or one too short to reach a millisecond, has nothing to play; an output
+    // may refuse a rate too low for it (SDL's does), with its own text.
+    const bool answered = err == 0 || err == MCIERR_NOTHING_TO_PLAY || err == MCIERR_NO_OUTPUT_DEVICE ||
+                          err == MCIERR_RATE_TOO_LOW || p.dwTo == 0;
+    if (!answered)
+        std::fprintf(stderr, "open_fuzzer: play to %lu ms of %lu answered %lu\n", static_cast<unsigned long>(p.dwTo),
+                     static_cast<unsigned long>(length), static_cast<unsigned long>(err));
+    Check(answered, "play of an opened file failed");
     if (err == 0) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
         while (Status(id, MCI_STATUS_POSITION) < p.dwTo && std::chrono::steady_clock::now() < until)
