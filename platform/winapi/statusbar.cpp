@@ -199,8 +199,8 @@ LRESULT StatusBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         if (msg == SB_SETTIPTEXTA) {
             part->setToolTip(text);
             part->setAccessibleName(text);
-        } else {
-            part->setAccessibleDescription(text);
+        } else if (part->accessibleDescription() != text) {
+            part->setAccessibleDescription(text);  // the meter sets it ten times a second: tell readers of changes only
         }
         return TRUE;
     }
