@@ -106,7 +106,8 @@ def follow_events(window, seconds=3.5):
         heard.append("%s  from %s %r  %r" % (event.type, source.getRoleName(), source.name, event.any_data))
 
     pyatspi.Registry.registerEventListener(
-        on_event, "object:text-changed:insert", "object:text-changed:delete", "object:property-change:accessible-name")
+        on_event, "object:text-changed:insert", "object:text-changed:delete", "object:property-change:accessible-name",
+        "object:property-change:accessible-description")
 
     def start():
         print("-- pressing Record --")
@@ -119,6 +120,8 @@ def follow_events(window, seconds=3.5):
         print("-- after recording: status %r, length %r --" % (
             status[1].name if status is not None and status.childCount > 1 else None,
             length.queryText().getText(0, -1) if length is not None else None))
+        parts = [describe(part) for part in status] if status is not None else []
+        print("-- the status bar's parts: %s --" % "; ".join(parts))
         press(stop)
         pyatspi.Registry.stop()
         return False
