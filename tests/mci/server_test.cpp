@@ -212,9 +212,6 @@ class PlayOnServer : public OnServer, public testing::WithParamInterface<ServerP
 // backwards, and ends on the length with the end reported.
 TEST_P(PlayOnServer, ToneComesOutAndThePositionFollowsIt) {
     const ServerPlayCase c = GetParam();
-    if (c.kind == SoundKind::PipeWire && c.rate == 8000)
-        GTEST_SKIP() << "FIXME: on PipeWire 0.3.65's pulse server an 8 kHz playback comes out 0.2-0.3 s longer "
-                        "than the file (a gap in the sound) while the position follows the clock; not yet understood";
     START_SERVER_OR_SKIP(c.kind);
     const std::string wav = m_scratch.Path("tone.wav");
     const int frames = c.rate * 3 / 2;
