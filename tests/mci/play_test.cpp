@@ -37,9 +37,13 @@ std::vector<uint8_t> ExpectedOutput(const std::string& path, const PlayCase& c) 
     } else {
         std::vector<int> v(n);
         sf_read_int(sf, v.data(), static_cast<sf_count_t>(n));
-        for (int s : v)
-            for (size_t b = 4 - c.outBytes; b < 4; ++b)
-                out.push_back(static_cast<uint8_t>(s >> (8 * b)));
+        for (int s : v) {
+            if (c.outBytes == 1)
+                out.push_back(static_cast<uint8_t>((s >> 24) + 128));
+            else
+                for (size_t b = 4 - c.outBytes; b < 4; ++b)
+                    out.push_back(static_cast<uint8_t>(s >> (8 * b)));
+        }
     }
     sf_close(sf);
     return out;
@@ -66,8 +70,7 @@ TEST_P(PlayFormats, OpenedFileComesOutAndTheEndIsReported) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codings, PlayFormats,
-                         // 8-bit goes out widened to 16, so no output pads it with zero bytes (full-scale DC).
-                         testing::Values(PlayCase{"U8", SF_FORMAT_PCM_U8, 2, 0}, PlayCase{"S16", SF_FORMAT_PCM_16, 2, 0},
+                         testing::Values(PlayCase{"U8", SF_FORMAT_PCM_U8, 1, 0x80}, PlayCase{"S16", SF_FORMAT_PCM_16, 2, 0},
                                          PlayCase{"S24", SF_FORMAT_PCM_24, 4, 0}, PlayCase{"S32", SF_FORMAT_PCM_32, 4, 0},
                                          PlayCase{"Float", SF_FORMAT_FLOAT, 4, 0}, PlayCase{"Double", SF_FORMAT_DOUBLE, 4, 0}),
                          [](const testing::TestParamInfo<PlayCase>& i) { return std::string(i.param.name); });

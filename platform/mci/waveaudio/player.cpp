@@ -12,12 +12,11 @@ constexpr auto kReaderNap = std::chrono::milliseconds(10);
 // Frames read from the file at once.
 constexpr size_t kReadFrames = 8192;
 
-// The sample coding handed to the stream: 8-bit widens to 16, 24-bit to 32, double narrows to
-// float. 8-bit is never handed over as such: a server that pads a short or draining stream with
-// zero bytes (PipeWire's pulse server does) turns its pad into full-scale DC, a loud thump.
+// The sample coding handed to the stream: 24-bit widens to 32, double narrows to float.
 StreamSample StreamSampleOf(SampleKind kind) {
     switch (kind) {
-    case SampleKind::U8: case SampleKind::S16: return StreamSample::S16;
+    case SampleKind::U8: return StreamSample::U8;
+    case SampleKind::S16: return StreamSample::S16;
     case SampleKind::S24: case SampleKind::S32: return StreamSample::S32;
     case SampleKind::F32: case SampleKind::F64: return StreamSample::F32;
     }
@@ -25,12 +24,7 @@ StreamSample StreamSampleOf(SampleKind kind) {
 }
 
 void Convert(SampleKind kind, const uint8_t* in, uint8_t* out, size_t samples) {
-    if (kind == SampleKind::U8) {
-        for (size_t i = 0; i < samples; ++i, out += 2) {
-            out[0] = 0;
-            out[1] = static_cast<uint8_t>(in[i] ^ 0x80);  // offset binary to two's complement, little-endian
-        }
-    } else if (kind == SampleKind::S24) {
+    if (kind == SampleKind::S24) {
         for (size_t i = 0; i < samples; ++i, in += 3, out += 4) {
             out[0] = 0;
             std::memcpy(out + 1, in, 3);
@@ -91,7 +85,7 @@ void Player::Failed() noexcept {
 
 bool Player::Fill() {
     const SampleKind kind = m_content->format.kind;
-    const bool convert = kind == SampleKind::U8 || kind == SampleKind::S24 || kind == SampleKind::F64;
+    const bool convert = kind == SampleKind::S24 || kind == SampleKind::F64;
     for (;;) {
         const uint64_t room = m_ring->Writable() / m_outFrame;
         const size_t n = static_cast<size_t>(std::min<uint64_t>({room, m_to - m_next, kReadFrames}));

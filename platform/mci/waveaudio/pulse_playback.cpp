@@ -13,10 +13,30 @@ constexpr uint64_t kPlaybackLatencyUs = 200000;
 constexpr uint64_t kPrebufUs = 20000;
 // When the player has nothing to give, ask it again this soon (it refills every 10 ms).
 constexpr uint64_t kRetryUs = 20000;
+
+// 8-bit sound goes to the server widened to 16 bits: PipeWire's pulse server pads the end of a
+// stream with zero bytes, which in 8-bit is full-scale DC (a thump), in 16-bit silence.
+StreamFormat ServerFormatOf(StreamFormat format) {
+    if (format.sample == StreamSample::U8)
+        format.sample = StreamSample::S16;
+    return format;
+}
+
+// Widens n 8-bit samples at the start of p to 16-bit in place (little-endian); the bytes it gives.
+size_t Widen(uint8_t* p, size_t n) {
+    for (size_t i = n; i-- > 0;) {
+        const uint8_t high = p[i] ^ 0x80;  // offset binary to two's complement
+        p[2 * i + 1] = high;
+        p[2 * i] = 0;
+    }
+    return 2 * n;
+}
 }  // namespace
 
 PulsePlayback::PulsePlayback(const StreamFormat& format, StreamClient* client)
-    : PulseConnection(format, client, "Playback", MCIERR_NO_OUTPUT_DEVICE, MCIERR_UNSUPPORTED_FILE_FORMAT) {}
+    : PulseConnection(ServerFormatOf(format), client, "Playback", MCIERR_NO_OUTPUT_DEVICE,
+                      MCIERR_UNSUPPORTED_FILE_FORMAT),
+      m_widen(format.sample == StreamSample::U8) {}
 
 int PulsePlayback::ConnectStream(pa_buffer_attr* attr) {
     attr->tlength = BytesFor(kPlaybackLatencyUs);
@@ -89,7 +109,10 @@ void PulsePlayback::Push(size_t wanted) {
         if (pa_stream_begin_write(m_stream, &buffer, &n) < 0 || buffer == nullptr)
             return;
         n -= n % m_frameBytes;
-        const size_t got = n ? m_client->Pull(static_cast<uint8_t*>(buffer), n) : 0;
+        auto* out = static_cast<uint8_t*>(buffer);
+        size_t got = n ? m_client->Pull(out, m_widen ? n / 2 : n) : 0;
+        if (m_widen)
+            got = Widen(out, got);
         if (got == 0) {
             pa_stream_cancel_write(m_stream);
             Retry();

@@ -26,6 +26,7 @@ private:
     void Retry();
     static void RetryNow(pa_mainloop_api* api, pa_time_event* e, const timeval*, void* self);
 
+    const bool m_widen;  // the client's 8-bit frames go out as 16-bit (m_frameBytes is the server's)
     pa_time_event* m_retry = nullptr;
     // The rest is touched with the loop's lock held (or on the loop's own thread).
     uint64_t m_written = 0;  // frames handed to the server
