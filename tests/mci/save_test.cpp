@@ -356,6 +356,31 @@ TEST_F(SaveTarget, AnExistingFileKeepsItsMode) {
     EXPECT_EQ(ModeOf(fresh) & 07777, 0640u);
 }
 
+// A file system that keeps no modes or owners (a phone or a cloud folder mounted through FUSE)
+// refuses chmod and chown: a save there still succeeds, new or over a file, and keeps the sound.
+// bindfs with --chmod-deny and --chown-deny is such a file system over a scratch folder.
+TEST_F(SaveTarget, AFileSystemThatRefusesModesStillTakesTheSave) {
+    const std::string backing = m_scratch.Path("backing");
+    std::filesystem::create_directory(backing);
+    const std::string mount = m_folder + "/fuse";
+    std::filesystem::create_directory(mount);
+    const std::string command = "bindfs --chmod-deny --chown-deny '" + backing + "' '" + mount + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+    struct Unmount {
+        std::string at;
+        ~Unmount() { (void)!std::system(("fusermount -u '" + at + "' 2>/dev/null").c_str()); }
+    } unmount{mount};
+    const std::string target = mount + "/take.wav";
+    ASSERT_NE(chmod((mount + "/.").c_str(), 0755), 0) << "the mount must refuse modes for this test to mean anything";
+    EXPECT_EQ(SaveAs(m_id, target), 0u) << "a new file";
+    EXPECT_EQ(FramesIn(target), 8000);
+    WriteAllBytes(target, {1, 2, 3});
+    EXPECT_EQ(SaveAs(m_id, target), 0u) << "over a file";
+    EXPECT_EQ(FramesIn(target), 8000);
+    EXPECT_EQ(ListDir(mount), std::vector<std::string>{"take.wav"}) << "no temporary file is left";
+}
+
 // Root may give a file away: a save by root keeps the file's owner and group.
 TEST_F(SaveTarget, AnExistingFileKeepsItsOwnerAndGroup) {
     if (geteuid() != 0)

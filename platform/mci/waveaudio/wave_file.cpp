@@ -94,15 +94,21 @@ bool ResolveLinks(const std::string& name, std::string* out) {
     return false;
 }
 
+// A file system that keeps no modes (a phone or a cloud folder mounted through FUSE) refuses
+// chmod; the file then keeps the temporary's private mode, and the save goes on.
+bool SetMode(int fd, mode_t mode) {
+    return fchmod(fd, mode) == 0 || errno == EPERM || errno == ENOTSUP || errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
 // The new file takes the old one's owner, group and mode (those the user may set), or the
 // umask's mode for a file that did not exist.
 bool KeepOwnerAndMode(int fd, const struct stat* old) {
     if (old == nullptr)
-        return fchmod(fd, 0666 & ~CurrentUmask()) == 0;
+        return SetMode(fd, 0666 & ~CurrentUmask());
     // Owner first: a change of owner clears set-id bits that the mode then puts back.
     if (fchown(fd, old->st_uid, old->st_gid) != 0)
         (void)!fchown(fd, static_cast<uid_t>(-1), old->st_gid);  // a user may still keep a group of theirs
-    return fchmod(fd, old->st_mode & 07777) == 0;
+    return SetMode(fd, old->st_mode & 07777);
 }
 
 // Writes the content under a fresh header into the save's temporary file and makes it durable.
