@@ -18,6 +18,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+
 #include "platform/mci/takes.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_file.h"
@@ -29,13 +35,33 @@ extern char** environ;
 
 namespace {
 
+// Makes this process see a file system like NFS without its lock daemon: flock fails with
+// ENOLCK, and unnamed files (O_TMPFILE) are not supported. False where the kernel refuses.
+bool RefuseLocksAndUnnamedFiles() {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags' low word
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, __O_TMPFILE, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
 // The child side of the killed save: this same program, started with MIRAVELL_SAVE_FROM and
 // MIRAVELL_SAVE_TO set, saves one file onto another (before any test or Qt starts) and ends.
+// With MIRAVELL_SAVE_NO_LOCKS it saves as on a file system without locks or unnamed files.
 const int g_saveChild = [] {
     const char* from = std::getenv("MIRAVELL_SAVE_FROM");
     const char* to = std::getenv("MIRAVELL_SAVE_TO");
     if (from == nullptr || to == nullptr)
         return 0;
+    if (std::getenv("MIRAVELL_SAVE_NO_LOCKS") && !RefuseLocksAndUnnamedFiles())
+        _exit(4);
     MCIDEVICEID id = 0;
     if (OpenWave(from, &id) != 0)
         _exit(2);
@@ -560,6 +586,35 @@ TEST_F(SaveTemporaries, LeftoversGoUnlessALiveSaveHoldsThem) {
 }
 
 // A save killed while it writes leaves no file behind: the target folder is as it was.
+// A folder where flock fails (NFS without its lock daemon) and unnamed files are missing: the
+// save takes a named temporary without a lock (no sweep can lock it either), and leaves nothing else.
+TEST_F(SaveTemporaries, AFolderWithoutLocksStillTakesTheSaveAndKeepsNoTemporary) {
+    const std::string from = m_scratch.Path("tone.wav");
+    WriteToneWav(from, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000);
+    const std::string folder = m_scratch.Path("nfs");
+    std::filesystem::create_directory(folder);
+    WriteAllBytes(folder + "/old.wav", {1, 2, 3});
+    setenv("MIRAVELL_SAVE_FROM", from.c_str(), 1);
+    setenv("MIRAVELL_SAVE_TO", (folder + "/old.wav").c_str(), 1);
+    setenv("MIRAVELL_SAVE_NO_LOCKS", "1", 1);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
+    unsetenv("MIRAVELL_SAVE_FROM");
+    unsetenv("MIRAVELL_SAVE_TO");
+    unsetenv("MIRAVELL_SAVE_NO_LOCKS");
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "the kernel refused the system call filter";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+    EXPECT_EQ(FramesIn(folder + "/old.wav"), 8000);
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"old.wav"}) << "temporaries were left behind";
+}
+
 TEST_F(SaveTemporaries, ASaveKilledMidwayLeavesNothing) {
     // A gigabyte of sound (a hole, quick to make) takes long enough to copy to be caught midway.
     const std::string big = m_scratch.Path("big.wav");

@@ -90,8 +90,12 @@ int Begin(const std::string& dir, Temp* temp) {
         const int fd = mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0)
             return errno;
+        // A file system without locks (NFS without its lock daemon) refuses flock: no sweep can
+        // lock the file there either, so the save goes on without the lock.
+        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
         // Another save's sweep may have found it before the lock: then it is gone, try again.
-        if (flock(fd, LOCK_EX) == 0 && SameFile(fd, name)) {
+        if (SameFile(fd, name)) {
             temp->fd = fd;
             temp->name = name;
             return 0;
