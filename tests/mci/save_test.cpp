@@ -18,39 +18,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstddef>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
-
 #include "platform/mci/takes.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
+#include "tests/mci/refuse_calls.h"
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
 
 extern char** environ;
 
 namespace {
-
-// Makes this process see a file system like NFS without its lock daemon: flock fails with
-// ENOLCK, and unnamed files (O_TMPFILE) are not supported. False where the kernel refuses.
-bool RefuseLocksAndUnnamedFiles() {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags' low word
-        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, __O_TMPFILE, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
 
 // The child side of the killed save: this same program, started with MIRAVELL_SAVE_FROM and
 // MIRAVELL_SAVE_TO set, saves one file onto another (before any test or Qt starts) and ends.
@@ -60,7 +38,7 @@ const int g_saveChild = [] {
     const char* to = std::getenv("MIRAVELL_SAVE_TO");
     if (from == nullptr || to == nullptr)
         return 0;
-    if (std::getenv("MIRAVELL_SAVE_NO_LOCKS") && !RefuseLocksAndUnnamedFiles())
+    if (std::getenv("MIRAVELL_SAVE_NO_LOCKS") && !refuse_calls::LocksAndUnnamedFiles())
         _exit(4);
     MCIDEVICEID id = 0;
     if (OpenWave(from, &id) != 0)

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <spawn.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/mci/takes.h"
@@ -12,11 +14,29 @@
 #include "platform/mci/waveaudio/take_store.h"
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
+#include "tests/mci/refuse_calls.h"
 #include "tests/mci/wave_fixture.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The child side of the NFS test: this program, started with MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS
+// naming a file, creates one take where a rename with flags fails, as on NFS, and writes its
+// path (or nothing) there.
+const int g_takeChild = [] {
+    const char* out = std::getenv("MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS");
+    if (out == nullptr)
+        return 0;
+    if (!refuse_calls::RenameFlags())
+        _exit(4);
+    std::string path;
+    const int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
+    std::ofstream(out) << (fd >= 0 ? path : "");
+    _exit(fd >= 0 ? 0 : 3);
+}();
 
 class Takes : public ::testing::Test {
 protected:
@@ -78,6 +98,34 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
     }
     EXPECT_FALSE(mciIsTakeFile(m_scratch.Path("a-file").c_str()));
     EXPECT_FALSE(mciIsTakeFile((m_scratch.dir() + "/take-20260101-000000-ABCDEF.wav").c_str())) << "not in a take folder";
+}
+
+// On NFS a rename cannot refuse to replace (it fails with EINVAL): the take still lives in the
+// state folder, named by a hard link, and no hidden name is left beside it.
+TEST_F(Takes, AStateFolderWithoutTheNoReplaceRenameStillHoldsTheTake) {
+    fs::create_directories(m_folder);
+    const std::string out = m_scratch.Path("child-path");
+    setenv("MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS", out.c_str(), 1);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
+    unsetenv("MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS");
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 4)
+        GTEST_SKIP() << "the kernel refused the system call filter";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "no take could be made";
+    std::string path;
+    std::ifstream(out) >> path;
+    EXPECT_EQ(fs::path(path).parent_path().string(), m_folder) << "the take went to the fallback folder";
+    EXPECT_TRUE(take_store::IsTake(path));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(m_folder))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{fs::path(path).filename().string()}) << "a hidden name was left";
 }
 
 TEST_F(Takes, OrphansAreMendedOfferedNewestFirstAndEmptyOnesGo) {
