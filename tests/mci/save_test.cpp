@@ -16,6 +16,7 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "platform/mci/takes.h"
@@ -383,6 +384,42 @@ TEST_F(SaveTarget, AFileSystemThatRefusesModesStillTakesTheSave) {
     EXPECT_EQ(SaveAs(m_id, target), 0u) << "over a file";
     EXPECT_EQ(FramesIn(target), 8000);
     EXPECT_EQ(ListDir(mount), std::vector<std::string>{"take.wav"}) << "no temporary file is left";
+}
+
+// What the user keeps on a file besides its bytes stays when a save replaces it: its extended
+// attributes (a desktop's tags and comments) and its access control list (another user may read).
+TEST_F(SaveTarget, AnExistingFileKeepsItsTagsAndItsAccessList) {
+    const std::string target = m_folder + "/tagged.wav";
+    WriteAllBytes(target, {1, 2, 3});
+    ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+    const std::string tags = "interview,draft";
+    if (setxattr(target.c_str(), "user.xdg.tags", tags.data(), tags.size(), 0) != 0)
+        GTEST_SKIP() << "the scratch file system keeps no extended attributes: " << std::strerror(errno);
+    // An access list in the kernel's form: owner rw, user 65534 r, group r, mask r, others none.
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    struct {
+        uint32_t version = 2;
+        Entry entries[5] = {{0x01, 6, ~0u}, {0x02, 4, 65534}, {0x04, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 0, ~0u}};
+    } acl;
+    const bool hasAcl = setxattr(target.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
+    auto value = [](const std::string& path, const char* name) {
+        std::vector<char> v(256);
+        const ssize_t n = getxattr(path.c_str(), name, v.data(), v.size());
+        v.resize(n < 0 ? 0 : static_cast<size_t>(n));
+        return v;
+    };
+    const std::vector<char> aclBefore = value(target, "system.posix_acl_access");
+    const mode_t modeBefore = ModeOf(target) & 07777;
+
+    ASSERT_EQ(SaveAs(m_id, target), 0u);
+    EXPECT_EQ(FramesIn(target), 8000);
+    EXPECT_EQ(value(target, "user.xdg.tags"), std::vector<char>(tags.begin(), tags.end()));
+    EXPECT_EQ(ModeOf(target) & 07777, modeBefore);
+    if (hasAcl)
+        EXPECT_EQ(value(target, "system.posix_acl_access"), aclBefore) << "the access list was lost";
 }
 
 // Root may give a file away: a save by root keeps the file's owner and group.

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 size_t WriteUpTo(int fd, const void* data, size_t n) {
     const char* p = static_cast<const char*>(data);
@@ -94,4 +97,26 @@ bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
         bytes -= static_cast<uint64_t>(done);
     }
     return true;
+}
+
+void CopyUserAttributes(const std::string& from, int to) {
+    std::vector<char> names(4096);
+    ssize_t size = listxattr(from.c_str(), names.data(), names.size());
+    if (size < 0 && errno == ERANGE && (size = listxattr(from.c_str(), nullptr, 0)) > 0) {
+        names.resize(static_cast<size_t>(size));
+        size = listxattr(from.c_str(), names.data(), names.size());
+    }
+    std::vector<char> value;
+    for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
+        const char* name = names.data() + at;
+        if (std::strncmp(name, "user.", 5) != 0 && std::strcmp(name, "system.posix_acl_access") != 0)
+            continue;
+        const ssize_t n = getxattr(from.c_str(), name, nullptr, 0);
+        if (n < 0)
+            continue;
+        value.resize(static_cast<size_t>(n));
+        // Best effort: a file system without them, or a value that changed meanwhile, loses no sound.
+        if (getxattr(from.c_str(), name, value.data(), value.size()) == n)
+            (void)fsetxattr(to, name, value.data(), value.size(), 0);
+    }
 }

@@ -3,6 +3,7 @@
 // say why they stopped, a copy between files, and errno mapped to our error codes.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/mci/mci.h"
 
@@ -15,3 +16,7 @@ bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at);
 MCIERROR WriteErrorOf(int err);
 // Copies bytes between files (in the kernel where it can); false with errno set on failure.
 bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes);
+// Copies what a user keeps on a file besides its bytes onto another, as far as its file system
+// takes it: the user's extended attributes (a desktop's tags, comments, origin) and the access
+// control list. Security and trusted attributes follow the system's policy, not the old file.
+void CopyUserAttributes(const std::string& from, int to);

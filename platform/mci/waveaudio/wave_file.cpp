@@ -111,10 +111,13 @@ bool KeepOwnerAndMode(int fd, const struct stat* old) {
     return SetMode(fd, old->st_mode & 07777);
 }
 
-// Writes the content under a fresh header into the save's temporary file and makes it durable.
-MCIERROR FillTemp(const Content& content, const struct stat* old, int fd) {
+// Writes the content under a fresh header into the save's temporary file and makes it durable;
+// a file it replaces (old is its state) hands on its owner, mode and attributes.
+MCIERROR FillTemp(const Content& content, const std::string& target, const struct stat* old, int fd) {
     if (!KeepOwnerAndMode(fd, old))
         return WriteErrorOf(errno);
+    if (old != nullptr)
+        CopyUserAttributes(target, fd);
     const uint64_t dataBytes = content.frames * content.format.blockAlign;
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
     if (!WriteAll(fd, header.data(), header.size()))
@@ -214,7 +217,7 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
     if (int err = save_temp::Begin(dir, &temp))
         return WriteErrorOf(err);
 
-    MCIERROR err = FillTemp(content, exists ? &st : nullptr, temp.fd);
+    MCIERROR err = FillTemp(content, target, exists ? &st : nullptr, temp.fd);
     if (err == 0) {
         if (const int failed = save_temp::Commit(&temp, target); failed != 0)
             err = WriteErrorOf(failed);
