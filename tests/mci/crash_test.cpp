@@ -7,7 +7,6 @@
 #include <optional>
 #include <cstring>
 #include <cstdlib>
-#include <spawn.h>
 #include <fcntl.h>
 #include <fstream>
 #include <initializer_list>
@@ -24,7 +23,6 @@
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
 
-extern char** environ;
 
 namespace {
 
@@ -60,28 +58,12 @@ struct RecordingChild {
     std::string file;
 };
 
-// The ending signals start at their defaults in the child, whatever this run inherited (nohup
-// ignores SIGHUP, a shell's background job SIGINT), except those in `keepIgnored`, which
-// keep this process's disposition.
+// The ending signals start at their defaults in the child, except those in `keepIgnored`.
 RecordingChild StartRecordingChild(const std::string& folder, std::initializer_list<int> keepIgnored = {}) {
     const std::vector<std::string> before = ListDir(folder);
-    setenv("MIRAVELL_RECORD_UNTIL_KILLED", "1", 1);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
-        if (std::find(keepIgnored.begin(), keepIgnored.end(), signal) == keepIgnored.end())
-            sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
     RecordingChild child;
-    const int spawned = posix_spawn(&child.pid, self, nullptr, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
-    unsetenv("MIRAVELL_RECORD_UNTIL_KILLED");
-    if (spawned != 0)
+    child.pid = SpawnSelf({"MIRAVELL_RECORD_UNTIL_KILLED=1"}, keepIgnored);
+    if (child.pid < 0)
         return child;
     for (int i = 0; i < 1000 && child.file.empty(); ++i) {
         std::this_thread::sleep_for(10ms);

@@ -75,8 +75,9 @@ TEST_P(Level, RecentPeakTakePeakAndClipFollowTheInput) {
     const DWORD takePeak = StatusOr(id, MCI_WAVE_STATUS_TAKEPEAK);
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SILENT), c.silent ? 1u : 0u) << "take peak " << takePeak;
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_CLIPPED), c.clipped ? 1u : 0u);
-    if (!std::isinf(c.levelDb))
+    if (!std::isinf(c.levelDb)) {
         EXPECT_NEAR(Db(takePeak), c.levelDb, c.bits == 8 ? 0.6 : 0.5);
+    }
 
     // The next take starts from nothing: the flags belong to one take.
     WriteAllBytes(m_in, RawInput(Input::DigitalSilence, c.channels, c.bits, kRate));

@@ -11,6 +11,9 @@
 
 namespace refuse_calls {
 
+// The exit status of a child whose filter the kernel refused: its test skips.
+constexpr int kRefused = 4;
+
 inline bool Install(sock_filter* filter, size_t n) {
     sock_fprog program{static_cast<unsigned short>(n), filter};
     return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;

@@ -2,7 +2,6 @@
 // save replaces the target whole, also when it is the very file the device has open.
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <thread>
 #include <cstring>
@@ -27,7 +26,6 @@
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
 
-extern char** environ;
 
 namespace {
 
@@ -40,7 +38,7 @@ const int g_saveChild = [] {
     if (from == nullptr || to == nullptr)
         return 0;
     if (std::getenv("MIRAVELL_SAVE_NO_LOCKS") && !refuse_calls::LocksAndUnnamedFiles())
-        _exit(4);
+        _exit(refuse_calls::kRefused);
     MCIDEVICEID id = 0;
     if (OpenWave(from, &id) != 0)
         _exit(2);
@@ -418,8 +416,9 @@ TEST_F(SaveTarget, AnExistingFileKeepsItsTagsAndItsAccessList) {
     EXPECT_EQ(FramesIn(target), 8000);
     EXPECT_EQ(value(target, "user.xdg.tags"), std::vector<char>(tags.begin(), tags.end()));
     EXPECT_EQ(ModeOf(target) & 07777, modeBefore);
-    if (hasAcl)
+    if (hasAcl) {
         EXPECT_EQ(value(target, "system.posix_acl_access"), aclBefore) << "the access list was lost";
+    }
 }
 
 // Root may give a file away: a save by root keeps the file's owner and group.
@@ -609,23 +608,11 @@ TEST_F(SaveTemporaries, AFolderWithoutLocksStillTakesTheSaveAndKeepsNoTemporary)
     const std::string folder = m_scratch.Path("nfs");
     std::filesystem::create_directory(folder);
     WriteAllBytes(folder + "/old.wav", {1, 2, 3});
-    setenv("MIRAVELL_SAVE_FROM", from.c_str(), 1);
-    setenv("MIRAVELL_SAVE_TO", (folder + "/old.wav").c_str(), 1);
-    setenv("MIRAVELL_SAVE_NO_LOCKS", "1", 1);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
-    unsetenv("MIRAVELL_SAVE_FROM");
-    unsetenv("MIRAVELL_SAVE_TO");
-    unsetenv("MIRAVELL_SAVE_NO_LOCKS");
-    ASSERT_EQ(spawned, 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 4)
+    const int exit = ExitOf(
+        SpawnSelf({"MIRAVELL_SAVE_FROM=" + from, "MIRAVELL_SAVE_TO=" + folder + "/old.wav", "MIRAVELL_SAVE_NO_LOCKS=1"}));
+    if (exit == refuse_calls::kRefused)
         GTEST_SKIP() << "the kernel refused the system call filter";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+    EXPECT_EQ(exit, 0) << "the save failed";
     EXPECT_EQ(FramesIn(folder + "/old.wav"), 8000);
     EXPECT_EQ(ListDir(folder), std::vector<std::string>{"old.wav"}) << "temporaries were left behind";
 }
@@ -642,15 +629,8 @@ TEST_F(SaveTemporaries, ASaveKilledMidwayLeavesNothing) {
     WriteAllBytes(folder + "/old.wav", {1, 2, 3});
     const auto before = Snapshot(folder);
 
-    setenv("MIRAVELL_SAVE_FROM", big.c_str(), 1);
-    setenv("MIRAVELL_SAVE_TO", (folder + "/old.wav").c_str(), 1);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
-    unsetenv("MIRAVELL_SAVE_FROM");
-    unsetenv("MIRAVELL_SAVE_TO");
-    ASSERT_EQ(spawned, 0);
+    const pid_t pid = SpawnSelf({"MIRAVELL_SAVE_FROM=" + big, "MIRAVELL_SAVE_TO=" + folder + "/old.wav"});
+    ASSERT_GT(pid, 0);
     // Killed as soon as it has a file open in the target folder: mid-save for sure.
     bool writing = false;
     for (int i = 0; i < 20000 && !writing; ++i) {

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 #include "tests/mci/sound_server.h"
 #include "tests/mci/wave_fixture.h"
 
-extern char** environ;
 
 namespace {
 
@@ -105,13 +103,8 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
 
     const std::string folder = m_scratch.Path("child");
     std::filesystem::create_directories(folder);
-    setenv("MIRAVELL_STALL_CHILD", folder.c_str(), 1);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self, nullptr, nullptr, argv, environ);
-    unsetenv("MIRAVELL_STALL_CHILD");
-    ASSERT_EQ(spawned, 0);
+    const pid_t child = SpawnSelf({"MIRAVELL_STALL_CHILD=" + folder});
+    ASSERT_GT(child, 0);
     for (int i = 0; i < 500 && !std::filesystem::exists(folder + "/recording"); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(std::filesystem::exists(folder + "/recording")) << "the child never started recording";

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,7 +16,6 @@
 #include "tests/mci/refuse_calls.h"
 #include "tests/mci/wave_fixture.h"
 
-extern char** environ;
 
 namespace {
 
@@ -31,7 +29,7 @@ const int g_takeChild = [] {
     if (out == nullptr)
         return 0;
     if (!refuse_calls::RenameFlags())
-        _exit(4);
+        _exit(refuse_calls::kRefused);
     std::string path;
     const int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
     std::ofstream(out) << (fd >= 0 ? path : "");
@@ -105,19 +103,10 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
 TEST_F(Takes, AStateFolderWithoutTheNoReplaceRenameStillHoldsTheTake) {
     fs::create_directories(m_folder);
     const std::string out = m_scratch.Path("child-path");
-    setenv("MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS", out.c_str(), 1);
-    char self[] = "/proc/self/exe";
-    char* argv[] = {self, nullptr};
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, self, nullptr, nullptr, argv, environ);
-    unsetenv("MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS");
-    ASSERT_EQ(spawned, 0);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 4)
+    const int exit = ExitOf(SpawnSelf({"MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS=" + out}));
+    if (exit == refuse_calls::kRefused)
         GTEST_SKIP() << "the kernel refused the system call filter";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "no take could be made";
+    EXPECT_EQ(exit, 0) << "no take could be made";
     std::string path;
     std::ifstream(out) >> path;
     EXPECT_EQ(fs::path(path).parent_path().string(), m_folder) << "the take went to the fallback folder";

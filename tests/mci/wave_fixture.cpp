@@ -1,13 +1,19 @@
 // Fixtures for the waveaudio tests.
 #include "tests/mci/wave_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "platform/mci/waveaudio/wave_format.h"
+
+extern char** environ;
 
 ScratchDir::ScratchDir() {
     char name[] = "/tmp/miravell-mci-test-XXXXXX";
@@ -218,4 +224,35 @@ MCIDEVICEID WaveAudioTest::MustOpen(const std::string& element) {
     if (err == 0)
         m_open.push_back(id);
     return id;
+}
+
+pid_t SpawnSelf(const std::vector<std::string>& env, std::initializer_list<int> keepIgnored) {
+    std::vector<char*> envp;
+    for (char** e = environ; *e != nullptr; ++e)
+        envp.push_back(*e);
+    for (const std::string& e : env)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, nullptr};
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+        if (std::find(keepIgnored.begin(), keepIgnored.end(), signal) == keepIgnored.end())
+            sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, self, nullptr, &attr, argv, envp.data());
+    posix_spawnattr_destroy(&attr);
+    return spawned == 0 ? pid : -1;
+}
+
+int ExitOf(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
 }

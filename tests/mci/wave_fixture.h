@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <initializer_list>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,14 @@ DWORD StatusOr(MCIDEVICEID id, DWORD item, DWORD otherwise = 0xFFFFFFFF);
 bool WaitForNotifications(const MessageSink& sink, size_t n, std::chrono::milliseconds limit = 20s);
 // Runs the event loop until the device reports at least ms of length (bounded).
 bool WaitForLength(MCIDEVICEID id, DWORD ms, std::chrono::milliseconds limit = 20s);
+
+// Starts this test program again as a child; the extra environment ("NAME=value") tells its
+// child side, which runs before any test, what to do. SIGTERM, SIGHUP and SIGINT start at their
+// defaults whatever this run inherited (nohup, a background job), except those in keepIgnored.
+// The child's pid, or -1.
+pid_t SpawnSelf(const std::vector<std::string>& env, std::initializer_list<int> keepIgnored = {});
+// Waits for a child: its exit status, or -1 when it could not start or a signal ended it.
+int ExitOf(pid_t pid);
 
 // Every test here starts with the disk driver, its files and TMPDIR in its own scratch folder.
 class WaveAudioTest : public ::testing::Test {
