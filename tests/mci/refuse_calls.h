@@ -14,11 +14,6 @@ namespace refuse_calls {
 // The exit status of a child whose filter the kernel refused: its test skips.
 constexpr int kRefused = 4;
 
-inline bool Install(sock_filter* filter, size_t n) {
-    sock_fprog program{static_cast<unsigned short>(n), filter};
-    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
-}
-
 // As NFS without its lock daemon: flock fails with ENOLCK, and unnamed files (O_TMPFILE) are
 // not supported. False where the kernel refuses the filter.
 inline bool LocksAndUnnamedFiles() {
@@ -32,18 +27,8 @@ inline bool LocksAndUnnamedFiles() {
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
-    return Install(filter, sizeof filter / sizeof filter[0]);
-}
-
-// As NFS: a rename with flags (no-replace) fails with EINVAL; hard links work.
-inline bool RenameFlags() {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_renameat2, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EINVAL),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    return Install(filter, sizeof filter / sizeof filter[0]);
+    sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 }  // namespace refuse_calls

@@ -22,6 +22,7 @@
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
+#include "tests/mci/bindfs_mount.h"
 #include "tests/mci/refuse_calls.h"
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
@@ -363,17 +364,10 @@ TEST_F(SaveTarget, AnExistingFileKeepsItsMode) {
 // refuses chmod and chown: a save there still succeeds, new or over a file, and keeps the sound.
 // bindfs with --chmod-deny and --chown-deny is such a file system over a scratch folder.
 TEST_F(SaveTarget, AFileSystemThatRefusesModesStillTakesTheSave) {
-    const std::string backing = m_scratch.Path("backing");
-    std::filesystem::create_directory(backing);
     const std::string mount = m_folder + "/fuse";
-    std::filesystem::create_directory(mount);
-    const std::string command = "bindfs --chmod-deny --chown-deny '" + backing + "' '" + mount + "' 2>/dev/null";
-    if (std::system(command.c_str()) != 0)
+    BindfsMount fuse(m_scratch.Path("backing"), mount, "--chmod-deny --chown-deny");
+    if (!fuse.Mounted())
         GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
-    struct Unmount {
-        std::string at;
-        ~Unmount() { (void)!std::system(("fusermount -u '" + at + "' 2>/dev/null").c_str()); }
-    } unmount{mount};
     const std::string target = mount + "/take.wav";
     ASSERT_NE(chmod((mount + "/.").c_str(), 0755), 0) << "the mount must refuse modes for this test to mean anything";
     EXPECT_EQ(SaveAs(m_id, target), 0u) << "a new file";

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <map>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/mci/takes.h"
@@ -13,28 +12,13 @@
 #include "platform/mci/waveaudio/take_store.h"
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
-#include "tests/mci/refuse_calls.h"
+#include "tests/mci/bindfs_mount.h"
 #include "tests/mci/wave_fixture.h"
 
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The child side of the NFS test: this program, started with MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS
-// naming a file, creates one take where a rename with flags fails, as on NFS, and writes its
-// path (or nothing) there.
-const int g_takeChild = [] {
-    const char* out = std::getenv("MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS");
-    if (out == nullptr)
-        return 0;
-    if (!refuse_calls::RenameFlags())
-        _exit(refuse_calls::kRefused);
-    std::string path;
-    const int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
-    std::ofstream(out) << (fd >= 0 ? path : "");
-    _exit(fd >= 0 ? 0 : 3);
-}();
 
 class Takes : public ::testing::Test {
 protected:
@@ -98,17 +82,17 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
     EXPECT_FALSE(mciIsTakeFile((m_scratch.dir() + "/take-20260101-000000-ABCDEF.wav").c_str())) << "not in a take folder";
 }
 
-// On NFS a rename cannot refuse to replace (it fails with EINVAL): the take still lives in the
-// state folder, named by a hard link, and no hidden name is left beside it.
+// On NFS and FUSE file systems such as bindfs a rename cannot refuse to replace (it fails with
+// EINVAL): the take still lives in the state folder, named by a hard link, and no hidden name is
+// left beside it.
 TEST_F(Takes, AStateFolderWithoutTheNoReplaceRenameStillHoldsTheTake) {
-    fs::create_directories(m_folder);
-    const std::string out = m_scratch.Path("child-path");
-    const int exit = ExitOf(SpawnSelf({"MIRAVELL_TAKE_WITHOUT_RENAME_FLAGS=" + out}));
-    if (exit == refuse_calls::kRefused)
-        GTEST_SKIP() << "the kernel refused the system call filter";
-    EXPECT_EQ(exit, 0) << "no take could be made";
+    BindfsMount fuse(m_scratch.Path("state-backing"), m_scratch.Path("state"));
+    if (!fuse.Mounted())
+        GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
     std::string path;
-    std::ifstream(out) >> path;
+    const int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
+    ASSERT_GE(fd, 0) << "no take could be made";
+    close(fd);
     EXPECT_EQ(fs::path(path).parent_path().string(), m_folder) << "the take went to the fallback folder";
     EXPECT_TRUE(take_store::IsTake(path));
     std::vector<std::string> names;
