@@ -23,7 +23,6 @@
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
 
-
 namespace {
 
 // The child side: this same program, started with MIRAVELL_RECORD_UNTIL_KILLED set, records

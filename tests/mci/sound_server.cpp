@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "tests/mci/ending_signals.h"
+
 extern char** environ;
 
 namespace {
@@ -33,17 +35,9 @@ pid_t SpawnQuiet(const std::vector<std::string>& args, const std::string& log) {
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    // Clients are stopped with SIGINT: it must not stay ignored when this run inherited that (a
-    // shell's background job does).
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGHUP);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    DefaultEndingSignals(&attr);  // clients are stopped with SIGINT
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ) != 0)
         pid = -1;

@@ -15,7 +15,6 @@
 #include "tests/mci/sound_server.h"
 #include "tests/mci/wave_fixture.h"
 
-
 namespace {
 
 constexpr int kRate = 44100;

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include "platform/mci/waveaudio/wave_format.h"
+#include "tests/mci/ending_signals.h"
 
 extern char** environ;
 
@@ -237,13 +237,7 @@ pid_t SpawnSelf(const std::vector<std::string>& env, std::initializer_list<int> 
     char* argv[] = {self, nullptr};
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
-        if (std::find(keepIgnored.begin(), keepIgnored.end(), signal) == keepIgnored.end())
-            sigaddset(&defaults, signal);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+    DefaultEndingSignals(&attr, keepIgnored);
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, self, nullptr, &attr, argv, envp.data());
     posix_spawnattr_destroy(&attr);

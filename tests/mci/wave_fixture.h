@@ -65,9 +65,8 @@ bool WaitForNotifications(const MessageSink& sink, size_t n, std::chrono::millis
 bool WaitForLength(MCIDEVICEID id, DWORD ms, std::chrono::milliseconds limit = 20s);
 
 // Starts this test program again as a child; the extra environment ("NAME=value") tells its
-// child side, which runs before any test, what to do. SIGTERM, SIGHUP and SIGINT start at their
-// defaults whatever this run inherited (nohup, a background job), except those in keepIgnored.
-// The child's pid, or -1.
+// child side, which runs before any test, what to do. The ending signals start at their defaults,
+// except those in keepIgnored. The child's pid, or -1.
 pid_t SpawnSelf(const std::vector<std::string>& env, std::initializer_list<int> keepIgnored = {});
 // Waits for a child: its exit status, or -1 when it could not start or a signal ended it.
 int ExitOf(pid_t pid);
