@@ -6,6 +6,7 @@
 #include <memory>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/limits.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -100,23 +101,18 @@ bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
 }
 
 void CopyUserAttributes(const std::string& from, int to) {
-    std::vector<char> names(4096);
-    ssize_t size = listxattr(from.c_str(), names.data(), names.size());
-    if (size < 0 && errno == ERANGE && (size = listxattr(from.c_str(), nullptr, 0)) > 0) {
-        names.resize(static_cast<size_t>(size));
-        size = listxattr(from.c_str(), names.data(), names.size());
-    }
-    std::vector<char> value;
+    const ssize_t listed = listxattr(from.c_str(), nullptr, 0);
+    if (listed <= 0)
+        return;
+    std::vector<char> names(static_cast<size_t>(listed)), value(XATTR_SIZE_MAX);
+    // Best effort: a list that grew meanwhile, or a file system that takes none, loses no sound.
+    const ssize_t size = listxattr(from.c_str(), names.data(), names.size());
     for (ssize_t at = 0; at < size; at += static_cast<ssize_t>(std::strlen(names.data() + at)) + 1) {
         const char* name = names.data() + at;
         if (std::strncmp(name, "user.", 5) != 0 && std::strcmp(name, "system.posix_acl_access") != 0)
             continue;
-        const ssize_t n = getxattr(from.c_str(), name, nullptr, 0);
-        if (n < 0)
-            continue;
-        value.resize(static_cast<size_t>(n));
-        // Best effort: a file system without them, or a value that changed meanwhile, loses no sound.
-        if (getxattr(from.c_str(), name, value.data(), value.size()) == n)
-            (void)fsetxattr(to, name, value.data(), value.size(), 0);
+        const ssize_t n = getxattr(from.c_str(), name, value.data(), value.size());
+        if (n >= 0)
+            (void)fsetxattr(to, name, value.data(), static_cast<size_t>(n), 0);
     }
 }
