@@ -127,6 +127,28 @@ TEST_F(Crash, KilledWhileRecordingLeavesAReadableTakeThatIsOfferedBack) {
     sf_close(sf);
 }
 
+// Killed at any moment, a take loses at most the last half second: the rest reached the kernel.
+// (The disk driver's own buffer is 50 ms; a busy machine gets a quarter second more.)
+TEST_F(Crash, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
+    WriteAllBytes(m_in, RawTone(8000 * 6, 1, 8000, 16));
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    for (const auto moment : {700ms, 1500ms, 3500ms}) {
+        SCOPED_TRACE(std::to_string(moment.count()) + " ms into the take");
+        RecordingChild child = StartRecordingChild(m_tmp);
+        ASSERT_FALSE(child.file.empty()) << "the child never started recording";
+        // The take is named before its sound starts: the time from here bounds what it can hold.
+        const auto named = std::chrono::steady_clock::now();
+        std::this_thread::sleep_until(named + moment);
+        ASSERT_EQ(SIGKILL, EndChild(child.pid, SIGKILL));
+        const double alive = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - named).count();
+        std::optional<OrphanTake> take = Offered(child.file);
+        ASSERT_TRUE(take) << "a killed take is offered at the next start";
+        EXPECT_GE(static_cast<double>(take->dwLength), static_cast<double>(moment.count()) - 500 - 250);
+        EXPECT_LE(static_cast<double>(take->dwLength), alive + 20);
+        std::filesystem::remove(child.file);
+    }
+}
+
 // The ways a desktop ends a program (logout, lost terminal, Ctrl+C) finish the take first.
 TEST_F(Crash, EndingSignalsFinishTheTakeForTheNextStart) {
     WriteAllBytes(m_in, RawTone(8000 * 4, 1, 8000, 16));

@@ -527,10 +527,16 @@ TEST_P(SaveTake, TheSoundIsWholeAtThePathAndTheTakeGoesOnlyWhenItIsElsewhere) {
         if (name.rfind("take-", 0) == 0)
             take = m_tmp + "/" + name;
     ASSERT_FALSE(take.empty());
+    // Stop returns before the take's last header is written: it comes on its own, soon.
     std::shared_ptr<Content> recorded;
-    ASSERT_EQ(OpenWaveFile(take, &recorded), 0u);
-    const std::vector<uint8_t> all = ReadAllBytes(take);
-    const std::vector<uint8_t> sound(all.begin() + static_cast<long>(recorded->dataOffset), all.end());
+    std::vector<uint8_t> sound;
+    for (int i = 0; i < 500; ++i, std::this_thread::sleep_for(10ms)) {
+        ASSERT_EQ(OpenWaveFile(take, &recorded), 0u);
+        const std::vector<uint8_t> all = ReadAllBytes(take);
+        sound.assign(all.begin() + static_cast<long>(recorded->dataOffset), all.end());
+        if (sound.size() == recorded->frames * 2)
+            break;
+    }
     ASSERT_EQ(sound.size(), recorded->frames * 2);
     recorded.reset();
     if (c.reopened) {

@@ -48,6 +48,17 @@ bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at) {
     return true;
 }
 
+bool SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0 || errno == EINVAL || errno == ENOTSUP;
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return synced;
+}
+
 MCIERROR WriteErrorOf(int err) {
     // Each cause its own text: "check the folder" for a name that is too long sends the user
     // looking in the wrong place.

@@ -12,6 +12,9 @@ bool WriteAll(int fd, const void* data, size_t n);
 // Writes until done or an error; returns how much got written (errno tells why it stopped short).
 size_t WriteUpTo(int fd, const void* data, size_t n);
 bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at);
+// Makes the names in a folder durable (a name just made or removed); false with errno set when the
+// disk failed. A file system that cannot sync a folder (some FUSE mounts) keeps its names its own way.
+bool SyncFolder(const std::string& folder);
 // The error code for errno of a failed write.
 MCIERROR WriteErrorOf(int err);
 // Copies bytes between files (in the kernel where it can); false with errno set on failure.

@@ -9,20 +9,26 @@
 namespace {
 using namespace std::chrono_literals;
 
-// Capture fragments of a quarter second: few wakeups, and the server keeps time far finer.
-constexpr uint64_t kCaptureFragmentUs = 250000;
-// What Finish may wait for the server's last captured audio (Stop returns within 100 ms).
-constexpr auto kFinishLimit = 50ms;
-// Fragment asked for at Finish, so the server sends what it holds now rather than a quarter second on.
-constexpr uint64_t kFinishFragmentUs = 5000;
-// No capture for three fragments' time means we were not reading (a stopped process, a busy
-// machine): the server may have dropped sound meanwhile, so its count is asked for.
-constexpr pa_usec_t kStallUs = 3 * kCaptureFragmentUs;
+// Capture fragments of 20 ms: the server keeps up with them on a loaded machine (with a quarter
+// second, PipeWire dropped blocks of sound under load), five to a level block. Asked once, at
+// the connection, and never changed: a smaller request would shrink the quantum of everyone
+// recording the same input.
+constexpr uint64_t kCaptureFragmentUs = 20000;
+// What Finish may wait for the server's last captured audio: a fragment or two (Stop returns at once).
+constexpr auto kFinishLimit = 60ms;
+// No capture for this long means we were not reading (a stopped process, a busy machine): the
+// server may have dropped sound meanwhile, so its count is asked for.
+constexpr pa_usec_t kStallUs = 750000;
 // After a stall the counts are compared on this many fragments: a server may skip what it
 // could not hold only once it sends again (PipeWire), or hand over what it held first (PulseAudio).
 constexpr int kStallChecks = 4;
-// A difference below this is timing noise, not lost sound.
+// A difference below this is timing noise, not lost sound, right after a stall.
 constexpr uint64_t kGapNoiseUs = 20000;
+// Throughout the take, the sound received is held against the clock at every fragment; the least
+// shortfall of a span is its floor (a fragment that came late adds nothing to it). A floor that
+// rose by this much from one span to the next is sound the server dropped, while we read in time.
+constexpr pa_usec_t kFloorSpanUs = 2500000;
+constexpr uint64_t kShortfallUs = 5000;
 }  // namespace
 
 PulseCapture::PulseCapture(const StreamFormat& format, StreamClient* client)
@@ -54,27 +60,25 @@ void PulseCapture::Finish() {
     {
         Lock lock(m_loop);
         if (Alive() && !m_corked) {
-            // What the server captured before now and has not sent yet: its latency for this stream.
+            // Where the sound of this moment will be in the stream: what the server had written
+            // for us when it answered, with what its source still held, less what it captured
+            // between the stop and its answer.
+            const pa_usec_t stopUs = pa_rtclock_now();
             const uint64_t asked = UpdateTiming();
             WaitUntil([&] { return m_answered >= asked || !Alive(); }, kFinishLimit / 2);
-            const bool updated = m_answered >= asked;
-            pa_usec_t latency = 0;
-            int negative = 0;
-            const bool known = updated && pa_stream_get_latency(m_stream, &latency, &negative) == 0;
-            const uint64_t got = m_delivered;
-            const uint64_t pending = known && !negative ? latency * m_format.rate / 1000000 : 0;
-            const uint64_t target = got + pending;
-            if (pending > 0) {
-                pa_buffer_attr attr;
-                std::memset(&attr, 0xFF, sizeof attr);
-                attr.fragsize = BytesFor(kFinishFragmentUs);
-                Release(pa_stream_set_buffer_attr(m_stream, &attr, nullptr, nullptr));
-                WaitUntil([&] { return m_delivered >= target || !Alive(); }, kFinishLimit);
-            }
-            if (known)
+            const pa_usec_t answeredUs = pa_rtclock_now();
+            const pa_timing_info* ti = m_answered >= asked && Alive() ? pa_stream_get_timing_info(m_stream) : nullptr;
+            if (ti != nullptr && !ti->write_index_corrupt && ti->write_index >= 0) {
+                const uint64_t written = static_cast<uint64_t>(ti->write_index) / m_frameBytes;
+                const uint64_t inSource = ti->source_usec * m_format.rate / 1000000;
+                const uint64_t since = (answeredUs - stopUs) / 2 * m_format.rate / 1000000;
+                const uint64_t target = std::max(m_received, written + inSource > since ? written + inSource - since : 0);
+                WaitUntil([&] { return m_received >= target || !Alive(); }, kFinishLimit);
                 m_limit = target;  // what arrives now was captured after the stop
-            if (updated && m_checksLeft > 0)
-                Compare();
+                if (m_checksLeft > 0)
+                    Compare();
+            }
+            CheckFloor(true);
         }
         FlushGap();
     }
@@ -92,6 +96,7 @@ void PulseCapture::Readable(pa_stream* s, size_t, void* self) {
         p->Take(data, n);
         pa_stream_drop(s);
     }
+    p->Sample(now);
     if (p->m_checksLeft > 0) {
         p->Release(pa_stream_update_timing_info(s, &PulseCapture::Timed, p));
     } else {
@@ -130,6 +135,47 @@ void PulseCapture::Compare() {
     m_gapAt = m_gapFrames > 0 ? std::min(m_gapAt, m_received + held) : m_received + held;
     m_gapFrames += lost;
     m_gapSinceBase += lost;
+    m_counted += lost;
+}
+
+// The shortfall now: frames the clock says were captured since the flow began that were neither
+// received nor already counted as dropped. A fragment that came late adds its lateness.
+void PulseCapture::Sample(pa_usec_t now) {
+    if (!m_flowing) {
+        m_flowing = true;
+        m_flowUs = now;
+        m_flowFrames = m_received;
+        m_flowCounted = m_counted;
+        m_spanUs = now;
+        m_spanFloor = kNoFloor;
+        m_lastFloor = kNoFloor;
+        return;
+    }
+    const int64_t clock = static_cast<int64_t>((now - m_flowUs) * m_format.rate / 1000000);
+    const int64_t shortfall = clock - static_cast<int64_t>(m_received - m_flowFrames) - static_cast<int64_t>(m_counted - m_flowCounted);
+    m_spanFloor = std::min(m_spanFloor, shortfall);
+    if (now - m_spanUs >= kFloorSpanUs)
+        CheckFloor(false);
+}
+
+// At the end of a span (or of the take, if enough of it passed): a floor that rose is sound the
+// server dropped; its silence goes where the server's sound ends now.
+void PulseCapture::CheckFloor(bool last) {
+    if (!m_flowing || m_spanFloor == kNoFloor)
+        return;
+    if (last && pa_rtclock_now() - m_spanUs < kFloorSpanUs / 5)
+        return;  // too little of a span to know its floor
+    const int64_t noise = static_cast<int64_t>(m_format.rate * kShortfallUs / 1000000);
+    if (m_lastFloor != kNoFloor && m_spanFloor - m_lastFloor >= noise) {
+        const uint64_t lost = static_cast<uint64_t>(m_spanFloor - m_lastFloor);
+        m_gapAt = m_gapFrames > 0 ? std::min(m_gapAt, m_received) : m_received;
+        m_gapFrames += lost;
+        m_counted += lost;
+        m_spanFloor -= static_cast<int64_t>(lost);
+    }
+    m_lastFloor = m_spanFloor;
+    m_spanFloor = kNoFloor;
+    m_spanUs = pa_rtclock_now();
 }
 
 // Silence for a gap that is due: before the frame the server's held sound ends at.
@@ -166,15 +212,8 @@ void PulseCapture::Deliver(const void* data, uint64_t frames) {
     if (data) {
         m_client->Captured(static_cast<const uint8_t*>(data), frames * m_frameBytes);
     } else {
-        // A hole: the server lost audio there; silence keeps the take's timing.
-        uint8_t fill[4096];
-        std::memset(fill, m_format.sample == StreamSample::U8 ? 0x80 : 0, sizeof fill);
-        const size_t perChunk = sizeof fill / m_frameBytes;
-        for (uint64_t left = frames; left > 0;) {
-            const size_t k = static_cast<size_t>(std::min<uint64_t>(left, perChunk));
-            m_client->Captured(fill, k * m_frameBytes);
-            left -= k;
-        }
+        // A hole: the server lost audio there; it is told as dropped, and its silence keeps the take's timing.
+        m_client->Gap(frames);
     }
     m_delivered += frames;
 }

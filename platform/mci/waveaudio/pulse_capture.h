@@ -1,6 +1,8 @@
 #pragma once
-// Capture from the sound server in fragments of about 250 ms (few wakeups), with sound the server
-// dropped while we were not reading counted from its clock and reported as a gap.
+// Capture from the sound server in fragments of 20 ms, with sound the server dropped (while we
+// were not reading, or under load) counted against the clock and reported as a gap.
+#include <cstdint>
+
 #include "platform/mci/waveaudio/pulse_connection.h"
 
 class PulseCapture final : public PulseConnection {
@@ -14,11 +16,14 @@ public:
 
 private:
     int ConnectStream(pa_buffer_attr* attr) override;
-    void PausedLocked() override { m_haveBase = false; }  // a pause is no stall: the count starts again when sound flows
+    // A pause is no stall nor a loss: the counts start again when sound flows.
+    void PausedLocked() override { m_haveBase = false; m_flowing = false; }
 
     static void Readable(pa_stream* s, size_t, void* self);
     static void Timed(pa_stream*, int ok, void* self);
     void Compare();
+    void Sample(pa_usec_t now);
+    void CheckFloor(bool last);
     void FlushGap();
     void Take(const void* data, size_t n);
     void Deliver(const void* data, uint64_t frames);
@@ -37,4 +42,15 @@ private:
     uint64_t m_gapAt = 0;         // in received frames: where the pending silence goes
     uint64_t m_gapFrames = 0;
     uint64_t m_limit = kNoLimit;
+    // Throughout the take: where the flow began, the dropped frames counted so far, and the least
+    // shortfall of the running span and of the span before.
+    static constexpr int64_t kNoFloor = INT64_MAX;
+    bool m_flowing = false;
+    pa_usec_t m_flowUs = 0;
+    uint64_t m_flowFrames = 0;
+    uint64_t m_counted = 0;
+    uint64_t m_flowCounted = 0;
+    pa_usec_t m_spanUs = 0;
+    int64_t m_spanFloor = kNoFloor;
+    int64_t m_lastFloor = kNoFloor;
 };

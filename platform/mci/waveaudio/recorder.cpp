@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/notify_gate.h"
@@ -17,22 +18,14 @@
 #include "platform/mci/waveaudio/take_store.h"
 
 namespace {
-// Seconds of audio the ring holds: the writer may stall this long before frames are dropped, and
-// (less the spare below) what the server keeps for us while we are stopped or starved: a stall of
-// some seconds, common on a busy desktop, loses nothing. About 2 MiB at 44.1 kHz stereo.
-constexpr size_t kRingSeconds = 10;
-// How often the header and the data are made durable while recording, bounding what a crash or a
-// power cut loses; the writer sleeps this long unless the callback wakes it first. Each wakeup and
-// each sync costs a laptop's battery, so they come together, seldom.
-constexpr auto kDurableEvery = std::chrono::milliseconds(2000);
-// The callback wakes the writer once the ring holds this much sound: a fast source (or a burst)
-// does not wait for the writer's timer, and at the real pace it comes as the timer does.
-constexpr size_t kWakeSeconds = 2;
 // The level is the peak of blocks this long: a meter's usual window.
 constexpr uint32_t kLevelBlocksPerSecond = 10;
 // What the sound server may hold while we do not read: the ring must take it in one burst, with
-// room for what the ring holds until the callback's wake is served (kWakeSeconds and a fragment).
-constexpr size_t kRingSpareSeconds = 3;
+// room for what the ring holds until the writer's next turn. A share of the ring, at least this.
+constexpr auto kRingSpare = std::chrono::milliseconds(3000);
+
+std::mutex g_timesMutex;
+RecorderTimes g_times;
 
 int64_t SteadyNs() noexcept {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -42,10 +35,28 @@ int64_t SteadyNs() noexcept {
 
 Recorder::Recorder(const WaveFormat& format, size_t ringBytes) : m_format(format), m_ring(ringBytes) {}
 
+void Recorder::SetTimes(const RecorderTimes& times) {
+    std::lock_guard<std::mutex> lock(g_timesMutex);
+    g_times = times;
+}
+
+RecorderTimes Recorder::Times() {
+    std::lock_guard<std::mutex> lock(g_timesMutex);
+    return g_times;
+}
+
+namespace {
+size_t BytesOf(const WaveFormat& format, std::chrono::milliseconds span) {
+    return static_cast<size_t>(uint64_t{format.avgBytes} * static_cast<uint64_t>(span.count()) / 1000);
+}
+}  // namespace
+
 MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
                          std::unique_ptr<Recorder>* out) {
-    const size_t ringBytes = std::max<size_t>(size_t{format.avgBytes} * kRingSeconds, 64 * 1024);
+    const RecorderTimes times = Times();
+    const size_t ringBytes = std::max<size_t>(BytesOf(format, times.ring), 64 * 1024);
     std::unique_ptr<Recorder> r(new Recorder(format, ringBytes));
+    r->m_times = times;
     take_guard::Arm();
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(format), 0, true, true);
     r->m_fd = take_store::Create(header, &r->m_path);
@@ -60,18 +71,27 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
             return r->Abandon(MCIERR_TEMP_FILE);
     }
     // The kept sound is durable in the new take before the old one may go.
-    if (!r->UpdateHeader() || (keepFrames > 0 && fdatasync(r->m_fd) != 0) ||
-        lseek(r->m_fd, static_cast<off_t>(r->m_headerBytes + r->m_writtenBytes), SEEK_SET) < 0)
+    const uint64_t kept = r->m_writtenBytes.load();
+    if (!r->UpdateHeader(kept) || (keepFrames > 0 && fdatasync(r->m_fd) != 0) ||
+        lseek(r->m_fd, static_cast<off_t>(r->m_headerBytes + kept), SEEK_SET) < 0)
         return r->Abandon(MCIERR_TEMP_FILE);
 
     StreamFormat stream;
     stream.sample = format.bits == 8 ? StreamSample::U8 : StreamSample::S16;
     stream.channels = format.channels;
     stream.rate = format.rate;
-    stream.holdBytes = r->m_ring.Capacity() - size_t{format.avgBytes} * kRingSpareSeconds;
+    // The server may hold most of the ring for us; the spare is what the ring holds between the
+    // writer's turns, and never less than a quarter of it.
+    const size_t spare = std::max(BytesOf(format, kRingSpare), r->m_ring.Capacity() / 4);
+    stream.holdBytes = r->m_ring.Capacity() > spare ? r->m_ring.Capacity() - spare : r->m_ring.Capacity() / 2;
     r->m_levelBlock = std::max<uint64_t>(1, format.rate / kLevelBlocksPerSecond);
-    r->m_wakeBytes = size_t{format.avgBytes} * kWakeSeconds;
+    r->m_wakeBytes = std::max<size_t>(format.blockAlign, BytesOf(format, times.writeEvery));
     Recorder* self = r.get();
+    try {
+        r->m_syncer = std::thread([self] { self->SyncLoop(); });
+    } catch (const std::system_error&) {
+        return r->Abandon(MCIERR_OUT_OF_MEMORY);
+    }
     if (MCIERROR err = r->m_worker.Start(AudioStream::Direction::Capture, stream, self, [self] { self->WriterLoop(); }))
         return r->Abandon(err);
     r->m_guard = take_guard::Add([self] { self->EndCapture(); });
@@ -81,6 +101,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
 
 MCIERROR Recorder::Abandon(MCIERROR err) {
     m_worker.Stop();
+    StopSyncer();
     take_store::Remove(m_fd, m_path);
     close(m_fd);
     m_fd = -1;
@@ -90,8 +111,9 @@ MCIERROR Recorder::Abandon(MCIERROR err) {
 Recorder::~Recorder() {
     take_guard::Remove(m_guard);
     m_worker.Stop();
-    if (m_fd >= 0)
-        close(m_fd);
+    StopSyncer();
+    if (m_fd >= 0 && !m_finished.load())
+        close(m_fd);  // after Finish the content owns the file
 }
 
 void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
@@ -214,7 +236,7 @@ bool Recorder::WriteGaps(uint64_t at, bool all, bool* failed) {
             left -= written;
             if (written < n) {
                 *failed = true;
-                notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
+                WriteFailed(errno);
             }
         }
         m_gapTail.store(tail + 1, std::memory_order_release);
@@ -232,84 +254,152 @@ void Recorder::Failed() noexcept {
     }
 }
 
-bool Recorder::UpdateHeader() {
-    const uint64_t whole = m_writtenBytes - m_writtenBytes % m_format.blockAlign;
+void Recorder::WriteFailed(int err) {
+    m_writeFailed.store(true);
+    // A full disk has its own words; any other refusal (a failing disk's EIO) is a write error.
+    const MCIERROR cause = err == ENOSPC || err == EDQUOT || err == EFBIG ? MCIERR_DISK_FULL : MCIERR_CANNOT_WRITE_FILE;
+    MCIERROR none = 0;
+    if (!m_failure.compare_exchange_strong(none, cause))
+        return;
+    if (m_finished.load())
+        m_failureAfterFinish = cause;  // the command is over: the next use of the take tells
+    else
+        notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
+}
+
+bool Recorder::UpdateHeader(uint64_t writtenBytes) {
+    const uint64_t whole = writtenBytes - writtenBytes % m_format.blockAlign;
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(m_format), whole, true, true);
     return WriteAllAt(m_fd, header.data(), header.size(), 0);
 }
 
+bool Recorder::MakeDurable() {
+    // The header states only what was handed to the kernel before it; one sync then covers both.
+    if (!UpdateHeader(m_writtenBytes.load()) || fdatasync(m_fd) != 0) {
+        WriteFailed(errno);
+        return false;
+    }
+    return true;
+}
+
+// Drains up to budget bytes of the ring into the file, each gap's silence before the sound after
+// it; true when something was taken.
+bool Recorder::Drain(size_t budget) {
+    bool failed = m_writeFailed.load();
+    const bool any = budget > 0;
+    while (budget > 0) {
+        WriteGaps(m_ringOut, false, &failed);
+        size_t n = 0;
+        const uint8_t* p = m_ring.Peek(&n);
+        n = std::min(n, budget);
+        const size_t tail = m_gapTail.load(std::memory_order_relaxed);
+        if (tail != m_gapHead.load(std::memory_order_acquire))
+            n = static_cast<size_t>(std::min<uint64_t>(n, m_gaps[tail % kGapMarks].at - m_ringOut));
+        budget -= n;
+        m_ringOut += n;
+        if (!failed) {
+            const size_t written = WriteUpTo(m_fd, p, n);
+            m_writtenBytes.fetch_add(written);
+            if (written < n) {
+                // Keep what was written, drop the rest, tell the window why.
+                failed = true;
+                WriteFailed(errno);
+            }
+        }
+        m_ring.Consume(n);
+    }
+    return any;
+}
+
 void Recorder::WriterLoop() {
-    bool failed = false;
-    auto lastSync = std::chrono::steady_clock::now();
-    uint64_t syncedBytes = m_writtenBytes;
     for (;;) {
         const bool stopping = m_worker.Stopping();
+        const auto turn = std::chrono::steady_clock::now();
         m_woken.store(false, std::memory_order_relaxed);  // what arrives from now on may wake us again
-        // Drain what is there now, not what keeps arriving, so the header and the stop get a turn.
-        size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
-        const bool busy = budget > m_ring.Capacity() / 4;
-        while (budget > 0) {
-            WriteGaps(m_ringOut, false, &failed);  // a gap's silence goes before the sound after it
-            size_t n = 0;
-            const uint8_t* p = m_ring.Peek(&n);
-            n = std::min(n, budget);
-            const size_t tail = m_gapTail.load(std::memory_order_relaxed);
-            if (tail != m_gapHead.load(std::memory_order_acquire))
-                n = static_cast<size_t>(std::min<uint64_t>(n, m_gaps[tail % kGapMarks].at - m_ringOut));
-            budget -= n;
-            m_ringOut += n;
-            if (!failed) {
-                const size_t written = WriteUpTo(m_fd, p, n);
-                m_writtenBytes += written;
-                if (written < n) {
-                    // A full disk: keep what was written, drop the rest, tell the window why.
-                    failed = true;
-                    const int err = errno;
-                    MCIERROR none = 0;
-                    m_failure.compare_exchange_strong(
-                        none, err == ENOSPC || err == EDQUOT || err == EFBIG ? MCIERR_DISK_FULL : MCIERR_CANNOT_WRITE_FILE);
-                    notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
-                }
-            }
-            m_ring.Consume(n);
-        }
-        if (stopping || !s_holdWriters.load())
+        // Drain what is there now, not what keeps arriving, so the stop gets a turn.
+        const size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
+        Drain(budget);
+        if (stopping || !s_holdWriters.load()) {
+            bool failed = m_writeFailed.load();
             WriteGaps(m_ringOut, stopping, &failed);
-        // After a nap (the timer or a full ring's wake) what was written is synced at once; while
-        // capture runs ahead, on the timer's pace. Nothing new, nothing to sync (a pause).
-        const auto now = std::chrono::steady_clock::now();
-        if (!failed && m_writtenBytes != syncedBytes && (!busy || now - lastSync >= kDurableEvery)) {
-            if (UpdateHeader())
-                fdatasync(m_fd);
-            lastSync = now;
-            syncedBytes = m_writtenBytes;
         }
         if (stopping)
             break;
-        if (busy)
+        if (budget > m_ring.Capacity() / 4)
             continue;  // capture runs ahead (a fast driver): no nap, or the ring overflows
-        m_worker.Nap(kDurableEvery);
+        // The next turn a quarter second after this one began, whatever the write took.
+        const auto elapsed = std::chrono::steady_clock::now() - turn;
+        if (elapsed < m_times.writeEvery)
+            m_worker.Nap(std::chrono::duration_cast<std::chrono::milliseconds>(m_times.writeEvery - elapsed));
     }
-    if (UpdateHeader())
-        fdatasync(m_fd);
+    StopSyncer();
+    if (!m_writeFailed.load())
+        MakeDurable();
+    else if (UpdateHeader(m_writtenBytes.load()))
+        (void)fdatasync(m_fd);  // the take already failed with its cause: what is there, as it is
+}
+
+void Recorder::SyncLoop() {
+    uint64_t synced = m_writtenBytes.load();
+    std::unique_lock<std::mutex> lock(m_syncMutex);
+    while (!m_syncEnd) {
+        m_syncBell.wait_for(lock, m_times.syncEvery, [this] { return m_syncEnd; });
+        if (m_syncEnd)
+            break;
+        lock.unlock();
+        const uint64_t written = m_writtenBytes.load();
+        // Nothing new (a pause), nothing to sync; after a failure the file stays as it is.
+        if (written != synced && !m_writeFailed.load() && MakeDurable())
+            synced = written;
+        lock.lock();
+    }
+}
+
+void Recorder::StopSyncer() {
+    {
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+        m_syncEnd = true;
+    }
+    m_syncBell.notify_all();
+    if (m_syncer.joinable())
+        m_syncer.join();
 }
 
 void Recorder::EndCapture() {
+    std::lock_guard<std::mutex> lock(m_endMutex);
     if (m_worker.Stream())
         m_worker.Stream()->Finish();  // takes in what the server captured before the stop
     m_worker.Stop();
 }
 
-std::shared_ptr<Content> Recorder::Finish() {
-    take_guard::Remove(m_guard);
-    EndCapture();
+std::shared_ptr<Content> Recorder::Finish(std::unique_ptr<Recorder> recorder) {
+    Recorder* r = recorder.get();
+    {
+        // The stream ends now; the writer finishes the file on its own, and the guard still
+        // finishes it should the process be told to end meanwhile.
+        std::lock_guard<std::mutex> lock(r->m_endMutex);
+        if (r->m_worker.Stream())
+            r->m_worker.Stream()->Finish();
+        r->m_worker.CloseStream();
+        r->m_finished.store(true);
+        r->m_worker.AskToStop();
+    }
     auto content = std::make_shared<Content>();
-    content->format = m_format;
-    content->fd = m_fd;
-    content->path = m_path;
+    content->format = r->m_format;
+    content->fd = r->m_fd;
+    content->path = r->m_path;
     content->take = true;
-    content->dataOffset = m_headerBytes;
-    content->frames = m_writtenBytes / m_format.blockAlign;
-    m_fd = -1;  // the content owns the file now
+    content->dataOffset = r->m_headerBytes;
+    // All that reached the ring will be written, unless the disk refuses it (Wait tells).
+    content->frames = r->m_writeFailed.load() ? r->m_writtenBytes.load() / r->m_format.blockAlign : r->Frames();
+    content->writer = std::move(recorder);
     return content;
+}
+
+MCIERROR Recorder::Wait(uint64_t* frames) {
+    take_guard::Remove(m_guard);
+    m_worker.Stop();
+    *frames = m_writtenBytes.load() / m_format.blockAlign;
+    // A failure before Finish was told when it happened; one while finishing is told now.
+    return m_failureAfterFinish;
 }

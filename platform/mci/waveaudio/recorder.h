@@ -1,16 +1,32 @@
 #pragma once
-// Capture: the sound stream's callback fills a ring, a writer thread appends the ring to a temporary
-// WAV file whose header it keeps valid, so even a killed process leaves a readable recording.
+// Capture: the sound stream's callback fills a ring, a writer thread hands the ring to the take file
+// within a quarter second (so a killed process loses at most half a second), and a syncer thread
+// makes data and header durable every two seconds (what a power cut may lose).
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "platform/mci/waveaudio/ring.h"
 #include "platform/mci/waveaudio/audio_stream.h"
 #include "platform/mci/waveaudio/stream_worker.h"
 #include "platform/mci/waveaudio/wave_file.h"
 
-class Recorder final : public StreamClient {
+// The recorder's times; the product's values are the defaults, tests may shorten them.
+struct RecorderTimes {
+    // Sound the ring holds: how long the disk may stall before sound is dropped.
+    std::chrono::milliseconds ring{10000};
+    // Captured sound reaches the kernel at least this often: what a crash or kill may lose, with
+    // the stream's fragment on top.
+    std::chrono::milliseconds writeEvery{250};
+    // Data and header are made durable this often: what a power cut may lose.
+    std::chrono::milliseconds syncEvery{2000};
+};
+
+class Recorder final : public StreamClient, public ContentWriter {
 public:
     // Starts recording in format into a new temporary file that begins with the first keepFrames
     // frames of keep (same format; null or 0 frames for a fresh recording).
@@ -40,10 +56,14 @@ public:
     }
     // Where a failure of the writer (a full disk) or of the stream is reported; may change while recording.
     void SetReportToken(uint64_t token) { m_token.store(token); }
-    // Stops capture, writes what is left and the final header, and hands the file over as content.
-    std::shared_ptr<Content> Finish();
+    // Stops capture at once and hands the file over as content; the recorder goes with it, writing
+    // what is left, the final header and its sync until the content is settled.
+    static std::shared_ptr<Content> Finish(std::unique_ptr<Recorder> recorder);
     // Test seam: holds every writer back (a disk that stalls), so the ring fills and overflows.
     static void HoldWriters(bool hold) { s_holdWriters.store(hold); }
+    // Test seam: the times of recordings started from now on.
+    static void SetTimes(const RecorderTimes& times);
+    static RecorderTimes Times();
 
 private:
     Recorder(const WaveFormat& format, size_t ringBytes);
@@ -53,13 +73,21 @@ private:
     // Writer side: the silence of every gap that is due at ring position `at` (all, when stopping).
     bool WriteGaps(uint64_t at, bool all, bool* failed);
     void Failed() noexcept override;
+    // A write or a sync failed with errno err: the take ends with its cause, what was written stays.
+    void WriteFailed(int err);
     void WriterLoop();
+    bool Drain(size_t budget);
+    void SyncLoop();
+    void StopSyncer();
+    // Header and data durable; false (the take ended with its cause) when either failed.
+    bool MakeDurable();
+    MCIERROR Wait(uint64_t* frames) override;
     // Undoes a start that failed: the new take holds nothing of the user's yet.
     MCIERROR Abandon(MCIERROR err);
     // What the server holds and the ring's frames reach the file, and its header is final: at
     // Stop, and when the process is told to end (the file then stays for the next start).
     void EndCapture();
-    bool UpdateHeader();
+    bool UpdateHeader(uint64_t writtenBytes);
 
     WaveFormat m_format;
     SpscRing m_ring;
@@ -67,7 +95,8 @@ private:
     int m_fd = -1;
     uint64_t m_headerBytes = 0;
     uint64_t m_keptFrames = 0;
-    uint64_t m_writtenBytes = 0;  // writer thread only, until it is joined
+    RecorderTimes m_times;
+    std::atomic<uint64_t> m_writtenBytes{0};  // written by the writer thread, read by the syncer
     std::atomic<uint64_t> m_captured{0};
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_missed{0};
@@ -99,6 +128,15 @@ private:
     std::atomic<uint64_t> m_token{0};
     std::atomic<bool> m_streamFailed{false};
     std::atomic<MCIERROR> m_failure{0};
+    std::atomic<bool> m_writeFailed{false};  // no more writes: what was written stays as it is
+    std::atomic<bool> m_finished{false};     // Finish ran: a failure from now on is told by Wait
+    MCIERROR m_failureAfterFinish = 0;       // read after the writer is joined
+    // The syncer sleeps on this until its time or the end.
+    std::mutex m_syncMutex;
+    std::condition_variable m_syncBell;
+    bool m_syncEnd = false;
+    std::thread m_syncer;
+    std::mutex m_endMutex;  // one end of capture at a time: Stop, or the guard at a signal
     size_t m_wakeBytes = 0;  // the callback wakes the writer once the ring holds this much
     std::atomic<bool> m_woken{false};  // set by the callback's wake, cleared by the writer
     uint64_t m_guard = 0;  // the finish registered against a signal that ends the process

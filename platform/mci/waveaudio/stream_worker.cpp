@@ -45,6 +45,11 @@ void StreamWorker::Stop() {
     }
 }
 
+void StreamWorker::AskToStop() noexcept {
+    m_stop.store(true);
+    Wake();
+}
+
 void StreamWorker::Wake() noexcept {
     m_bell.fetch_add(1, std::memory_order_release);
     syscall(SYS_futex, Word(&m_bell), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);

@@ -29,6 +29,8 @@ public:
     void CloseStream();
     // Closes the stream, then ends the thread: it sees Stopping() and is joined.
     void Stop();
+    // The thread sees Stopping() and ends on its own; Stop joins it later.
+    void AskToStop() noexcept;
 
     // Any thread, the stream's callback included: the thread's nap ends now.
     void Wake() noexcept;

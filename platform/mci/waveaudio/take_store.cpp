@@ -126,12 +126,19 @@ int CreateIn(const std::string& folder, const std::vector<uint8_t>& header, std:
         failed = errno;
     else if (int room = posix_fallocate(fd, static_cast<off_t>(header.size()), kRoom); room != 0)
         failed = room;
-    else if (ftruncate(fd, static_cast<off_t>(header.size())) != 0 ||
+    else if (ftruncate(fd, static_cast<off_t>(header.size())) != 0 || fdatasync(fd) != 0 ||
              !RenameNoReplace(hidden, name))
         failed = errno;
     if (failed != 0) {
         close(fd);
         unlink(hidden.c_str());
+        return *err = failed, -1;
+    }
+    // The name is durable before any sound is recorded under it: a power cut leaves the take findable.
+    if (!SyncFolder(folder)) {
+        failed = errno;
+        close(fd);
+        unlink(name.c_str());
         return *err = failed, -1;
     }
     *path = name;
@@ -206,7 +213,8 @@ Found Inspect(int fd, bool inState, Orphan* orphan) {
         std::vector<uint8_t> header = BuildWaveHeader(chunks.fmtBody, whole, true, chunks.takeMark);
         if (header.size() != chunks.dataOffset || !WriteAllAt(fd, header.data(), header.size(), 0))
             return Found::NotOurs;
-        fdatasync(fd);
+        // A failing disk may lose this mend; the data stays, and the next scan mends it again.
+        (void)fdatasync(fd);
         // An old take keeps its time, or the next scan would no longer know it for one.
         if (legacy) {
             const struct timespec times[2] = {st.st_atim, st.st_mtim};

@@ -136,7 +136,16 @@ MCIERROR FillTemp(const Content& content, const std::string& target, const struc
 }
 }  // namespace
 
+MCIERROR Content::Settle() {
+    if (!writer)
+        return 0;
+    const MCIERROR err = writer->Wait(&frames);
+    writer.reset();
+    return err;
+}
+
 Content::~Content() {
+    Settle();
     if (fd >= 0)
         close(fd);
 }

@@ -6,6 +6,16 @@
 
 #include "platform/mci/waveaudio/wave_format.h"
 
+// What may still be writing a content's file after the command that made it returned: a
+// recording's last writes and its final sync run on after Stop, so that Stop never waits on a disk.
+class ContentWriter {
+public:
+    virtual ~ContentWriter() = default;
+    // Waits until the file is whole and durable; the frames it holds, and the cause if the
+    // finishing failed (0 when it did not).
+    virtual MCIERROR Wait(uint64_t* frames) = 0;
+};
+
 struct Content {
     WaveFormat format;
     int fd = -1;                // -1: empty content, nothing on disk
@@ -13,11 +23,17 @@ struct Content {
     bool take = false;          // a take, locked by us; its file is deleted only when discarded or saved
     uint64_t dataOffset = 0;
     uint64_t frames = 0;
+    // Still writing the file (a stopped recording's last writes), until Settle.
+    std::unique_ptr<ContentWriter> writer;
+
+    // Waits for the writer, if any; anything that reads, copies, removes or hands on the file
+    // settles it first. The cause, once, if the finishing failed.
+    MCIERROR Settle();
 
     Content() = default;
     Content(const Content&) = delete;
     Content& operator=(const Content&) = delete;
-    ~Content();  // closes the file, never deletes it
+    ~Content();  // settles and closes the file, never deletes it
 };
 
 // Opens a WAV file as content; a clear error (and nothing left open) for anything else.

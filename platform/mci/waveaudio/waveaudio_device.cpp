@@ -1,5 +1,6 @@
 // The "waveaudio" device: one content (empty, an opened WAV file, or a recording), at most one
 // running record or play, positions in frames shown as milliseconds.
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -73,10 +74,20 @@ private:
             m_missedFrames = m_recorder->MissedFrames();
             m_takePeak = m_recorder->TakePeak();
             m_clipped = m_recorder->Clipped();
-            m_content = m_recorder->Finish();
+            m_content = Recorder::Finish(std::move(m_recorder));
             m_position = m_content->frames;
-            m_recorder.reset();
         }
+    }
+
+    // The content's file is whole (a stopped recording's last writes done); a failure of those
+    // writes is the answer of the command that found it, and the take keeps what reached it.
+    MCIERROR Settled() {
+        const MCIERROR err = m_content->Settle();
+        if (err != 0) {
+            m_failure = err;
+            m_position = std::min(m_position, m_content->frames);
+        }
+        return err;
     }
 
     uint64_t NewToken(DWORD_PTR flags, DWORD_PTR callback) {
@@ -97,6 +108,8 @@ private:
         if (!IsRecordable(m_content->format))
             return MCIERR_BAD_RECORD_FORMAT;
         EndCommand();
+        if (MCIERROR err = Settled())
+            return err;
         // Frames before the position stay; the recording replaces everything after it.
         MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder);
         if (err)
@@ -116,6 +129,8 @@ private:
     MCIERROR Play(DWORD_PTR flags, const MCI_PLAY_PARMS* parms) {
         if (m_recorder)
             return MCIERR_NONAPPLICABLE_FUNCTION;
+        if (MCIERROR err = Settled())
+            return err;
         if ((flags & (MCI_FROM | MCI_TO)) && parms == nullptr)
             return MCIERR_MISSING_PARAMETER;
         const uint64_t length = m_content->frames;
@@ -231,6 +246,8 @@ private:
             return MCIERR_MISSING_PARAMETER;
         if (m_recorder)
             return MCIERR_NONAPPLICABLE_FUNCTION;
+        if (MCIERROR err = Settled())
+            return err;
         MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename);
         // A saved take is kept by the user now: its file leaves the take folder (the open file
         // still serves play and the next save), so a crash later offers nothing twice. Saved onto
@@ -248,6 +265,7 @@ private:
         if (flags & (MCI_FROM | MCI_TO))
             return MCIERR_UNSUPPORTED_FUNCTION;  // the whole content or nothing
         EndCommand();
+        m_content->Settle();  // the user discards it: how its finishing went no longer matters
         if (m_content->take)
             take_store::Remove(m_content->fd, m_content->path);
         auto empty = std::make_shared<Content>();
