@@ -67,8 +67,7 @@ TEST(StopReport, NamesTheCauseOfMissingSoundAndASilentTakeOnce) {
                 EXPECT_EQ("Miravell", desktop.boxes[i].caption.value_or("(none)"));
                 const bool silentBox = c.texts[i] == kSilentText;
                 EXPECT_EQ(silentBox ? MB_ICONINFORMATION : MB_ICONWARNING, desktop.boxes[i].type);
-                if (silentBox)
-                    EXPECT_EQ(h, desktop.boxes[i].owner) << "the silent take's box belongs to the window";
+                EXPECT_EQ(nullptr, desktop.boxes[i].owner) << "ownerless, as every report: the window stays live behind it";
             }
             EXPECT_EQ(kRecorded, StatusText(GetDlgItem(h, IDC_STATUSBAR), 0)) << "the status texts stay as they are";
         });
