@@ -204,7 +204,7 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         if (c.silentBox) {
             ASSERT_EQ(1u, desktop.boxes.size());
             EXPECT_EQ(kSilentText, desktop.boxes[0].text);
-            EXPECT_EQ(h, desktop.boxes[0].owner);
+            EXPECT_EQ(nullptr, desktop.boxes[0].owner) << "ownerless, as every report";
         } else {
             EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxes[0].text;
         }
