@@ -118,12 +118,17 @@ int CWaveDevice::Pause() {
 
 // Nothing open or nothing ready answers 1 with no file written: the window refuses those cases
 // itself, with its own words, before it asks.
-int CWaveDevice::Save(LPCSTR lpszFileName) {
+int CWaveDevice::Save(LPCSTR lpszFileName, BOOL bReplace) {
     if (m_wDeviceID == 0 || !m_bReady)
         return 1;
     MCI_SAVE_PARMSA save;
     save.lpfilename = lpszFileName;
-    return Send(MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, &save, Errors::Shown) == 0 ? 1 : 0;
+    DWORD dwFlags = MCI_SAVE_FILE | MCI_WAIT | (bReplace ? MCI_SAVE_REPLACE : 0);
+    MCIERROR dwError = Send(MCI_SAVE, dwFlags, &save, Errors::Stored);
+    // A taken name is a question for the window to ask, not an error to show.
+    if (dwError != 0 && dwError != MCIERR_FILE_EXISTS)
+        ShowError(dwError);
+    return dwError == 0 ? 1 : 0;
 }
 
 void CWaveDevice::Seek(DWORD dwTo) {

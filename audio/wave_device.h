@@ -22,7 +22,9 @@ public:
     int Stop();
     int Play(HWND hWndNotify, DWORD dwFrom, DWORD dwTo);
     int Pause();
-    int Save(LPCSTR lpszFileName);
+    // Without bReplace a file that holds the name is never replaced: the save fails with
+    // m_dwLastError MCIERR_FILE_EXISTS (not shown), however late the name was taken.
+    int Save(LPCSTR lpszFileName, BOOL bReplace = FALSE);
     void Seek(DWORD dwTo);
     DWORD GetPosition();
     DWORD GetLength();

@@ -105,7 +105,7 @@ private:
     void ReportTake();
     // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
-    // TRUE when a save under that name replaces no other file, or the user agrees to replace it.
+    // Asked when the device found the name taken: TRUE when the user agrees to replace that file.
     BOOL AskToReplace(LPCTSTR lpszFileName);
     // Shows what the device opened: its format in the lists, its length, the slider at 0.
     void ShowOpenedContent();

@@ -95,9 +95,18 @@ void CRecorderDlg::OnSave() {
                     "Nothing Saved", MB_ICONINFORMATION);
         return;
     }
-    if (!AskToReplace(m_strFileName))
-        return;
-    if (m_wave.Save(m_strFileName)) {
+    // The open file saved back onto itself loses nothing, whatever name or link reaches it.
+    std::string strOpen = m_wave.GetFileName();
+    BOOL bOwnFile = !strOpen.empty() && IsSameFileA(strOpen.c_str(), m_strFileName);
+    BOOL bSaved = m_wave.Save(m_strFileName, bOwnFile);
+    // The device replaces nothing unasked: a name found taken, even by another program a moment
+    // ago, is asked about now, and the take stays until the answer.
+    if (!bSaved && m_wave.m_dwLastError == MCIERR_FILE_EXISTS) {
+        if (!AskToReplace(m_strFileName))
+            return;
+        bSaved = m_wave.Save(m_strFileName, TRUE);
+    }
+    if (bSaved) {
         m_bUnsavedTake = FALSE;
         CString strText = CString("Saved at the followin location: ") + m_strFileName;
         MessageBoxA(nullptr, strText, "Sound File Saved!", MB_ICONINFORMATION);
@@ -107,14 +116,6 @@ void CRecorderDlg::OnSave() {
 }
 
 BOOL CRecorderDlg::AskToReplace(LPCTSTR lpszFileName) {
-    DWORD dwAttributes = GetFileAttributesA(lpszFileName);
-    // A folder is refused by the save itself; a new name replaces nothing.
-    if (dwAttributes == INVALID_FILE_ATTRIBUTES || (dwAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return TRUE;
-    // The open file saved back onto itself loses nothing, whatever name or link reaches it.
-    std::string strOpen = m_wave.GetFileName();
-    if (!strOpen.empty() && IsSameFileA(strOpen.c_str(), lpszFileName))
-        return TRUE;
     char szFull[4096];
     DWORD nFull = GetFullPathNameA(lpszFileName, sizeof szFull, szFull, nullptr);
     CString strText = CString(nFull > 0 && nFull < sizeof szFull ? szFull : lpszFileName) + " already exists.\nReplace it?";

@@ -128,7 +128,7 @@ void CRecorderDlg::ReportTake() {
         MessageBoxA(nullptr, strText, "Miravell", MB_ICONWARNING);
     // A wrong or muted input is found out now, not after the take has been saved and sent.
     if (m_wave.GetSilent())
-        MessageBoxA(m_hWnd, kSilentText, "Miravell", MB_ICONINFORMATION);
+        MessageBoxA(nullptr, kSilentText, "Miravell", MB_ICONINFORMATION);
 }
 
 void CRecorderDlg::OnPlay() {

@@ -8,8 +8,9 @@ class CLinkTarget : public CString {
 public:
     using CString::CString;
     using CString::operator=;
-    // The shell's result (above 32: opened), or 0 for an empty target.
-    INT_PTR Launch() const;
+    // The shell's result (above 32: started), or 0 for an empty target. With phProcess, the
+    // started opener, where the shell hands one back, to learn its verdict from (closed by the caller).
+    INT_PTR Launch(HANDLE* phProcess = nullptr) const;
 };
 
 class CStaticLink : public CStatic {
@@ -26,6 +27,8 @@ protected:
     COLORREF m_crText;
     CFont m_fontUnderline;  // made at the first paint from the control's own font
     BOOL m_bAutoDelete;
+    HANDLE m_hLaunch;  // the opener of the last click while its verdict is awaited, else nullptr
+    UINT m_nLaunchTicks;  // timer ticks since that click
 
     static const COLORREF s_crUnvisited;
     static const COLORREF s_crVisited;
@@ -38,6 +41,8 @@ protected:
     afx_msg HBRUSH CtlColor(CDC* pDC, UINT nCtlColor);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    void ShowVisited();
 
     DECLARE_MESSAGE_MAP()
 };

@@ -45,6 +45,9 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_NOT_A_FOLDER: return "A part of the path is a file, not a folder: the file was not written.";
     case MCIERR_NO_SUCH_FOLDER: return "The folder does not exist: the file was not written.";
     case MCIERR_QUOTA_EXCEEDED: return "Your disk quota is used up: the file was not written.";
+    case MCIERR_FILE_EXISTS: return "A file of that name already exists: it was left as it was.";
+    case MCIERR_STICKY_FOLDER: return "The file belongs to another user, and its folder lets only a file's owner replace it: it was left as it was.";
+    case MCIERR_DISK_ERROR: return "The disk reported an error while writing: the file is not safely saved.";
     default: return nullptr;
     }
 }

@@ -32,6 +32,9 @@ constexpr DWORD MCI_TO = 0x8;
 constexpr DWORD MCI_OPEN_ELEMENT = 0x200;
 constexpr DWORD MCI_OPEN_TYPE = 0x2000;
 constexpr DWORD MCI_SAVE_FILE = 0x100;
+// Our device's own flag: the save may replace a file that holds the name. Without it a save only
+// creates the name, and fails with MCIERR_FILE_EXISTS when the name is taken, however late.
+constexpr DWORD MCI_SAVE_REPLACE = 0x10000;
 constexpr DWORD MCI_INFO_FILE = 0x200;
 constexpr DWORD MCI_STATUS_ITEM = 0x100;
 constexpr DWORD MCI_SET_TIME_FORMAT = 0x400;
@@ -192,7 +195,10 @@ enum : MCIERROR {
     MCIERR_NOT_A_FOLDER,
     MCIERR_NO_SUCH_FOLDER,
     MCIERR_QUOTA_EXCEEDED,
-    MCIERR_LAST_CODE = MCIERR_QUOTA_EXCEEDED,
+    MCIERR_FILE_EXISTS,  // a save without MCI_SAVE_REPLACE found the name taken; nothing was replaced
+    MCIERR_STICKY_FOLDER,
+    MCIERR_DISK_ERROR,
+    MCIERR_LAST_CODE = MCIERR_DISK_ERROR,
 };
 
 MCIERROR mciSendCommandA(MCIDEVICEID id, UINT msg, DWORD_PTR flags, DWORD_PTR params);

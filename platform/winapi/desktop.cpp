@@ -1,5 +1,5 @@
 // The real desktop: Qt message boxes that keep the program live, the system beep,
-// launches through xdg-open (waited for its verdict) or a spawned program, and the file dialog.
+// launches through xdg-open or a spawned program (neither waited for), and the file dialog.
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -87,7 +87,7 @@ public:
         bool isAddress = url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1;
         // The desktop's own handler for addresses; the window state is its business.
         if (isAddress)
-            return OpenWithDesktop(launch.file);
+            return OpenWithDesktop(launch.file, launch.process);
         bool started = QProcess::startDetached(file, QProcess::splitCommand(QString::fromStdString(launch.parameters)),
                                                QString::fromStdString(launch.directory));
         return started ? 42 : SE_ERR_FNF;
@@ -193,6 +193,22 @@ INT_PTR ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, L
         return SE_ERR_FNF;
     return CurrentDesktop().ShellExecute(
         owner, ShellLaunch{verb ? verb : "open", file, parameters ? parameters : "", directory ? directory : "", showCmd});
+}
+
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
+    if (info == nullptr)
+        return FALSE;
+    info->hProcess = nullptr;
+    if (info->lpFile == nullptr || *info->lpFile == '\0') {
+        info->hInstApp = SE_ERR_FNF;
+        return FALSE;
+    }
+    ShellLaunch launch{info->lpVerb ? info->lpVerb : "open", info->lpFile, info->lpParameters ? info->lpParameters : "",
+                       info->lpDirectory ? info->lpDirectory : "", info->nShow};
+    if (info->fMask & SEE_MASK_NOCLOSEPROCESS)
+        launch.process = &info->hProcess;
+    info->hInstApp = CurrentDesktop().ShellExecute(info->hwnd, launch);
+    return info->hInstApp > 32 ? TRUE : FALSE;
 }
 
 BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) { return RunFileDialog(ofn, true); }

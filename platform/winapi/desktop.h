@@ -14,6 +14,9 @@ struct ShellLaunch {
     std::string parameters;
     std::string directory;
     int showCmd = 0;
+    // Where a desktop may hand back the started process for the caller to watch (nullptr: not
+    // wanted). A desktop that hands none back has given its whole verdict in its result.
+    HANDLE* process = nullptr;
 };
 
 // What a file dialog is asked to show; patterns are matched without letter case.

@@ -250,3 +250,7 @@ inline HWND const HWND_MESSAGE = reinterpret_cast<HWND>(static_cast<std::intptr_
 // Shell results at or below this value are errors.
 constexpr int SE_ERR_FNF = 2;
 constexpr int SE_ERR_NOASSOC = 31;
+// ShellExecuteExA: hand back the started process in hProcess (the caller closes it).
+constexpr DWORD SEE_MASK_NOCLOSEPROCESS = 0x40;
+// GetExitCodeProcess's answer for a process that still runs.
+constexpr DWORD STILL_ACTIVE = 259;

@@ -1,7 +1,6 @@
-// The desktop's opener for addresses, waited for a few seconds so that a failure is told
-// (a link must not turn "visited" when no page opened), and left running after that.
+// The desktop's opener for addresses, started and never waited for: a caller that wants its
+// verdict (a link must not turn "visited" when no page opened) watches its process.
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
@@ -11,16 +10,21 @@
 
 #include "platform/winapi/messages.h"
 #include "platform/winapi/opener.h"
+#include "platform/winapi/winapi.h"
 
 extern char** environ;
 
 namespace {
-// An opener that fails says so at once; one that still runs after this has handed the page on.
-constexpr std::chrono::milliseconds kVerdictWait{3000};
-constexpr std::chrono::milliseconds kPoll{20};
+// What a process handle points to.
+struct ProcessObject {
+    pid_t pid = 0;
+    bool ended = false;
+    DWORD exitCode = STILL_ACTIVE;
+};
+
 constexpr std::chrono::milliseconds kReapPoll{1000};
 
-// Openers still running when their wait ended: reaped when they end, so none stays a zombie.
+// Openers nobody watches any more: reaped when they end, so none stays a zombie.
 std::vector<pid_t>& Running() {
     static std::vector<pid_t> pids;
     return pids;
@@ -43,33 +47,48 @@ void ReapLater(pid_t pid) {
 }
 }  // namespace
 
-INT_PTR OpenWithDesktop(const std::string& address) {
+INT_PTR OpenWithDesktop(const std::string& address, HANDLE* process) {
     std::string program = "xdg-open";
     std::vector<char*> argv{program.data(), const_cast<char*>(address.c_str()), nullptr};
     pid_t pid = 0;
     // The search of PATH fails here when there is no opener at all.
     if (posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
         return SE_ERR_FNF;
-
-    int status = 0;
-    pid_t done = 0;
-    QEventLoop loop;
-    QTimer poll;
-    const auto deadline = std::chrono::steady_clock::now() + kVerdictWait;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        do
-            done = waitpid(pid, &status, WNOHANG);
-        while (done < 0 && errno == EINTR);
-        if (done != 0 || std::chrono::steady_clock::now() >= deadline)
-            loop.quit();
-    });
-    poll.start(static_cast<int>(kPoll.count()));
-    loop.exec();
-    if (done == 0) {
+    if (process != nullptr)
+        *process = new ProcessObject{pid};
+    else
         ReapLater(pid);
-        return 42;
+    return 42;
+}
+
+BOOL GetExitCodeProcess(HANDLE handle, DWORD* exitCode) {
+    auto* process = static_cast<ProcessObject*>(handle);
+    if (process == nullptr || exitCode == nullptr)
+        return FALSE;
+    if (!process->ended) {
+        int status = 0;
+        pid_t done;
+        do
+            done = waitpid(process->pid, &status, WNOHANG);
+        while (done < 0 && errno == EINTR);
+        if (done != 0) {
+            process->ended = true;
+            // Reaped by someone else, or ended by a signal: its verdict is lost, so no claim of success.
+            process->exitCode = done > 0 && WIFEXITED(status) ? static_cast<DWORD>(WEXITSTATUS(status)) : 1;
+        }
     }
-    if (done < 0)
-        return SE_ERR_NOASSOC;  // someone else reaped it: its verdict is lost, so no claim of success
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 42 : SE_ERR_NOASSOC;
+    *exitCode = process->exitCode;
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    auto* object = static_cast<ProcessObject*>(handle);
+    if (object == nullptr)
+        return FALSE;
+    DWORD code = 0;
+    GetExitCodeProcess(handle, &code);
+    if (!object->ended)
+        ReapLater(object->pid);
+    delete object;
+    return TRUE;
 }

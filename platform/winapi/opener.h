@@ -4,7 +4,8 @@
 
 #include "platform/winapi/types.h"
 
-// Above 32 when the opener took the address: it ended well, or still runs after a short wait
-// (some hand the page to a browser and stay). SE_ERR_FNF when there is no opener, SE_ERR_NOASSOC
-// when it failed. The program's windows stay live while this waits.
-INT_PTR OpenWithDesktop(const std::string& address);
+// Starts the opener and returns at once, above 32 when it started (SE_ERR_FNF when there is no
+// opener). Nothing waits here, so no input can slip in behind the caller's back: with process,
+// the opener is handed back for the caller to watch (GetExitCodeProcess, then CloseHandle);
+// without, it is reaped when it ends.
+INT_PTR OpenWithDesktop(const std::string& address, HANDLE* process);

@@ -2,7 +2,6 @@
 // The user's folders as the desktop names them, and whether a folder is the user's to write.
 #include "platform/winapi/types.h"
 
-using HANDLE = void*;
 using HRESULT = LONG;
 
 constexpr HRESULT S_OK = 0;

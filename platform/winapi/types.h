@@ -45,6 +45,8 @@ using HBITMAP = GdiObject*;
 using HBRUSH = GdiObject*;
 using HDC = DeviceContext*;
 using HIMAGELIST = ImageListObject*;
+// A kernel object the program holds and closes (a token, a started process): opaque to it.
+using HANDLE = void*;
 // A module handle names where resources come from: the program's resource module.
 using HINSTANCE = const ResourceModule*;
 using HMODULE = HINSTANCE;

@@ -137,4 +137,26 @@ BOOL GetOpenFileNameA(OPENFILENAMEA* ofn);
 // The desktop: message boxes, beeps and launches (replaceable, see desktop.h).
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 BOOL MessageBeep(UINT type);
+// Starts the target and returns at once: above 32 when it started. For a web address that means
+// the desktop's opener started; whether it took the address, ShellExecuteExA's process tells.
 INT_PTR ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters, LPCSTR directory, int showCmd);
+struct SHELLEXECUTEINFOA {
+    DWORD cbSize = sizeof(SHELLEXECUTEINFOA);
+    DWORD fMask = 0;
+    HWND hwnd = nullptr;
+    LPCSTR lpVerb = nullptr;
+    LPCSTR lpFile = nullptr;
+    LPCSTR lpParameters = nullptr;
+    LPCSTR lpDirectory = nullptr;
+    int nShow = 0;
+    INT_PTR hInstApp = 0;  // the result ShellExecuteA would give
+    HANDLE hProcess = nullptr;  // with SEE_MASK_NOCLOSEPROCESS: the process to watch, or none
+};
+// TRUE when the target started (hInstApp above 32). With SEE_MASK_NOCLOSEPROCESS, hProcess is the
+// started opener where there is one to watch; the caller closes it with CloseHandle.
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info);
+// STILL_ACTIVE while the process runs, then its exit status (nonzero when a signal ended it or its
+// status was lost). FALSE for no process.
+BOOL GetExitCodeProcess(HANDLE process, DWORD* exitCode);
+// Lets go of a process without waiting for it: one still running is reaped when it ends.
+BOOL CloseHandle(HANDLE object);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,6 +124,13 @@ TEST_F(SaveErrorsTest, EachCauseHasItsOwnText) {
     fs::create_directories(dir / "readonly");
     fs::create_directories(dir / "small");
     const bool root = geteuid() == 0;
+    // Like /tmp: anyone may add files, only a file's owner may replace it; root's file is writable by all.
+    fs::create_directories(dir / "sticky");
+    fs::permissions(dir / "sticky", fs::perms::all | fs::perms::sticky_bit);
+    std::ofstream(dir / "sticky" / "theirs.wav") << "RIFF";
+    fs::permissions(dir / "sticky" / "theirs.wav", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                                       fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    auto becomeNobody = [] { return setgid(65534) == 0 && setuid(65534) == 0; };
 
     struct Case {
         const char* name;
@@ -141,13 +149,22 @@ TEST_F(SaveErrorsTest, EachCauseHasItsOwnText) {
         // Root may write anywhere: the child gives its rights up first.
         {"no permission", dir / "locked" / "take.wav", MCIERR_NO_PERMISSION,
          "You do not have permission to write there: the file was not written.",
-         root ? std::function<bool()>([] { return setgid(65534) == 0 && setuid(65534) == 0; }) : std::function<bool()>(),
+         root ? std::function<bool()>(becomeNobody) : std::function<bool()>(),
          dir / "locked"},
         {"read-only disk", dir / "readonly" / "take.wav", MCIERR_READ_ONLY_FILE_SYSTEM,
          "The disk there is read-only: the file was not written.",
          [this] { return MountPrivate(dir / "readonly", "size=1m", MS_RDONLY); }, dir / "readonly"},
         {"full disk", dir / "small" / "take.wav", MCIERR_DISK_FULL, "The disk is full: the file was not written.",
          [this] { return MountPrivate(dir / "small", "size=32k", 0); }, dir / "small"},
+        // Refused before any question: the user could not replace it whatever they answered.
+        {"another user's file in a sticky folder", dir / "sticky" / "theirs.wav", MCIERR_STICKY_FOLDER,
+         "The file belongs to another user, and its folder lets only a file's owner replace it: it was left as it was.",
+         // The way to the folder is opened to "nobody" too, or the path alone would refuse it.
+         root ? std::function<bool()>([this, becomeNobody] {
+             return chmod(fs::temp_directory_path().c_str(), 0755) == 0 && chmod(dir.c_str(), 0755) == 0 && becomeNobody();
+         })
+              : std::function<bool()>([] { return false; }),
+         {}},
     };
     // Not made real here: a quota needs a file system with quotas switched on (the mapping
     // test below covers EDQUOT).
@@ -186,15 +203,15 @@ TEST(WriteErrorOf, MapsEachErrnoToItsCause) {
                    Case{EPERM, MCIERR_NO_PERMISSION}, Case{EROFS, MCIERR_READ_ONLY_FILE_SYSTEM},
                    Case{ENOTDIR, MCIERR_NOT_A_FOLDER}, Case{ENOENT, MCIERR_NO_SUCH_FOLDER}, Case{ENOSPC, MCIERR_DISK_FULL},
                    Case{EDQUOT, MCIERR_QUOTA_EXCEEDED}, Case{EISDIR, MCIERR_IS_DIRECTORY},
-                   Case{EIO, MCIERR_CANNOT_WRITE_FILE}}) {
+                   Case{EIO, MCIERR_DISK_ERROR}}) {
         EXPECT_EQ(c.want, WriteErrorOf(c.err)) << c.err;
     }
     // Every one of them has a sentence of its own.
     std::set<std::string> texts;
     for (MCIERROR e : {MCIERR_NAME_TOO_LONG, MCIERR_NO_PERMISSION, MCIERR_READ_ONLY_FILE_SYSTEM, MCIERR_NOT_A_FOLDER,
-                       MCIERR_NO_SUCH_FOLDER, MCIERR_DISK_FULL, MCIERR_QUOTA_EXCEEDED, MCIERR_CANNOT_WRITE_FILE})
+                       MCIERR_NO_SUCH_FOLDER, MCIERR_DISK_FULL, MCIERR_QUOTA_EXCEEDED, MCIERR_CANNOT_WRITE_FILE, MCIERR_DISK_ERROR})
         texts.insert(ErrorText(e));
-    EXPECT_EQ(8u, texts.size());
+    EXPECT_EQ(9u, texts.size());
 }
 
 }  // namespace

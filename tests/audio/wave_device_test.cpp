@@ -280,11 +280,26 @@ TEST_F(WaveDeviceTest, SaveWritesOnlyWhenReadyAndShowsAFailure) {
     EXPECT_EQ(1, wave.Save("/home/me/take.wav"));  // nothing ready: nothing written
     EXPECT_TRUE(script.log.empty());
 
+    // Only when the window says so may the device replace a file that holds the name.
+    CWaveDevice replacing;
+    OpenFresh(replacing);
+    ASSERT_EQ(1, replacing.Save("/home/me/take.wav", TRUE));
+    EXPECT_EQ((Commands{"MCI_SAVE 0x10102"}), script.Summary());
+
+    // A taken name is the window's question to ask: kept as the last error, not shown.
+    CWaveDevice taken;
+    OpenFresh(taken);
+    FailOn(MCI_SAVE, MCIERR_FILE_EXISTS);
+    EXPECT_EQ(0, taken.Save("/home/me/take.wav"));
+    EXPECT_EQ(MCIERR_FILE_EXISTS, taken.m_dwLastError);
+    EXPECT_TRUE(desktop.boxes.empty());
+
     CWaveDevice failing;
     OpenFresh(failing);
     FailOn(MCI_SAVE, MCIERR_DISK_FULL);
     EXPECT_EQ(0, failing.Save("/full/take.wav"));
     ExpectWarningShown(MCIERR_DISK_FULL);
+    EXPECT_EQ(MCIERR_DISK_FULL, failing.m_dwLastError);
 }
 
 TEST_F(WaveDeviceTest, PositionAndLengthAreStatusQueries) {

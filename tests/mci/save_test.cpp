@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 
 #include "platform/mci/takes.h"
 #include "platform/mci/waveaudio/riff.h"
+#include "platform/mci/waveaudio/save_temp.h"
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/bindfs_mount.h"
@@ -30,9 +32,13 @@
 
 namespace {
 
+// The exit status of a save child whose save failed because the disk reported an error.
+constexpr int kDiskError = 5;
+
 // The child side of the killed save: this same program, started with MIRAVELL_SAVE_FROM and
 // MIRAVELL_SAVE_TO set, saves one file onto another (before any test or Qt starts) and ends.
-// With MIRAVELL_SAVE_NO_LOCKS it saves as on a file system without locks or unnamed files.
+// With MIRAVELL_SAVE_NO_LOCKS it saves as on a file system without locks or unnamed files; with
+// MIRAVELL_SAVE_FAIL_SYNC=file (or folder) as on a disk whose sync of the file (or folder) fails.
 const int g_saveChild = [] {
     const char* from = std::getenv("MIRAVELL_SAVE_FROM");
     const char* to = std::getenv("MIRAVELL_SAVE_TO");
@@ -40,10 +46,14 @@ const int g_saveChild = [] {
         return 0;
     if (std::getenv("MIRAVELL_SAVE_NO_LOCKS") && !refuse_calls::LocksAndUnnamedFiles())
         _exit(refuse_calls::kRefused);
+    if (const char* sync = std::getenv("MIRAVELL_SAVE_FAIL_SYNC");
+        sync != nullptr && !refuse_calls::FailCall(std::string(sync) == "file" ? __NR_fdatasync : __NR_fsync, EIO))
+        _exit(refuse_calls::kRefused);
     MCIDEVICEID id = 0;
     if (OpenWave(from, &id) != 0)
         _exit(2);
-    _exit(SaveAs(id, to) == 0 ? 0 : 3);
+    const MCIERROR err = SaveAs(id, to);
+    _exit(err == 0 ? 0 : err == MCIERR_DISK_ERROR ? kDiskError : 3);
 }();
 
 // Every entry under a folder: a file's bytes, a link's text, or the kind of any other node. What a
@@ -284,7 +294,9 @@ TEST_P(SaveRefusesNode, ClearErrorAndTheNodeIsUntouched) {
     }
     const mode_t before = ModeOf(target);
     const auto files = Snapshot(m_folder);
-    EXPECT_EQ(SaveAs(m_id, target), MCIERR_NOT_A_REGULAR_FILE);
+    // Refused as it is, before the user is asked to replace it (flags 0) and after.
+    for (DWORD flags : {DWORD{0}, MCI_SAVE_REPLACE})
+        EXPECT_EQ(SaveAs(m_id, target, flags), MCIERR_NOT_A_REGULAR_FILE) << flags;
     EXPECT_EQ(ModeOf(target), before) << "the node was replaced";
     EXPECT_EQ(Snapshot(m_folder), files) << "a file was left or replaced";
     char text[256] = "";
@@ -439,14 +451,17 @@ TEST_F(SaveTarget, AReadOnlyFileIsRefusedAndUntouched) {
         WriteAllBytes(target, {1, 2, 3});
         ASSERT_EQ(chmod(target.c_str(), mode), 0);
         const auto before = Snapshot(m_folder);
-        EXPECT_EQ(SaveAs(m_id, target), MCIERR_FILE_READ_ONLY);
+        for (DWORD flags : {DWORD{0}, MCI_SAVE_REPLACE})
+            EXPECT_EQ(SaveAs(m_id, target, flags), MCIERR_FILE_READ_ONLY) << "refused before any question, " << flags;
         EXPECT_EQ(Snapshot(m_folder), before);
         EXPECT_EQ(ModeOf(target) & 07777, mode);
     }
 }
 
-// Someone else's file in a folder anyone may write: a user may not replace it. Run as root, the
-// save happens in a child that has become "nobody", since root may write every file.
+// Someone else's file in a folder anyone may write (sticky, as /tmp): a user may not replace it,
+// and is told why before any question. A file the user may not write is read-only to them; one
+// they may write is still protected by the folder's sticky bit, which has its own message. Run as
+// root, the save happens in a child that has become "nobody", since root may replace every file.
 TEST_F(SaveTarget, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
     const std::string target = m_folder + "/not-mine.wav";
     WriteAllBytes(target, {1, 2, 3});
@@ -459,30 +474,44 @@ TEST_F(SaveTarget, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
     ASSERT_EQ(chmod(m_scratch.dir().c_str(), 0755), 0);
     ASSERT_EQ(chmod(m_folder.c_str(), 01777), 0);  // like /tmp: anyone may add files
     ASSERT_EQ(chmod(m_tmp.c_str(), 01777), 0);
-    const auto before = Snapshot(m_folder);
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        MCIERROR err = 0xFFFF;
-        if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)
-            err = SaveAs(m_id, target);
-        (void)!write(pipeFds[1], &err, sizeof err);
-        _exit(0);
+    struct Case {
+        mode_t mode;
+        DWORD flags;
+        MCIERROR want;
+    };
+    for (Case c : {Case{0644, 0, MCIERR_FILE_READ_ONLY}, Case{0644, MCI_SAVE_REPLACE, MCIERR_FILE_READ_ONLY},
+                   Case{0666, 0, MCIERR_STICKY_FOLDER}, Case{0666, MCI_SAVE_REPLACE, MCIERR_STICKY_FOLDER}}) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode << std::dec << " flags " << c.flags);
+        ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+        const auto before = Snapshot(m_folder);
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            MCIERROR err = 0xFFFF;
+            if (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0)
+                err = SaveAs(m_id, target, c.flags);
+            (void)!write(pipeFds[1], &err, sizeof err);
+            _exit(0);
+        }
+        close(pipeFds[1]);
+        MCIERROR err = 0;
+        const ssize_t got = read(pipeFds[0], &err, sizeof err);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_EQ(got, static_cast<ssize_t>(sizeof err));
+        EXPECT_EQ(err, c.want);
+        EXPECT_EQ(Snapshot(m_folder), before);
+        struct stat st{};
+        ASSERT_EQ(stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << "the file still belongs to root";
     }
-    close(pipeFds[1]);
-    MCIERROR err = 0;
-    const ssize_t got = read(pipeFds[0], &err, sizeof err);
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_EQ(got, static_cast<ssize_t>(sizeof err));
-    EXPECT_EQ(err, MCIERR_FILE_READ_ONLY);
-    EXPECT_EQ(Snapshot(m_folder), before);
-    struct stat st{};
-    ASSERT_EQ(stat(target.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 0u) << "the file still belongs to root";
+    char sticky[256] = "", readOnly[256] = "";
+    ASSERT_TRUE(mciGetErrorStringA(MCIERR_STICKY_FOLDER, sticky, sizeof sticky));
+    ASSERT_TRUE(mciGetErrorStringA(MCIERR_FILE_READ_ONLY, readOnly, sizeof readOnly));
+    EXPECT_STRNE(sticky, readOnly) << "each cause its own text";
 }
 
 // The longest name the file system takes can be saved; the temporary name must not be longer.
@@ -647,6 +676,123 @@ TEST_F(SaveTemporaries, ASaveKilledMidwayLeavesNothing) {
     ASSERT_TRUE(writing) << "the save never began, or ended before it could be killed";
     ASSERT_TRUE(WIFSIGNALED(status)) << "the save ended before it was killed";
     EXPECT_EQ(Snapshot(folder), before);
+}
+
+// A take a crash left in the take folder, marked as ours, holding frames of tone: opened, it is
+// the device's take again, as the start-up offer opens it.
+std::string LeaveTake(const std::string& takeFolder, uint64_t frames) {
+    const std::string take = takeFolder + "/take-20260101-120000-ABCDEF.wav";
+    std::vector<uint8_t> bytes = BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), frames * 2, true, true);
+    const std::vector<uint8_t> sound = RawTone(frames, 1, 8000, 16);
+    bytes.insert(bytes.end(), sound.begin(), sound.end());
+    WriteAllBytes(take, bytes);
+    return take;
+}
+
+// Two saves onto one new name: whatever takes the name between the check and the commit (another
+// Miravell's save, another program's file), the later save replaces nothing, fails with
+// MCIERR_FILE_EXISTS and keeps its take; once the user agrees (MCI_SAVE_REPLACE) it replaces the
+// file whole and only then lets the take go. Also on FUSE, whose rename cannot refuse to replace.
+enum class Taker { AnotherSave, AnotherProgram };
+
+struct RaceCase {
+    const char* name;
+    Taker taker;
+    bool fuse;
+};
+
+class SaveRace : public WaveAudioTest, public testing::WithParamInterface<RaceCase> {
+protected:
+    void TearDown() override {
+        save_temp::SetBeforeCommit(nullptr);
+        WaveAudioTest::TearDown();
+    }
+};
+
+TEST_P(SaveRace, ANameTakenMeanwhileIsNotReplacedAndTheTakeStays) {
+    const RaceCase c = GetParam();
+    const std::string folder = m_scratch.Path("out");
+    std::unique_ptr<BindfsMount> fuse;
+    if (c.fuse) {
+        fuse = std::make_unique<BindfsMount>(m_scratch.Path("out-backing"), folder);
+        if (!fuse->Mounted())
+            GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+    } else {
+        std::filesystem::create_directory(folder);
+    }
+    const std::string target = folder + "/same.wav";
+    const std::string take = LeaveTake(m_tmp, 8000);
+    const std::vector<uint8_t> takeBytes = ReadAllBytes(take);
+    const MCIDEVICEID ours = MustOpen(take);
+    const std::string theirs = m_scratch.Path("theirs.wav");
+    WriteToneWav(theirs, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410);
+    const MCIDEVICEID other = MustOpen(theirs);
+
+    bool ran = false;
+    save_temp::SetBeforeCommit([&] {
+        save_temp::SetBeforeCommit(nullptr);  // the other save runs through to its end
+        ran = true;
+        if (c.taker == Taker::AnotherSave)
+            EXPECT_EQ(SaveAs(other, target, 0), 0u) << "the other save found the name free";
+        else
+            WriteAllBytes(target, {'m', 'i', 'n', 'e'});
+    });
+    EXPECT_EQ(SaveAs(ours, target, 0), MCIERR_FILE_EXISTS);
+    ASSERT_TRUE(ran) << "the name was free when the save began";
+    if (c.taker == Taker::AnotherSave)
+        EXPECT_EQ(FramesIn(target), 4410) << "the other recording is under the name";
+    else
+        EXPECT_EQ(ReadAllBytes(target), (std::vector<uint8_t>{'m', 'i', 'n', 'e'})) << "the other file was replaced";
+    EXPECT_EQ(ReadAllBytes(take), takeBytes) << "our take is kept whole";
+    EXPECT_TRUE(mciIsTakeFile(take.c_str()));
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"same.wav"}) << "a temporary was left";
+
+    // The user, asked now, agrees.
+    ASSERT_EQ(SaveAs(ours, target, MCI_SAVE_REPLACE), 0u);
+    EXPECT_EQ(FramesIn(target), 8000);
+    EXPECT_FALSE(std::filesystem::exists(take)) << "a saved take leaves the take folder";
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"same.wav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Interleavings, SaveRace,
+                         testing::Values(RaceCase{"AnotherSave", Taker::AnotherSave, false},
+                                         RaceCase{"AnotherProgram", Taker::AnotherProgram, false},
+                                         RaceCase{"AnotherSaveOnFuse", Taker::AnotherSave, true},
+                                         RaceCase{"AnotherProgramOnFuse", Taker::AnotherProgram, true}),
+                         [](const testing::TestParamInfo<RaceCase>& i) { return std::string(i.param.name); });
+
+// A take leaves the take folder only once its bytes and its new name are on disk: a save whose
+// sync of the file or of its folder fails is a failed save, with the disk's error, and the take stays.
+TEST_F(SaveTemporaries, AFailedSyncIsAFailedSaveAndTheTakeStays) {
+    struct Case {
+        const char* name;
+        const char* failSync;  // nullptr: every sync works
+        int exit;
+        bool nameHoldsTheSound;
+    };
+    for (const Case& c : {Case{"syncs work", nullptr, 0, true}, Case{"the file's sync fails", "file", kDiskError, false},
+                          Case{"the folder's sync fails", "folder", kDiskError, true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string take = LeaveTake(m_tmp, 8000);
+        const std::vector<uint8_t> takeBytes = ReadAllBytes(take);
+        const std::string target = m_scratch.Path("kept.wav");
+        std::filesystem::remove(target);
+        std::vector<std::string> env{"MIRAVELL_SAVE_FROM=" + take, "MIRAVELL_SAVE_TO=" + target};
+        if (c.failSync != nullptr)
+            env.push_back(std::string("MIRAVELL_SAVE_FAIL_SYNC=") + c.failSync);
+        const int exit = ExitOf(SpawnSelf(env));
+        if (exit == refuse_calls::kRefused)
+            GTEST_SKIP() << "the kernel refused the system call filter";
+        EXPECT_EQ(exit, c.exit);
+        EXPECT_EQ(FramesIn(target), c.nameHoldsTheSound ? 8000 : -1);
+        if (c.exit == 0) {
+            EXPECT_FALSE(std::filesystem::exists(take)) << "a saved take leaves the take folder";
+        } else {
+            EXPECT_EQ(ReadAllBytes(take), takeBytes) << "the take of a failed save stays whole";
+            EXPECT_TRUE(mciIsTakeFile(take.c_str()));
+        }
+        std::filesystem::remove(take);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <sys/file.h>
 #include <unistd.h>
@@ -43,21 +45,57 @@ protected:
     }
 };
 
+// The state folder, or the folder its link names, must be the user's and closed to others (who
+// could delete or swap takes); otherwise takes go to the private fallback.
 TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
     struct Case {
         const char* name;
         std::optional<std::string> state;  // XDG_STATE_HOME; "@" stands for the scratch folder
         std::optional<std::string> home;
         std::string want;
+        // The state folder as found, made under the scratch folder before the case.
+        std::function<void()> arrange = {};
+        bool needsRoot = false;
     };
     fs::create_directories(m_scratch.Path("home"));
     std::ofstream(m_scratch.Path("a-file")) << "not a folder";
-    for (const Case& c : {Case{"state home set", "@/state", std::nullopt, "@/state/miravell"},
-                          Case{"state home unset", std::nullopt, "@/home", "@/home/.local/state/miravell"},
-                          Case{"state home relative, so ignored", "relative/state", "@/home", "@/home/.local/state/miravell"},
-                          Case{"state folder cannot be made", "@/a-file/state", "@/home",
-                               "@/tmp/miravell-" + std::to_string(geteuid())}}) {
+    const std::string fallback = "@/tmp/miravell-" + std::to_string(geteuid());
+    // A state folder with the given mode (and owner), or a link there to such a folder.
+    auto folderAt = [this](const std::string& state, fs::perms mode, bool viaLink, uid_t owner) {
+        const std::string folder = m_scratch.Path(state + (viaLink ? "-target" : "/miravell"));
+        fs::create_directories(folder);
+        fs::permissions(folder, mode);
+        ASSERT_EQ(chown(folder.c_str(), owner, static_cast<gid_t>(-1)), 0);
+        if (viaLink) {
+            fs::create_directories(m_scratch.Path(state));
+            fs::create_directory_symlink(folder, m_scratch.Path(state + "/miravell"));
+        }
+    };
+    const fs::perms wide = fs::perms::all, groupWrite = fs::perms::owner_all | fs::perms::group_all;
+    const uid_t me = geteuid();
+    for (const Case& c :
+         {Case{"state home set", "@/state", std::nullopt, "@/state/miravell"},
+          Case{"state home unset", std::nullopt, "@/home", "@/home/.local/state/miravell"},
+          Case{"state home relative, so ignored", "relative/state", "@/home", "@/home/.local/state/miravell"},
+          Case{"state folder cannot be made", "@/a-file/state", "@/home", fallback},
+          Case{"a link to a folder of ours", "@/linked", std::nullopt, "@/linked/miravell",
+               [&] { folderAt("linked", fs::perms::owner_all, true, me); }},
+          Case{"a link to a folder others may write", "@/linked-wide", std::nullopt, fallback,
+               [&] { folderAt("linked-wide", wide, true, me); }},
+          Case{"others may write the folder", "@/wide", std::nullopt, fallback, [&] { folderAt("wide", wide, false, me); }},
+          Case{"the group may write the folder", "@/group", std::nullopt, fallback,
+               [&] { folderAt("group", groupWrite, false, me); }},
+          Case{"another user's folder", "@/theirs", std::nullopt, fallback,
+               [&] { folderAt("theirs", fs::perms::owner_all, false, 65534); }, true},
+          Case{"a link to another user's folder", "@/linked-theirs", std::nullopt, fallback,
+               [&] { folderAt("linked-theirs", fs::perms::owner_all, true, 65534); }, true}}) {
         SCOPED_TRACE(c.name);
+        if (c.needsRoot && geteuid() != 0) {
+            std::cout << "[ SKIPPED  ] " << c.name << ": only root can give a folder to another user\n";
+            continue;
+        }
+        if (c.arrange)
+            c.arrange();
         auto fill = [&](const std::optional<std::string>& v) -> std::optional<std::string> {
             if (!v)
                 return v;

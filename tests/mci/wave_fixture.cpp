@@ -168,10 +168,10 @@ MCIERROR SeekTo(MCIDEVICEID id, DWORD ms) {
     return mciSendCommandA(id, MCI_SEEK, MCI_TO | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));
 }
 
-MCIERROR SaveAs(MCIDEVICEID id, const std::string& path) {
+MCIERROR SaveAs(MCIDEVICEID id, const std::string& path, DWORD flags) {
     MCI_SAVE_PARMSA p;
     p.lpfilename = path.c_str();
-    return mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));
+    return mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT | flags, reinterpret_cast<DWORD_PTR>(&p));
 }
 
 MCIERROR StatusOf(MCIDEVICEID id, DWORD item, DWORD* value) {

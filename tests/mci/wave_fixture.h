@@ -55,7 +55,9 @@ MCIERROR RecordTo(MCIDEVICEID id, HWND hwnd);
 MCIERROR PlayTo(MCIDEVICEID id, HWND hwnd, DWORD from = 0, DWORD to = 0);
 MCIERROR Generic(MCIDEVICEID id, UINT msg);  // MCI_STOP, MCI_PAUSE, MCI_RESUME with MCI_WAIT
 MCIERROR SeekTo(MCIDEVICEID id, DWORD ms);
-MCIERROR SaveAs(MCIDEVICEID id, const std::string& path);
+// By default as the window saves where the user agreed to replace (or onto its own file); with
+// flags 0 as it first tries a name: a file that holds it is not replaced.
+MCIERROR SaveAs(MCIDEVICEID id, const std::string& path, DWORD flags = MCI_SAVE_REPLACE);
 MCIERROR StatusOf(MCIDEVICEID id, DWORD item, DWORD* value);
 DWORD StatusOr(MCIDEVICEID id, DWORD item, DWORD otherwise = 0xFFFFFFFF);
 

@@ -230,12 +230,22 @@ TEST_F(FilesTest, AFailedSaveShowsTheDeviceErrorThenItsOwnAndKeepsTheTake) {
     });
 }
 
-// Save over a file that is not the open one asks first (No keeps both the file and the take);
-// a new name, and the open file under any name that reaches it, are saved without a question.
+// Save asks before replacing a file that is not the open one, when the device finds the name taken
+// (No keeps both the file and the take), also a name another program took a moment before the
+// save. A new name, and the open file under any name that reaches it, are saved without a question;
+// only the open file and a Yes let the device replace what holds the name.
 TEST_F(FilesTest, SaveAsksBeforeReplacingAnotherFileButNotTheOpenOne) {
     fs::create_directories(dir / "sub");
     fs::create_symlink(existing, dir / "link.wav");
     const fs::path cwd = fs::current_path();
+    const fs::path taken = dir / "taken meanwhile.wav";
+    // As the device: without MCI_SAVE_REPLACE it refuses a name a file holds (the one taken
+    // meanwhile is made at the very moment of the save).
+    script.result = [&](const ScriptedCommand& c) {
+        if (c.msg != MCI_SAVE || (c.flags & MCI_SAVE_REPLACE))
+            return MCIERROR{0};
+        return fs::is_regular_file(c.fileName) || c.fileName == taken.string() ? MCIERR_FILE_EXISTS : MCIERROR{0};
+    };
     enum class Held { Take, OpenedFile };
     struct Case {
         const char* name;
@@ -249,6 +259,8 @@ TEST_F(FilesTest, SaveAsksBeforeReplacingAnotherFileButNotTheOpenOne) {
         {"another file, Yes", Held::Take, existing.string(), IDYES, existing.string()},
         {"another file, No", Held::Take, existing.string(), IDNO, existing.string()},
         {"another file by a relative name", Held::Take, "sub/../take.wav", IDNO, existing.string()},
+        {"a new name taken meanwhile, Yes", Held::Take, taken.string(), IDYES, taken.string()},
+        {"a new name taken meanwhile, No", Held::Take, taken.string(), IDNO, taken.string()},
         {"a folder is for the save to refuse", Held::Take, dir.string(), std::nullopt, ""},
         {"the open file", Held::OpenedFile, existing.string(), std::nullopt, ""},
         {"the open file through a link", Held::OpenedFile, (dir / "link.wav").string(), std::nullopt, ""},
@@ -283,13 +295,23 @@ TEST_F(FilesTest, SaveAsksBeforeReplacingAnotherFileButNotTheOpenOne) {
                 EXPECT_EQ(kQuestion, boxes.boxes[0].type) << "No is the default";
                 EXPECT_EQ(hw, boxes.boxes[0].owner) << "owned by the window";
             }
-            ASSERT_EQ(saves ? 1u : 0u, script.Of(MCI_SAVE).size());
+            const auto sent = script.Of(MCI_SAVE);
+            ASSERT_EQ(c.answer ? (saves ? 2u : 1u) : 1u, sent.size());
+            for (const auto& save : sent)
+                EXPECT_EQ(c.target, save.fileName) << "handed over as typed";
+            // Only the open file, or the user's Yes, lets the device replace a file.
+            const bool mayReplace = c.held == Held::OpenedFile;
+            EXPECT_EQ(mayReplace, (sent[0].flags & MCI_SAVE_REPLACE) != 0);
+            if (sent.size() == 2)
+                EXPECT_EQ(MCI_SAVE_FILE | MCI_WAIT | MCI_SAVE_REPLACE, sent[1].flags) << "replaced after the Yes";
             if (saves) {
-                EXPECT_EQ(c.target, script.Of(MCI_SAVE)[0].fileName) << "handed over as typed";
                 EXPECT_EQ("Sound File Saved!", boxes.boxes.back().caption.value_or(""));
+                EXPECT_FALSE(window.m_bUnsavedTake);
                 return;
             }
-            EXPECT_EQ(Commands{"MCI_INFO 0x202"}, script.Summary()) << "No changes nothing: the device was only asked its file";
+            for (const auto& entry : script.log)
+                EXPECT_TRUE(entry.msg == MCI_INFO || (entry.msg == MCI_SAVE && !(entry.flags & MCI_SAVE_REPLACE)))
+                    << "No changes nothing: the device was only asked its file and refused the name";
             EXPECT_TRUE(window.m_bUnsavedTake) << "the take is still unsaved";
             boxes.boxes.clear();
             boxes.answers = {IDNO};

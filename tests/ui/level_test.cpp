@@ -67,8 +67,7 @@ TEST(StopReport, NamesTheCauseOfMissingSoundAndASilentTakeOnce) {
                 EXPECT_EQ("Miravell", desktop.boxes[i].caption.value_or("(none)"));
                 const bool silentBox = c.texts[i] == kSilentText;
                 EXPECT_EQ(silentBox ? MB_ICONINFORMATION : MB_ICONWARNING, desktop.boxes[i].type);
-                if (silentBox)
-                    EXPECT_EQ(h, desktop.boxes[i].owner) << "the silent take's box belongs to the window";
+                EXPECT_EQ(nullptr, desktop.boxes[i].owner) << "ownerless, as every report: the window stays live behind it";
             }
             EXPECT_EQ(kRecorded, StatusText(GetDlgItem(h, IDC_STATUSBAR), 0)) << "the status texts stay as they are";
         });
@@ -205,7 +204,7 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         if (c.silentBox) {
             ASSERT_EQ(1u, desktop.boxes.size());
             EXPECT_EQ(kSilentText, desktop.boxes[0].text);
-            EXPECT_EQ(h, desktop.boxes[0].owner);
+            EXPECT_EQ(nullptr, desktop.boxes[0].owner) << "ownerless, as every report";
         } else {
             EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxes[0].text;
         }

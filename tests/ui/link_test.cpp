@@ -135,45 +135,85 @@ TEST(StaticLink, AClickOpensTheTargetAndTheShellsAnswerDecidesBeepOrVisited) {
     });
 }
 
-// Through the real shell launch: an opener that fails (or none at all) beeps and leaves the link
-// blue; one that takes the page turns it purple.
-TEST(StaticLink, TheDesktopOpenersVerdictDecidesBeepOrVisited) {
+// Boxes and beeps are the test's; launches go to the real desktop (and a fake opener on the PATH).
+Desktop& TheRealDesktop() {
+    Desktop* previous = SetDesktop(nullptr);
     Desktop& real = CurrentDesktop();
-    // Boxes and beeps are the test's; launches go to the real desktop.
-    class LaunchingDesktop : public FakeDesktop {
-    public:
-        explicit LaunchingDesktop(Desktop& real) : m_real(real) {}
-        INT_PTR ShellExecute(HWND owner, const ShellLaunch& launch) override { return m_real.ShellExecute(owner, launch); }
+    SetDesktop(previous);
+    return real;
+}
 
-    private:
-        Desktop& m_real;
-    };
-    const fs::path bin = fs::temp_directory_path() / ("miravell-link-opener-" + std::to_string(getpid()));
+class LaunchingDesktop : public FakeDesktop {
+public:
+    explicit LaunchingDesktop(Desktop& real) : m_real(real) {}
+    INT_PTR ShellExecute(HWND owner, const ShellLaunch& launch) override { return m_real.ShellExecute(owner, launch); }
+
+private:
+    Desktop& m_real;
+};
+
+// A folder with an xdg-open that runs script after noting each start in a file.
+class FakeOpener {
+public:
+    explicit FakeOpener(const char* script) {
+        fs::remove_all(m_bin);
+        fs::create_directories(m_bin);
+        if (script != nullptr) {
+            std::ofstream(m_bin / "xdg-open") << "#!/bin/sh\necho \"$1\" >> '" << Starts().string() << "'\n" << script << "\n";
+            fs::permissions(m_bin / "xdg-open", fs::perms::owner_all);
+        }
+    }
+    ~FakeOpener() { fs::remove_all(m_bin); }
+    std::string Bin() const { return m_bin.string(); }
+    fs::path Starts() const { return m_bin / "starts"; }
+    // Where a script may note that it has ended: "$(dirname "$0")/ended".
+    bool Ended() const { return fs::exists(m_bin / "ended"); }
+    size_t StartCount() const {
+        std::ifstream in(Starts());
+        std::string line;
+        size_t n = 0;
+        while (std::getline(in, line))
+            ++n;
+        return n;
+    }
+
+private:
+    fs::path m_bin = fs::temp_directory_path() / ("miravell-link-opener-" + std::to_string(getpid()));
+};
+
+// Through the real shell launch, which does not wait: the link learns the opener's verdict on a
+// timer. An opener that fails (or none at all) beeps and leaves the link blue; one that takes the
+// page, or still runs after the wait (it handed the page to a browser that stays), turns it
+// purple. A second click while the verdict is awaited starts no second opener.
+TEST(StaticLink, TheDesktopOpenersVerdictDecidesBeepOrVisited) {
+    Desktop& real = TheRealDesktop();
     struct Case {
         const char* opener;  // nullptr: none on the PATH
         std::size_t beeps;
         COLORREF colour;
     };
     RunLinkHost([&](HostDialog& host) {
-        for (const Case& c : {Case{"exit 3", 1, kBlue}, Case{nullptr, 1, kBlue}, Case{"exit 0", 0, kPurple}}) {
+        // With no opener each of the two clicks fails at once, so each beeps.
+        for (const Case& c : {Case{"exit 3", 1, kBlue}, Case{nullptr, 2, kBlue}, Case{"exit 0", 0, kPurple},
+                              Case{"/bin/sleep 1; exit 4", 1, kBlue}, Case{"exec /bin/sleep 6", 0, kPurple}}) {
             SCOPED_TRACE(c.opener ? c.opener : "no opener");
-            fs::remove_all(bin);
-            fs::create_directories(bin);
-            if (c.opener != nullptr) {
-                std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.opener << "\n";
-                fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-            }
-            ScopedEnv env{{"PATH", bin.string()}};
+            FakeOpener opener(c.opener);
+            ScopedEnv env{{"PATH", opener.Bin()}};
             LaunchingDesktop desktop(real);
             TestLink link;
             ASSERT_TRUE(link.SubclassDlgItem(kText, &host));
             link.m_strTarget = "http://www.ostrelin.example/miravell/";
             Click(GetDlgItem(host, kText));
+            Click(GetDlgItem(host, kText));
+            // The verdict comes after at most the three seconds' wait; the bound is generous.
+            EXPECT_TRUE(PumpUntil([&] { return !desktop.beeps.empty() || link.m_crText != kBlue; }, 20s));
+            PumpFor(300ms);  // nothing else follows the verdict
             EXPECT_EQ(c.beeps, desktop.beeps.size());
             EXPECT_EQ(c.colour, link.m_crText);
+            if (c.opener != nullptr)
+                EXPECT_EQ(1u, opener.StartCount()) << "one opener for the two clicks while it was awaited";
         }
     });
-    fs::remove_all(bin);
 }
 
 TEST(StaticLink, ATargetTakenFromTheTextStaysWhenTheTextChanges) {
@@ -386,6 +426,50 @@ TEST_F(AboutBoxTest, TheHomeLinkShowsItsWholeHostAndOpensTheHomePage) {
         EXPECT_GT(PixelsOf(link, kPurple), 0);
         EXPECT_EQ(0, PixelsOf(link, kBlue));
     });
+}
+
+// While the home link's opener is awaited, the window works as ever: Record starts a take that
+// nothing ends when the verdict arrives, and Escape with Yes closes the window at once, while the
+// opener still runs (no loop waits for it inside a click).
+TEST_F(AboutBoxTest, ASlowOpenerHoldsNothingUp) {
+    enum class Then { Record, EscapeYes };
+    for (Then then : {Then::Record, Then::EscapeYes}) {
+        SCOPED_TRACE(then == Then::Record ? "Record" : "Escape, Yes");
+        FakeOpener opener("/bin/sleep 5; touch \"$(dirname \"$0\")/ended\"");
+        ScopedEnv env{{"PATH", opener.Bin()}};
+        LaunchingDesktop boxes(TheRealDesktop());
+        TestRecorderDlg window;
+        INT_PTR result = RunRecorder(window, [&] {
+            HWND hw = window.m_hWnd;
+            script.status[MCI_STATUS_LENGTH] = 4000;
+            if (then == Then::EscapeYes) {
+                Command(hw, ID_RECORD);
+                Command(hw, ID_STOP);
+            }
+            Click(GetDlgItem(hw, IDC_HOMELINK));
+            EXPECT_EQ(0, PixelsOf(GetDlgItem(hw, IDC_HOMELINK), kPurple)) << "the click returned before any verdict";
+            ASSERT_TRUE(PumpUntil([&] { return opener.StartCount() == 1; }, 10s)) << "the opener started";
+            boxes.boxes.clear();
+            if (then == Then::Record) {
+                Command(hw, ID_RECORD);
+                ASSERT_EQ(1, window.m_wave.m_bRecording);
+                EXPECT_TRUE(PumpUntil([&] { return PixelsOf(GetDlgItem(hw, IDC_HOMELINK), kPurple) > 0; }, 20s))
+                    << "the verdict arrived";
+                EXPECT_TRUE(IsWindow(hw)) << "the window goes on";
+                EXPECT_EQ(1, window.m_wave.m_bRecording) << "the recording goes on";
+                EXPECT_TRUE(boxes.boxes.empty()) << "nothing was asked";
+                return;
+            }
+            boxes.answers = {IDYES};
+            Key(Qt::Key_Escape);
+            ASSERT_EQ(1u, boxes.boxes.size());
+            EXPECT_EQ("The recording has not been saved.\nClose Miravell and discard it?", boxes.boxes[0].text);
+        });
+        if (then == Then::EscapeYes) {
+            EXPECT_EQ(IDCANCEL, result) << "the window closed on the user's word";
+            EXPECT_FALSE(opener.Ended()) << "it closed at once, not after the opener";
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
-// An address handed to the desktop's opener succeeds only when the opener took it: a missing
-// opener, or one that fails within the wait, is a failure (a link must not turn "visited");
-// one still running after the wait has handed the page on. The window stays live meanwhile.
-#include <QTimer>
+// An address handed to the desktop's opener: the launch returns at once, before the opener has
+// ended, so no loop runs inside it that could let input in. The opener's process, handed back on
+// request, tells its verdict: its exit status, or STILL_ACTIVE while it runs. A missing opener
+// fails at once.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 #include "platform/winapi/desktop.h"
@@ -20,19 +21,19 @@ using namespace std::chrono_literals;
 
 constexpr const char* kAddress = "http://www.ostrelin.example/miravell/";
 
-TEST(Opener, TheOpenersVerdictDecidesSuccess) {
+TEST(Opener, TheOpenersProcessTellsItsVerdict) {
     const fs::path dir = fs::temp_directory_path() / ("miravell-opener-verdict-" + std::to_string(getpid()));
     struct Case {
         const char* name;
         const char* script;  // nullptr: no opener on the PATH at all
-        bool success;
+        std::optional<DWORD> exitCode;  // nullopt: still running when looked at
     };
     const Case cases[] = {
-        {"exits 0", "exit 0", true},
-        {"exits 3", "echo 'no method available' >&2; exit 3", false},
-        {"fails after a while", "/bin/sleep 1; exit 4", false},
-        {"missing", nullptr, false},
-        {"still running after the wait", "/bin/sleep 6; exit 5", true},
+        {"exits 0", "exit 0", 0},
+        {"exits 3", "echo 'no method available' >&2; exit 3", 3},
+        {"fails after a while", "/bin/sleep 1; exit 4", 4},
+        {"missing", nullptr, std::nullopt},
+        {"still running", "/bin/sleep 6; exit 5", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,27 +45,47 @@ TEST(Opener, TheOpenersVerdictDecidesSuccess) {
             fs::permissions(dir / "xdg-open", fs::perms::owner_all);
         }
         ScopedEnv env{{"PATH", dir.string()}};
-        // The window's timers and messages go on while the verdict is awaited.
-        MessageSink sink;
-        PostMessageA(sink.hwnd(), WM_USER + 7, 0, 0);
-        bool ticked = false;
-        QTimer::singleShot(50, [&] { ticked = true; });
-        const auto start = std::chrono::steady_clock::now();
-        INT_PTR result = ShellExecuteA(nullptr, "open", kAddress, nullptr, nullptr, SW_SHOWNORMAL);
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_EQ(c.success, result > 32) << result;
-        EXPECT_LT(waited, 30s) << "the wait is bounded";
-        if (c.script != nullptr) {
+        SHELLEXECUTEINFOA sei;
+        sei.fMask = SEE_MASK_NOCLOSEPROCESS;
+        sei.lpVerb = "open";
+        sei.lpFile = kAddress;
+        sei.nShow = SW_SHOWNORMAL;
+        const BOOL started = ShellExecuteExA(&sei);
+        EXPECT_EQ(c.script != nullptr, started == TRUE);
+        EXPECT_EQ(c.script != nullptr, sei.hInstApp > 32) << sei.hInstApp;
+        if (c.script == nullptr) {
+            EXPECT_EQ(nullptr, sei.hProcess);
+            continue;
+        }
+        ASSERT_NE(nullptr, sei.hProcess);
+        DWORD code = 0;
+        if (std::string(c.name) != "exits 0" && std::string(c.name) != "exits 3") {
+            ASSERT_TRUE(GetExitCodeProcess(sei.hProcess, &code));
+            EXPECT_EQ(STILL_ACTIVE, code) << "the launch returned before the opener ended";
+        }
+        if (c.exitCode) {
+            EXPECT_TRUE(PumpUntil([&] { return GetExitCodeProcess(sei.hProcess, &code) && code != STILL_ACTIVE; }, 20s));
+            EXPECT_EQ(*c.exitCode, code);
             std::ifstream in(seen);
             std::string line;
             std::getline(in, line);
             EXPECT_EQ(kAddress, line) << "the opener was given the address";
         }
-        if (waited > 500ms) {
-            EXPECT_TRUE(ticked) << "a timer ticked during the wait";
-            EXPECT_EQ(1u, sink.Of(WM_USER + 7).size()) << "a posted message arrived during the wait";
-        }
+        EXPECT_TRUE(CloseHandle(sei.hProcess)) << "let go, still running or not";
     }
+    fs::remove_all(dir);
+}
+
+// Help > Contents does not look at the verdict: the launch starts the opener and returns while
+// it still runs, whatever it will say.
+TEST(Opener, AnAddressWithoutAProcessWantedReturnsAtOnce) {
+    const fs::path dir = fs::temp_directory_path() / ("miravell-opener-plain-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\n/bin/sleep 5\ntouch '" << (dir / "ended").string() << "'\nexit 3\n";
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    ScopedEnv env{{"PATH", dir.string()}};
+    EXPECT_GT(ShellExecuteA(nullptr, "open", kAddress, nullptr, nullptr, SW_SHOWMAXIMIZED), 32);
+    EXPECT_FALSE(fs::exists(dir / "ended")) << "returned before the opener ended";
     fs::remove_all(dir);
 }
 

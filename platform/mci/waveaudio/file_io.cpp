@@ -71,6 +71,7 @@ MCIERROR WriteErrorOf(int err) {
     case EROFS: return MCIERR_READ_ONLY_FILE_SYSTEM;
     case ENOTDIR: return MCIERR_NOT_A_FOLDER;
     case ENOENT: return MCIERR_NO_SUCH_FOLDER;
+    case EIO: return MCIERR_DISK_ERROR;
     default: return MCIERR_CANNOT_WRITE_FILE;
     }
 }

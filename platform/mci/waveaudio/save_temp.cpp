@@ -50,6 +50,43 @@ bool SameFile(int fd, const std::string& path) {
 // Without /proc an unnamed file can be linked only with a privilege most users lack.
 bool CanLinkUnnamed() { return access("/proc/self/fd", X_OK) == 0; }
 
+std::function<void()>& BeforeCommit() {
+    static std::function<void()> hook;
+    return hook;
+}
+
+// Gives the named temporary the target's name only while the name is free. NFS and FUSE cannot
+// refuse to replace in a rename (EINVAL): a hard link refuses a taken name there. A file system
+// without hard links (FAT) gets the name reserved by an exclusive create, then renamed over.
+int RenameNoReplace(Temp* temp, const std::string& target) {
+    const char* from = temp->name.c_str();
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+        temp->name.clear();
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    if (link(from, target.c_str()) == 0) {
+        // Should the unlink fail, End tries again: the target holds the bytes either way.
+        if (unlink(from) == 0)
+            temp->name.clear();
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    const int reserved = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (reserved < 0)
+        return errno;
+    close(reserved);
+    if (rename(from, target.c_str()) != 0) {
+        const int err = errno;
+        unlink(target.c_str());
+        return err;
+    }
+    temp->name.clear();
+    return 0;
+}
+
 }  // namespace
 
 void SweepLeftovers(const std::string& dir) {
@@ -105,12 +142,18 @@ int Begin(const std::string& dir, Temp* temp) {
     return EEXIST;
 }
 
-int Commit(Temp* temp, const std::string& target) {
+int Commit(Temp* temp, const std::string& target, bool replace) {
+    // A copy runs: the hook may replace itself.
+    if (const std::function<void()> hook = BeforeCommit())
+        hook();
     if (temp->unnamed) {
-        const size_t slash = target.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
         char self[64];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", temp->fd);
+        // A link never replaces: the unnamed file takes a free name in one step, or fails.
+        if (!replace)
+            return linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        const size_t slash = target.rfind('/');
+        const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
         int err = EEXIST;
         for (int i = 0; i < kTries && err == EEXIST; ++i) {
             std::string name = Join(dir, RandomName());
@@ -124,11 +167,15 @@ int Commit(Temp* temp, const std::string& target) {
         if (err != 0)
             return err;
     }
+    if (!replace)
+        return RenameNoReplace(temp, target);
     if (rename(temp->name.c_str(), target.c_str()) != 0)
         return errno;
     temp->name.clear();
     return 0;
 }
+
+void SetBeforeCommit(std::function<void()> hook) { BeforeCommit() = std::move(hook); }
 
 void End(Temp* temp) {
     if (!temp->name.empty())

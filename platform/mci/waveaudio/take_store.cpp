@@ -30,10 +30,15 @@ constexpr const char* kMarkedSince = ".takes-marked-since";
 constexpr off_t kRoom = 16 * 1024;
 // errno-like code for a fallback folder that is a link or not the user's own.
 constexpr int kNotPrivate = -1;
+// errno-like codes for a state folder (or the folder its link names) that is another user's, or
+// that others may write: either could delete or swap the takes.
+constexpr int kNotOurs = -2;
+constexpr int kOpenToOthers = -3;
 
 std::string g_failure;  // why the last Create failed (UI thread)
 
-// Makes the folder and its parents, private to the user as the state folder should be.
+// Makes the folder and its parents, private to the user as the state folder should be; an existing
+// one must be the user's and closed to others, as the fallback must.
 bool MakeFolders(const std::string& folder, int* err) {
     for (size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
         std::string part = folder.substr(0, at);
@@ -47,6 +52,11 @@ bool MakeFolders(const std::string& folder, int* err) {
         return *err = errno, false;
     if (!S_ISDIR(st.st_mode))
         return *err = ENOTDIR, false;
+    // Followed through a link: what counts is the folder the takes land in.
+    if (st.st_uid != geteuid())
+        return *err = kNotOurs, false;
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return *err = kOpenToOthers, false;
     if (access(folder.c_str(), W_OK | X_OK) != 0)
         return *err = errno, false;
     return true;
@@ -84,6 +94,8 @@ const char* Why(int err) {
     case EROFS: return "the disk is read-only";
     case ENOENT: case ENOTDIR: return "the folder cannot be made";
     case kNotPrivate: return "it is a link or another user's folder";
+    case kNotOurs: return "it is another user's folder";
+    case kOpenToOthers: return "others may write there";
     default: return std::strerror(err);
     }
 }

@@ -130,10 +130,21 @@ MCIERROR FillTemp(const Content& content, const std::string& target, const struc
     const uint8_t pad = 0;
     if ((dataBytes & 1) && !WriteAll(fd, &pad, 1))
         return WriteErrorOf(errno);
-    if (fsync(fd) != 0)
+    if (fdatasync(fd) != 0)
         return WriteErrorOf(errno);
     return 0;
 }
+
+// Another user's file in a folder with the sticky bit (as /tmp): only its owner, the folder's owner
+// or a privileged user may replace it, however writable the file is.
+bool StickyProtected(const std::string& dir, const struct stat& file) {
+    struct stat folder{};
+    if (stat(dir.c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX))
+        return false;
+    const uid_t me = geteuid();
+    return me != 0 && file.st_uid != me && folder.st_uid != me;
+}
+
 }  // namespace
 
 MCIERROR Content::Settle() {
@@ -197,7 +208,7 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     return 0;
 }
 
-MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
+MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace) {
     // A link is followed: the file it names is the one replaced, in its own folder.
     std::string target;
     if (!ResolveLinks(name, &target))
@@ -221,6 +232,13 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty())
         return MCIERR_IS_DIRECTORY;
+    // Everything that would refuse the replace is told before the user is asked to agree to it.
+    if (exists && StickyProtected(dir, st))
+        return MCIERR_STICKY_FOLDER;
+    if (exists && access(dir.c_str(), W_OK | X_OK) != 0)
+        return WriteErrorOf(errno);
+    if (exists && !replace)
+        return MCIERR_FILE_EXISTS;
     save_temp::SweepLeftovers(dir);
     save_temp::Temp temp;
     if (int err = save_temp::Begin(dir, &temp))
@@ -228,16 +246,15 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name) {
 
     MCIERROR err = FillTemp(content, target, exists ? &st : nullptr, temp.fd);
     if (err == 0) {
-        if (const int failed = save_temp::Commit(&temp, target); failed != 0)
-            err = WriteErrorOf(failed);
+        // The name may have been taken since it was found free: then nothing is replaced.
+        if (const int failed = save_temp::Commit(&temp, target, replace); failed != 0)
+            err = failed == EEXIST && !replace ? MCIERR_FILE_EXISTS : WriteErrorOf(failed);
     }
     save_temp::End(&temp);
     if (err != 0)
         return err;
-    // The new name must survive a crash too.
-    if (int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        fsync(dirFd);
-        close(dirFd);
-    }
+    // The new name survives a crash before the take may go: a failure here is a failed save.
+    if (!SyncFolder(dir))
+        return WriteErrorOf(errno);
     return 0;
 }

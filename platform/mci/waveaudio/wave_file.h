@@ -39,7 +39,10 @@ struct Content {
 // Opens a WAV file as content; a clear error (and nothing left open) for anything else.
 MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out);
 // Writes the whole content to the file a name (or the link it is) names: an unnamed temporary file
-// beside it (a named one, locked, where the file system has none), flushed, then renamed over it,
-// keeping its owner and mode. A node that is not a regular file, and a file the user may not
-// write, are refused. The content may be the target itself: it reads from its own open file.
-MCIERROR SaveWaveFile(const Content& content, const std::string& name);
+// beside it (a named one, locked, where the file system has none), synced, then put in place,
+// and the folder synced, so that a crash keeps the new name too. A node that is not a regular file,
+// a file the user may not write or replace, are refused before anything is written. An existing
+// file is replaced, keeping its owner and mode, only with replace; without, the save takes the
+// name only if it is still free when the file is put in place, else MCIERR_FILE_EXISTS. The
+// content may be the target itself: it reads from its own open file.
+MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace);

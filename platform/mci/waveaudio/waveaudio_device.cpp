@@ -248,10 +248,11 @@ private:
             return MCIERR_NONAPPLICABLE_FUNCTION;
         if (MCIERROR err = Settled())
             return err;
-        MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename);
+        MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename, (flags & MCI_SAVE_REPLACE) != 0);
         // A saved take is kept by the user now: its file leaves the take folder (the open file
-        // still serves play and the next save), so a crash later offers nothing twice. Saved onto
-        // its own name, the name holds the saved file now, which stays.
+        // still serves play and the next save), so a crash later offers nothing twice. Only a save
+        // whose bytes and name are on disk gets here. Saved onto its own name, the name holds the
+        // saved file now, which stays.
         if (err == 0 && m_content->take) {
             take_store::Remove(m_content->fd, m_content->path);
             m_content->take = false;
