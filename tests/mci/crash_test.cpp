@@ -20,6 +20,7 @@
 #include "platform/mci/takes.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_format.h"
+#include "tests/mci/sound_server.h"
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
 
@@ -148,6 +149,39 @@ TEST_F(Crash, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
         std::filesystem::remove(child.file);
     }
 }
+
+class CrashOnServer : public Crash, public testing::WithParamInterface<SoundServer::Kind> {};
+
+// The same bound on a sound server: its 20 ms fragments add little to the writer's turn. A paced
+// tone is the input; a listener at 20 ms keeps the null sink's blocks as small as a microphone's.
+TEST_P(CrashOnServer, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
+    std::string why;
+    auto server = SoundServer::Start(GetParam(), m_scratch.Path("server"), &why);
+    if (!server)
+        GTEST_SKIP() << why;
+    const std::string tone = m_scratch.Path("tone.raw");
+    WriteAllBytes(tone, RawTone(44100 * 30, 2, 44100, 16));
+    ASSERT_GT(server->Spawn({"pacat", "--record", "--latency-msec=20", "--device=in.monitor", "/dev/null"}), 0);
+    ASSERT_GT(server->Spawn({"pacat", "--playback", "--device=in", "--format=s16le", "--rate=44100", "--channels=2", tone}), 0);
+    std::this_thread::sleep_for(2300ms);  // past the null sink's first burst
+    for (const auto moment : {1500ms, 3500ms}) {
+        SCOPED_TRACE(std::to_string(moment.count()) + " ms into the take");
+        RecordingChild child = StartRecordingChild(m_tmp);
+        ASSERT_FALSE(child.file.empty()) << "the child never started recording";
+        const auto named = std::chrono::steady_clock::now();
+        std::this_thread::sleep_until(named + moment);
+        ASSERT_EQ(SIGKILL, EndChild(child.pid, SIGKILL));
+        std::optional<OrphanTake> take = Offered(child.file);
+        ASSERT_TRUE(take) << "a killed take is offered at the next start";
+        EXPECT_GE(static_cast<double>(take->dwLength), static_cast<double>(moment.count()) - 500 - 250);
+        std::filesystem::remove(child.file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CrashOnServer, testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),
+                         [](const testing::TestParamInfo<SoundServer::Kind>& i) {
+                             return std::string(i.param == SoundServer::Kind::PulseAudio ? "PulseAudio" : "PipeWire");
+                         });
 
 // The ways a desktop ends a program (logout, lost terminal, Ctrl+C) finish the take first.
 TEST_F(Crash, EndingSignalsFinishTheTakeForTheNextStart) {
