@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/figures.h"
 #include "platform/mci/mci.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_format.h"
@@ -637,13 +638,15 @@ constexpr Figure kFigures[] = {
     {"idle", "the cpu figure on the idle sink alone, with our wakeups by thread", true},
     {"loss", "sound lost of a 3 s take on a busy sink vs parecord", true},
     {"playback", "playback lag to the first frame and position error vs a minimal SDL2 player", true},
+    {"loaded", "sound lost of a long take with every core busy vs parecord at 20 ms, and how much was told", true},
 };
 
 int Help() {
     std::printf("usage: bench/run [FIGURE...]   (no figure: all but idle, which cpu includes)\n\nfigures:\n");
     for (const Figure& f : kFigures)
         std::printf("  %-9s %s%s\n", f.name, f.what, f.needsServer ? " [sound server]" : "");
-    std::printf("\nBENCH_CPU_SECONDS sets the span of each cpu round (default 30).\n");
+    std::printf("\nBENCH_CPU_SECONDS sets the span of each cpu round (default 30); BENCH_LOADED_SECONDS the loaded\n"
+                "take (default 300). loaded runs only when named; BENCH_SERVER=pipewire runs on PipeWire.\n");
     return 0;
 }
 
@@ -666,7 +669,7 @@ int main(int argc, char** argv) {
     }
     const auto wanted = [&](const char* name) {
         if (chosen.empty())
-            return std::strcmp(name, "idle") != 0;
+            return std::strcmp(name, "idle") != 0 && std::strcmp(name, "loaded") != 0;
         return std::find(chosen.begin(), chosen.end(), name) != chosen.end();
     };
     int cpuSeconds = 30;
@@ -699,6 +702,11 @@ int main(int argc, char** argv) {
         StartLoss(dir);
     if (wanted("playback"))
         PlaybackLag(dir);
+    if (wanted("loaded")) {
+        const char* s = std::getenv("BENCH_LOADED_SECONDS");
+        unsetenv("SDL_AUDIODRIVER");
+        LoadedLoss(dir, s ? std::max(5, std::atoi(s)) : 300);
+    }
     std::filesystem::remove_all(dir);
     return 0;
 }
