@@ -638,6 +638,7 @@ constexpr Figure kFigures[] = {
     {"idle", "the cpu figure on the idle sink alone, with our wakeups by thread", true},
     {"loss", "sound lost of a 3 s take on a busy sink vs parecord", true},
     {"playback", "playback lag to the first frame and position error vs a minimal SDL2 player", true},
+    {"stop", "Stop on a disk whose sync takes 200 ms vs a plain disk", false},
     {"loaded", "sound lost of a long take with every core busy vs parecord at 20 ms, and how much was told", true},
 };
 
@@ -653,6 +654,8 @@ int Help() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "--stop-child") == 0)
+        return StopChild();
     if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0)
         return MemoryChild(static_cast<DWORD>(std::atol(argv[2])));
     std::vector<std::string> chosen;
@@ -702,6 +705,10 @@ int main(int argc, char** argv) {
         StartLoss(dir);
     if (wanted("playback"))
         PlaybackLag(dir);
+    if (wanted("stop")) {
+        SetDisk(dir, true);
+        StopTime(dir, self);
+    }
     if (wanted("loaded")) {
         const char* s = std::getenv("BENCH_LOADED_SECONDS");
         unsetenv("SDL_AUDIODRIVER");
