@@ -23,6 +23,7 @@
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/bindfs_mount.h"
+#include "tests/mci/file_calls.h"
 #include "tests/mci/refuse_calls.h"
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
@@ -87,7 +88,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-enum class Trouble { FolderUnderAFile, MissingFolder, TargetIsADirectory, ReadOnlyFolder, FullDisk, LinkLoop };
+enum class Trouble { FolderUnderAFile, MissingFolder, TargetIsADirectory, ReadOnlyFolder, FullDisk, LinkLoop, Quota, FailingDisk };
 
 struct FailCase {
     const char* name;
@@ -127,6 +128,14 @@ TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
         ASSERT_EQ(symlink("b.wav", target.c_str()), 0);
         ASSERT_EQ(symlink("out.wav", (folder + "/b.wav").c_str()), 0);
         break;
+    case Trouble::Quota:  // the save's writes into the folder meet a quota, or a disk that fails
+        file_calls::Watch(folder);
+        file_calls::Fail(file_calls::Call::Write, EDQUOT);
+        break;
+    case Trouble::FailingDisk:
+        file_calls::Watch(folder);
+        file_calls::Fail(file_calls::Call::Fsync, EIO);
+        break;
     case Trouble::FullDisk:
         disk = std::make_unique<TinyDisk>(folder, "size=64k");
         WriteAllBytes(target, std::vector<uint8_t>(1000, 7));  // an older file that must survive
@@ -136,18 +145,36 @@ TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
     }
     const auto before = Snapshot(folder);
     EXPECT_EQ(SaveAs(id, target), c.expected);
+    file_calls::Stop();
     limit.reset();
     EXPECT_EQ(Snapshot(folder), before) << "a partial or temporary file was left, or the old file changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, SaveFails,
-                         testing::Values(FailCase{"FolderUnderAFile", Trouble::FolderUnderAFile, MCIERR_NOT_A_FOLDER},
-                                         FailCase{"MissingFolder", Trouble::MissingFolder, MCIERR_NO_SUCH_FOLDER},
-                                         FailCase{"TargetIsADirectory", Trouble::TargetIsADirectory, MCIERR_IS_DIRECTORY},
-                                         FailCase{"ReadOnlyFolder", Trouble::ReadOnlyFolder, MCIERR_READ_ONLY_FILE_SYSTEM},
-                                         FailCase{"FullDisk", Trouble::FullDisk, MCIERR_DISK_FULL},
-                                         FailCase{"LinkLoop", Trouble::LinkLoop, MCIERR_CANNOT_WRITE_FILE}),
+const FailCase kFailCases[] = {
+    {"FolderUnderAFile", Trouble::FolderUnderAFile, MCIERR_NOT_A_FOLDER},
+    {"MissingFolder", Trouble::MissingFolder, MCIERR_NO_SUCH_FOLDER},
+    {"TargetIsADirectory", Trouble::TargetIsADirectory, MCIERR_IS_DIRECTORY},
+    {"ReadOnlyFolder", Trouble::ReadOnlyFolder, MCIERR_READ_ONLY_FILE_SYSTEM},
+    {"FullDisk", Trouble::FullDisk, MCIERR_DISK_FULL},
+    {"LinkLoop", Trouble::LinkLoop, MCIERR_CANNOT_WRITE_FILE},
+    {"Quota", Trouble::Quota, MCIERR_QUOTA_EXCEEDED},
+    {"FailingDisk", Trouble::FailingDisk, MCIERR_CANNOT_WRITE_FILE},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveFails, testing::ValuesIn(kFailCases),
                          [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+
+// Each cause a save meets has a sentence of its own: "check the folder" for a full disk would
+// send the user looking in the wrong place.
+TEST(SaveFailTexts, EachCauseHasItsOwnSentence) {
+    std::map<std::string, MCIERROR> byText;
+    for (const FailCase& c : kFailCases) {
+        char text[256] = "";
+        ASSERT_TRUE(mciGetErrorStringA(c.expected, text, sizeof text)) << c.name;
+        const auto [at, fresh] = byText.emplace(text, c.expected);
+        EXPECT_TRUE(fresh || at->second == c.expected) << c.name << " shares its text with another cause: " << text;
+    }
+}
 
 using Save = WaveAudioTest;
 
