@@ -17,6 +17,7 @@
 #include "audio/wave_device.h"
 #include "platform/winapi/winapi.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/support/skips.h"
 
 namespace {
 
@@ -160,7 +161,7 @@ TEST_F(SaveErrorsTest, EachCauseHasItsOwnText) {
         if (c.inChild) {
             ChildResult r = SaveInChild(wave, c.inChild, c.target, c.watched);
             if (!r.prepared) {
-                std::cout << "[ SKIPPED  ] " << c.name << ": this machine does not allow setting the case up\n";
+                SkipPart(c.name, geteuid() != 0 ? "not root: cannot set the case up" : "this machine does not allow setting the case up");
                 continue;
             }
             EXPECT_EQ(c.want, r.error) << ErrorText(r.error);
