@@ -39,7 +39,7 @@ add_test(NAME install COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_ins
          ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR} ${CMAKE_INSTALL_PREFIX})
 add_test(NAME package COMMAND bash ${PROJECT_SOURCE_DIR}/tests/install/check_package.sh
          ${CMAKE_CPACK_COMMAND} ${PROJECT_BINARY_DIR} ${MIRAVELL_RELEASE})
-set_tests_properties(install package PROPERTIES TIMEOUT 300)
+set_tests_properties(install package PROPERTIES TIMEOUT 300 LABELS "packaging;fast")
 
 miravell_tests(packaging)
 if(TARGET test_packaging)

@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "audio/wave_device.h"
-#include "platform/mci/waveaudio/file_io.h"
 #include "platform/winapi/winapi.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/support/skips.h"
 
 namespace {
 
@@ -166,15 +166,19 @@ TEST_F(SaveErrorsTest, EachCauseHasItsOwnText) {
               : std::function<bool()>([] { return false; }),
          {}},
     };
-    // Not made real here: a quota needs a file system with quotas switched on (the mapping
-    // test below covers EDQUOT).
+    // Not made real here: a quota needs a file system with quotas switched on (the device's own
+    // tests fail its writes with EDQUOT and EIO).
+    std::set<std::string> texts;
+    for (const Case& c : cases)
+        texts.insert(c.text);
+    EXPECT_EQ(cases.size(), texts.size()) << "each cause has a sentence of its own";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.text, ErrorText(c.want));
         if (c.inChild) {
             ChildResult r = SaveInChild(wave, c.inChild, c.target, c.watched);
             if (!r.prepared) {
-                std::cout << "[ SKIPPED  ] " << c.name << ": this machine does not allow setting the case up\n";
+                SkipPart(c.name, geteuid() != 0 ? "not root: cannot set the case up" : "this machine does not allow setting the case up");
                 continue;
             }
             EXPECT_EQ(c.want, r.error) << ErrorText(r.error);
@@ -191,27 +195,6 @@ TEST_F(SaveErrorsTest, EachCauseHasItsOwnText) {
         }
     }
     EXPECT_TRUE(fs::exists(source)) << "the content saved from is untouched";
-}
-
-// Every errno a save can meet maps to the text of its cause.
-TEST(WriteErrorOf, MapsEachErrnoToItsCause) {
-    struct Case {
-        int err;
-        MCIERROR want;
-    };
-    for (Case c : {Case{ENAMETOOLONG, MCIERR_NAME_TOO_LONG}, Case{EACCES, MCIERR_NO_PERMISSION},
-                   Case{EPERM, MCIERR_NO_PERMISSION}, Case{EROFS, MCIERR_READ_ONLY_FILE_SYSTEM},
-                   Case{ENOTDIR, MCIERR_NOT_A_FOLDER}, Case{ENOENT, MCIERR_NO_SUCH_FOLDER}, Case{ENOSPC, MCIERR_DISK_FULL},
-                   Case{EDQUOT, MCIERR_QUOTA_EXCEEDED}, Case{EISDIR, MCIERR_IS_DIRECTORY},
-                   Case{EIO, MCIERR_DISK_ERROR}}) {
-        EXPECT_EQ(c.want, WriteErrorOf(c.err)) << c.err;
-    }
-    // Every one of them has a sentence of its own.
-    std::set<std::string> texts;
-    for (MCIERROR e : {MCIERR_NAME_TOO_LONG, MCIERR_NO_PERMISSION, MCIERR_READ_ONLY_FILE_SYSTEM, MCIERR_NOT_A_FOLDER,
-                       MCIERR_NO_SUCH_FOLDER, MCIERR_DISK_FULL, MCIERR_QUOTA_EXCEEDED, MCIERR_CANNOT_WRITE_FILE, MCIERR_DISK_ERROR})
-        texts.insert(ErrorText(e));
-    EXPECT_EQ(9u, texts.size());
 }
 
 }  // namespace

@@ -93,8 +93,8 @@ TEST_F(Commands, PositionsOutsideTheSoundAndEmptySoundAreRefused) {
     EXPECT_EQ(SeekTo(id, 1001), MCIERR_OUTOFRANGE);
     EXPECT_EQ(SeekTo(id, 1000), 0u);
     EXPECT_EQ(StatusOr(id, MCI_STATUS_POSITION), 1000u);
-    EXPECT_EQ(PlayTo(id, sink.hwnd(), 2000, 0), MCIERR_OUTOFRANGE);
-    EXPECT_EQ(PlayTo(id, sink.hwnd(), 0, 5000), MCIERR_OUTOFRANGE);
+    EXPECT_EQ(PlayTo(id, sink.hwnd(), MCI_FROM, 2000), MCIERR_OUTOFRANGE);
+    EXPECT_EQ(PlayTo(id, sink.hwnd(), MCI_TO, 0, 5000), MCIERR_OUTOFRANGE);
     // The sound holds 16-bit audio: it cannot turn 8-bit under it.
     EXPECT_EQ(SetFormat(id, 1, 8000, 8), MCIERR_FORMAT_IN_USE);
     EXPECT_EQ(SetFormat(id, 1, 8000, 16), 0u);

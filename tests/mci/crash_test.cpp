@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/mci/takes.h"
+#include "platform/mci/waveaudio/recorder.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/sound_server.h"
@@ -31,6 +32,12 @@ namespace {
 const int g_child = [] {
     if (std::getenv("MIRAVELL_RECORD_UNTIL_KILLED") == nullptr)
         return 0;
+    // A sync interval the test chose, in ms, so that it need not wait two seconds for the first.
+    if (const char* syncMs = std::getenv("MIRAVELL_RECORD_SYNC_MS")) {
+        RecorderTimes times;
+        times.syncEvery = std::chrono::milliseconds(std::atol(syncMs));
+        Recorder::SetTimes(times);
+    }
     MCIDEVICEID id = 0;
     MCI_OPEN_PARMSA open;
     open.lpstrDeviceType = "waveaudio";
@@ -59,10 +66,12 @@ struct RecordingChild {
 };
 
 // The ending signals start at their defaults in the child, except those in `keepIgnored`.
-RecordingChild StartRecordingChild(const std::string& folder, std::initializer_list<int> keepIgnored = {}) {
+RecordingChild StartRecordingChild(const std::string& folder, std::initializer_list<int> keepIgnored = {},
+                                   std::vector<std::string> env = {}) {
     const std::vector<std::string> before = ListDir(folder);
     RecordingChild child;
-    child.pid = SpawnSelf({"MIRAVELL_RECORD_UNTIL_KILLED=1"}, keepIgnored);
+    env.push_back("MIRAVELL_RECORD_UNTIL_KILLED=1");
+    child.pid = SpawnSelf(env, keepIgnored);
     if (child.pid < 0)
         return child;
     for (int i = 0; i < 1000 && child.file.empty(); ++i) {
@@ -83,6 +92,16 @@ int EndChild(pid_t pid, int signal) {
     return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
 }
 
+// The frames a take's header states (libsndfile reads no more than that), or -1.
+sf_count_t HeaderFrames(const std::string& file) {
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    if (sf == nullptr)
+        return -1;
+    sf_close(sf);
+    return info.frames;
+}
+
 std::optional<OrphanTake> Offered(const std::string& file) {
     for (const OrphanTake& take : mciFindOrphanTakes())
         if (take.path == file)
@@ -94,13 +113,14 @@ TEST_F(Crash, KilledWhileRecordingLeavesAReadableTakeThatIsOfferedBack) {
     const std::vector<uint8_t> tone = RawTone(8000 * 4, 1, 8000, 16);
     WriteAllBytes(m_in, tone);
     UseDiskDriver(m_in, m_out, /*realTime=*/true);
-    RecordingChild child = StartRecordingChild(m_tmp);
+    RecordingChild child = StartRecordingChild(m_tmp, {}, {"MIRAVELL_RECORD_SYNC_MS=400"});
     ASSERT_FALSE(child.file.empty()) << "the child never started recording";
     EXPECT_FALSE(Offered(child.file)) << "a take being recorded is not an orphan";
 
-    // Let it record past a durable point, then kill it without warning.
+    // Let it record past a durable point (its header, brought up at a sync, holds a second), then
+    // kill it without warning.
     const auto started = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(2500ms);
+    EXPECT_TRUE(PumpUntil([&] { return HeaderFrames(child.file) >= 8000; }, 10s)) << "no sync brought the header up";
     ASSERT_EQ(SIGKILL, EndChild(child.pid, SIGKILL));
     const double recordedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
 

@@ -8,12 +8,32 @@
 
 namespace {
 
-using Overflow = WaveAudioTest;
+// A ring of some length and a writer held back long enough to overflow it by well over half a second.
+struct OverflowCase {
+    const char* name;
+    std::chrono::milliseconds ring;
+    std::chrono::milliseconds stall;
+    double margin;  // ms: how far kept + lost may be from the time recorded on a busy machine
+};
 
-TEST_F(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
-    // 44.1 kHz stereo: the ring holds about 12 s (10 s rounded up to a power of two), so a 14 s
-    // stall drops well over a second.
-    WriteAllBytes(m_in, RawTone(44100 * 20, 2, 44100, 16));
+void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
+
+class Overflow : public WaveAudioTest, public testing::WithParamInterface<OverflowCase> {
+protected:
+    void TearDown() override {
+        Recorder::HoldWriters(false);
+        Recorder::SetTimes(RecorderTimes{});
+        WaveAudioTest::TearDown();
+    }
+};
+
+TEST_P(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
+    const OverflowCase c = GetParam();
+    RecorderTimes times;
+    times.ring = c.ring;
+    Recorder::SetTimes(times);
+    // 44.1 kHz stereo: the ring holds its length rounded up to a power of two of bytes.
+    WriteAllBytes(m_in, RawTone(44100 * (c.stall.count() / 1000 + 6), 2, 44100, 16));
     UseDiskDriver(m_in, m_out, /*realTime=*/true);
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
@@ -22,7 +42,7 @@ TEST_F(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
     Recorder::HoldWriters(true);
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
-    std::this_thread::sleep_for(14000ms);
+    std::this_thread::sleep_for(c.stall);
     Recorder::HoldWriters(false);
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     const double elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -31,9 +51,8 @@ TEST_F(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
     const DWORD lost = StatusOr(id, MCI_WAVE_STATUS_LOSTTIME);
     EXPECT_GT(lost, 500u);
     EXPECT_EQ(0u, StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME)) << "the disk fell behind, not the reading: one cause, one text";
-    // A generous margin: the machine may be busy, and the stall alone loses well over a second.
-    EXPECT_NEAR(elapsed, kept + lost, 900.0) << "what was kept and what was lost add up to the time recorded";
-    EXPECT_GT(kept, 9500u) << "the ring kept at least its ten seconds";
+    EXPECT_NEAR(elapsed, kept + lost, c.margin) << "what was kept and what was lost add up to the time recorded";
+    EXPECT_GE(kept, static_cast<DWORD>(c.ring.count() * 95 / 100)) << "the ring kept at least its length";
 
     // A new recording starts with nothing lost.
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
@@ -41,5 +60,11 @@ TEST_F(Overflow, AStalledWriterLosesSoundAndTheDeviceTellsHowMuch) {
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     EXPECT_EQ(0u, StatusOr(id, MCI_WAVE_STATUS_LOSTTIME));
 }
+
+// A short ring, and the product's own ten seconds once (labelled slow).
+INSTANTIATE_TEST_SUITE_P(Rings, Overflow,
+                         testing::Values(OverflowCase{"ShortRing", 500ms, 2000ms, 400.0},
+                                         OverflowCase{"ProductRing_Slow", RecorderTimes{}.ring, 14000ms, 900.0}),
+                         [](const testing::TestParamInfo<OverflowCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

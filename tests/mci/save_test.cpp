@@ -25,6 +25,7 @@
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/bindfs_mount.h"
+#include "tests/mci/file_calls.h"
 #include "tests/mci/refuse_calls.h"
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
@@ -97,7 +98,7 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-enum class Trouble { FolderUnderAFile, MissingFolder, TargetIsADirectory, ReadOnlyFolder, FullDisk, LinkLoop };
+enum class Trouble { FolderUnderAFile, MissingFolder, TargetIsADirectory, ReadOnlyFolder, FullDisk, LinkLoop, Quota, FailingDisk };
 
 struct FailCase {
     const char* name;
@@ -131,11 +132,19 @@ TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
     case Trouble::ReadOnlyFolder:
         disk = std::make_unique<TinyDisk>(folder, "ro,size=64k");
         if (!disk->Mounted())
-            GTEST_SKIP() << "cannot mount a read-only file system here";
+            GTEST_SKIP() << "not root: cannot mount a read-only file system here";
         break;
     case Trouble::LinkLoop:  // a name that can never reach a file: the links stay as they are
         ASSERT_EQ(symlink("b.wav", target.c_str()), 0);
         ASSERT_EQ(symlink("out.wav", (folder + "/b.wav").c_str()), 0);
+        break;
+    case Trouble::Quota:  // the save's writes into the folder meet a quota, or a disk that fails
+        file_calls::Watch(folder);
+        file_calls::Fail(file_calls::Call::Write, EDQUOT);
+        break;
+    case Trouble::FailingDisk:  // the saved file's sync fails: it never takes the name
+        file_calls::Watch(folder);
+        file_calls::Fail(file_calls::Call::Fdatasync, EIO);
         break;
     case Trouble::FullDisk:
         disk = std::make_unique<TinyDisk>(folder, "size=64k");
@@ -146,18 +155,36 @@ TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
     }
     const auto before = Snapshot(folder);
     EXPECT_EQ(SaveAs(id, target), c.expected);
+    file_calls::Stop();
     limit.reset();
     EXPECT_EQ(Snapshot(folder), before) << "a partial or temporary file was left, or the old file changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, SaveFails,
-                         testing::Values(FailCase{"FolderUnderAFile", Trouble::FolderUnderAFile, MCIERR_NOT_A_FOLDER},
-                                         FailCase{"MissingFolder", Trouble::MissingFolder, MCIERR_NO_SUCH_FOLDER},
-                                         FailCase{"TargetIsADirectory", Trouble::TargetIsADirectory, MCIERR_IS_DIRECTORY},
-                                         FailCase{"ReadOnlyFolder", Trouble::ReadOnlyFolder, MCIERR_READ_ONLY_FILE_SYSTEM},
-                                         FailCase{"FullDisk", Trouble::FullDisk, MCIERR_DISK_FULL},
-                                         FailCase{"LinkLoop", Trouble::LinkLoop, MCIERR_CANNOT_WRITE_FILE}),
+const FailCase kFailCases[] = {
+    {"FolderUnderAFile", Trouble::FolderUnderAFile, MCIERR_NOT_A_FOLDER},
+    {"MissingFolder", Trouble::MissingFolder, MCIERR_NO_SUCH_FOLDER},
+    {"TargetIsADirectory", Trouble::TargetIsADirectory, MCIERR_IS_DIRECTORY},
+    {"ReadOnlyFolder", Trouble::ReadOnlyFolder, MCIERR_READ_ONLY_FILE_SYSTEM},
+    {"FullDisk", Trouble::FullDisk, MCIERR_DISK_FULL},
+    {"LinkLoop", Trouble::LinkLoop, MCIERR_CANNOT_WRITE_FILE},
+    {"Quota", Trouble::Quota, MCIERR_QUOTA_EXCEEDED},
+    {"FailingDisk", Trouble::FailingDisk, MCIERR_DISK_ERROR},
+};
+
+INSTANTIATE_TEST_SUITE_P(Targets, SaveFails, testing::ValuesIn(kFailCases),
                          [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+
+// Each cause a save meets has a sentence of its own: "check the folder" for a full disk would
+// send the user looking in the wrong place.
+TEST(SaveFailTexts, EachCauseHasItsOwnSentence) {
+    std::map<std::string, MCIERROR> byText;
+    for (const FailCase& c : kFailCases) {
+        char text[256] = "";
+        ASSERT_TRUE(mciGetErrorStringA(c.expected, text, sizeof text)) << c.name;
+        const auto [at, fresh] = byText.emplace(text, c.expected);
+        EXPECT_TRUE(fresh || at->second == c.expected) << c.name << " shares its text with another cause: " << text;
+    }
+}
 
 using Save = WaveAudioTest;
 
@@ -290,7 +317,7 @@ TEST_P(SaveRefusesNode, ClearErrorAndTheNodeIsUntouched) {
     if (made != 0) {
         if (sock >= 0)
             close(sock);
-        GTEST_SKIP() << "cannot make that node here: " << std::strerror(errno);
+        GTEST_SKIP() << "no device nodes: cannot make that node here: " << std::strerror(errno);
     }
     const mode_t before = ModeOf(target);
     const auto files = Snapshot(m_folder);
@@ -379,7 +406,7 @@ TEST_F(SaveTarget, AFileSystemThatRefusesModesStillTakesTheSave) {
     const std::string mount = m_folder + "/fuse";
     BindfsMount fuse(m_scratch.Path("backing"), mount, "--chmod-deny --chown-deny");
     if (!fuse.Mounted())
-        GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+        GTEST_SKIP() << "no FUSE: cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
     const std::string target = mount + "/take.wav";
     ASSERT_NE(chmod((mount + "/.").c_str(), 0755), 0) << "the mount must refuse modes for this test to mean anything";
     EXPECT_EQ(SaveAs(m_id, target), 0u) << "a new file";
@@ -398,7 +425,7 @@ TEST_F(SaveTarget, AnExistingFileKeepsItsTagsAndItsAccessList) {
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     const std::string tags = "interview,draft";
     if (setxattr(target.c_str(), "user.xdg.tags", tags.data(), tags.size(), 0) != 0)
-        GTEST_SKIP() << "the scratch file system keeps no extended attributes: " << std::strerror(errno);
+        GTEST_SKIP() << "no extended attributes: the scratch file system keeps none: " << std::strerror(errno);
     // An access list in the kernel's form: owner rw, user 65534 r, group r, mask r, others none.
     struct Entry {
         uint16_t tag, perm;
@@ -430,7 +457,7 @@ TEST_F(SaveTarget, AnExistingFileKeepsItsTagsAndItsAccessList) {
 // Root may give a file away: a save by root keeps the file's owner and group.
 TEST_F(SaveTarget, AnExistingFileKeepsItsOwnerAndGroup) {
     if (geteuid() != 0)
-        GTEST_SKIP() << "only root can make a file owned by someone else";
+        GTEST_SKIP() << "not root: only root can make a file owned by someone else";
     const std::string target = m_folder + "/theirs.wav";
     WriteAllBytes(target, {1, 2, 3});
     ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
@@ -469,7 +496,7 @@ TEST_F(SaveTarget, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
     if (geteuid() != 0) {
         ASSERT_EQ(chmod(target.c_str(), 0), 0);
         ASSERT_EQ(chmod(target.c_str(), 0200), 0);  // writable by its owner only: that is us
-        GTEST_SKIP() << "needs root to hand the file to another user";
+        GTEST_SKIP() << "not root: needs root to hand the file to another user";
     }
     ASSERT_EQ(chmod(m_scratch.dir().c_str(), 0755), 0);
     ASSERT_EQ(chmod(m_folder.c_str(), 01777), 0);  // like /tmp: anyone may add files
@@ -559,13 +586,16 @@ TEST_P(SaveTake, TheSoundIsWholeAtThePathAndTheTakeGoesOnlyWhenItIsElsewhere) {
     // Stop returns before the take's last header is written: it comes on its own, soon.
     std::shared_ptr<Content> recorded;
     std::vector<uint8_t> sound;
+    // Whole once its header states all the sound the device holds, and the file holds just that.
+    const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
     for (int i = 0; i < 500; ++i, std::this_thread::sleep_for(10ms)) {
         ASSERT_EQ(OpenWaveFile(take, &recorded), 0u);
         const std::vector<uint8_t> all = ReadAllBytes(take);
         sound.assign(all.begin() + static_cast<long>(recorded->dataOffset), all.end());
-        if (sound.size() == recorded->frames * 2)
+        if (recorded->frames * 1000 / 8000 >= length && sound.size() == recorded->frames * 2)
             break;
     }
+    ASSERT_GE(recorded->frames * 1000 / 8000, length);
     ASSERT_EQ(sound.size(), recorded->frames * 2);
     recorded.reset();
     if (c.reopened) {
@@ -640,7 +670,7 @@ TEST_F(SaveTemporaries, AFolderWithoutLocksStillTakesTheSaveAndKeepsNoTemporary)
     const int exit = ExitOf(
         SpawnSelf({"MIRAVELL_SAVE_FROM=" + from, "MIRAVELL_SAVE_TO=" + folder + "/old.wav", "MIRAVELL_SAVE_NO_LOCKS=1"}));
     if (exit == refuse_calls::kRefused)
-        GTEST_SKIP() << "the kernel refused the system call filter";
+        GTEST_SKIP() << "no system call filter: the kernel refused it";
     EXPECT_EQ(exit, 0) << "the save failed";
     EXPECT_EQ(FramesIn(folder + "/old.wav"), 8000);
     EXPECT_EQ(ListDir(folder), std::vector<std::string>{"old.wav"}) << "temporaries were left behind";

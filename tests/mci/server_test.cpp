@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <filesystem>
+#include <map>
+#include <sys/wait.h>
 #include <thread>
 
 #include "tests/mci/sound_server.h"
@@ -44,20 +47,97 @@ constexpr bool kSanitized = false;
 constexpr long kSlackMs = 60;
 #endif
 
+// The servers this process shares between its cases, each started once: a quiet stream keeps
+// both null sinks running (one that starts from idle renders two seconds at once, which no real
+// device does) and a tone plays into "in" throughout, so that no case waits for a server or a
+// sink's first burst. Each case records and plays on streams of its own.
+class SharedServers : public testing::Environment {
+public:
+    struct Shared {
+        std::unique_ptr<ScratchDir> dir;
+        std::unique_ptr<SoundServer> server;
+        std::string why;  // why it could not start
+        pid_t tone = -1;
+        std::string toneFile;
+    };
+    static Shared& Of(SoundKind kind) {
+        Shared& s = All()[kind];
+        if (s.server || !s.why.empty()) {
+            if (s.server)
+                s.server->Enter();
+            return s;
+        }
+        s.dir = std::make_unique<ScratchDir>();
+        s.server = SoundServer::Start(kind, s.dir->Path("server"), &s.why);
+        if (!s.server)
+            return s;
+        for (const char* sink : {"in", "out"})
+            if (s.server->Spawn({"pacat", "--playback", "--latency-msec=20", std::string("--device=") + sink, "--format=s16le",
+                                 "--rate=44100", "--channels=2", "/dev/zero"}) <= 0)
+                s.why = "pacat did not start";
+        s.toneFile = s.dir->Path("input.raw");
+        WriteAllBytes(s.toneFile, RawTone(44100 * 60, 2, 44100, 16));
+        PlayTone(s);
+        PumpFor(2300ms);  // past the null sinks' first burst: they run at their pace from now on
+        return s;
+    }
+    // The tone into "in", started again when it came to its end.
+    static void PlayTone(Shared& s) {
+        if (s.tone > 0 && waitpid(s.tone, nullptr, WNOHANG) == 0)
+            return;
+        s.tone = s.server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", "--format=s16le",
+                                  "--rate=44100", "--channels=2", s.toneFile});
+    }
+    void TearDown() override { All().clear(); }
+
+private:
+    static std::map<SoundKind, Shared>& All() {
+        static std::map<SoundKind, Shared> all;
+        return all;
+    }
+};
+
+[[maybe_unused]] testing::Environment* const g_sharedServers = testing::AddGlobalTestEnvironment(new SharedServers);
+
 class OnServer : public WaveAudioTest {
 protected:
+    // A server of the case's own, for a case that kills it.
     void StartServer(SoundKind kind) {
         std::string why;
-        m_server = SoundServer::Start(kind, m_scratch.Path("server"), &why);
+        m_own = SoundServer::Start(kind, m_scratch.Path("server"), &why);
+        m_server = m_own.get();
         if (!m_server)
             m_skip = why;
     }
+    // The server this process shares.
+    void UseShared(SoundKind kind) {
+        // The server's environment holds for this case only; the next finds the process as it was.
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "PULSE_SERVER", "DBUS_SESSION_BUS_ADDRESS", "SDL_AUDIODRIVER"}) {
+            const char* value = std::getenv(name);
+            m_env.Set(name, value ? std::optional<std::string>(value) : std::nullopt);
+        }
+        m_shared = &SharedServers::Of(kind);
+        m_server = m_shared->server.get();
+        if (!m_server)
+            m_skip = m_shared->why;
+    }
     void TearDown() override {
         WaveAudioTest::TearDown();
-        m_server.reset();
+        for (pid_t* client : {&m_input, &m_monitor})
+            if (*client > 0 && m_server)
+                m_server->StopClient(*client);
+        if (m_shared && m_server && m_defaultSourceChanged)
+            m_server->Run({"pactl", "set-default-source", "in.monitor"});
+        m_own.reset();
+        unsetenv("PULSE_SERVER");
     }
-    // Plays a long 44.1 kHz stereo tone into the "in" sink: a busy sink and a paced input.
+    // The shared tone into the "in" sink: a busy sink and a paced input.
     void PlayIntoInput() {
+        if (m_shared) {
+            SharedServers::PlayTone(*m_shared);
+            ASSERT_GT(m_shared->tone, 0);
+            return;
+        }
         const std::string tone = m_scratch.Path("input.raw");
         WriteAllBytes(tone, RawTone(44100 * 20, 2, 44100, 16));
         m_input = m_server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", "--format=s16le", "--rate=44100", "--channels=2", tone});
@@ -66,26 +146,24 @@ protected:
         // the input like a microphone only after that.
         PumpFor(2300ms);
     }
-    // Records what reaches the "out" sink, mono 16-bit, until StopMonitor. A keepalive plays
-    // silence into the sink at a low latency, as a desktop's other sounds keep a device running:
-    // a null sink that starts from idle renders two seconds at once, which no real device does.
+    // Records what reaches the "out" sink (kept running by the shared quiet stream), mono 16-bit,
+    // until StopMonitor.
     void StartMonitor() {
         const int rate = kMonitorRate;
-        const std::string silence = m_scratch.Path("silence.raw");
-        WriteAllBytes(silence, std::vector<uint8_t>(44100 * 4 * 20, 0));
-        m_keepalive = m_server->Spawn({"pacat", "--playback", "--latency-msec=20", "--device=out", "--format=s16le",
-                                       "--rate=44100", "--channels=2", silence});
-        ASSERT_GT(m_keepalive, 0);
         m_monitorFile = m_scratch.Path("monitor.raw");
         m_monitor = m_server->Spawn({"parecord", "--device=out.monitor", "--raw", "--format=s16le", "--channels=1",
                                      "--rate=" + std::to_string(rate), "--latency-msec=20", m_monitorFile});
         ASSERT_GT(m_monitor, 0);
-        PumpFor(2300ms);  // past the sink's first two seconds
+        ASSERT_TRUE(PumpUntil([&] {
+            std::error_code ec;
+            return std::filesystem::file_size(m_monitorFile, ec) >= static_cast<uintmax_t>(rate) / 10 && !ec;
+        }, 5s)) << "the monitor never recorded";
     }
     // The samples that came out, from the first to the last that is not silence.
     std::vector<double> StopMonitor() {
         PumpFor(300ms);  // what the server still holds reaches the file
         m_server->StopClient(m_monitor);
+        m_monitor = -1;
         const std::vector<uint8_t> raw = ReadAllBytes(m_monitorFile);
         std::vector<double> x;
         for (size_t i = 0; i + 1 < raw.size(); i += 2)
@@ -98,16 +176,24 @@ protected:
         return {x.begin() + first, x.begin() + last};
     }
 
-    std::unique_ptr<SoundServer> m_server;
+    std::unique_ptr<SoundServer> m_own;
+    SharedServers::Shared* m_shared = nullptr;
+    SoundServer* m_server = nullptr;
     std::string m_skip;
     pid_t m_input = -1;
     pid_t m_monitor = -1;
-    pid_t m_keepalive = -1;
+    bool m_defaultSourceChanged = false;
     std::string m_monitorFile;
 };
 
 #define START_SERVER_OR_SKIP(kind)          \
     StartServer(kind);                      \
+    if (!m_server) {                        \
+        GTEST_SKIP() << m_skip;             \
+    }
+
+#define USE_SHARED_SERVER_OR_SKIP(kind)     \
+    UseShared(kind);                        \
     if (!m_server) {                        \
         GTEST_SKIP() << m_skip;             \
     }
@@ -127,7 +213,7 @@ class RecordOnServer : public OnServer, public testing::WithParamInterface<Serve
 // (the sound after the command is there) or at the end (what the server held at Stop is taken in).
 TEST_P(RecordOnServer, TakeHoldsTheToneFromRecordToStop) {
     const ServerRecordCase c = GetParam();
-    START_SERVER_OR_SKIP(c.kind);
+    USE_SHARED_SERVER_OR_SKIP(c.kind);
     PlayIntoInput();
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
@@ -212,7 +298,7 @@ class PlayOnServer : public OnServer, public testing::WithParamInterface<ServerP
 // backwards, and ends on the length with the end reported.
 TEST_P(PlayOnServer, ToneComesOutAndThePositionFollowsIt) {
     const ServerPlayCase c = GetParam();
-    START_SERVER_OR_SKIP(c.kind);
+    USE_SHARED_SERVER_OR_SKIP(c.kind);
     const std::string wav = m_scratch.Path("tone.wav");
     const int frames = c.rate * 3 / 2;
     WriteToneWav(wav, SF_FORMAT_WAV | c.subformat, c.channels, c.rate, static_cast<uint64_t>(frames));
@@ -261,7 +347,7 @@ TEST_P(PlayOnServer, ToneComesOutAndThePositionFollowsIt) {
 // Stopped half way: the position at the stop is what came out of the sink, within its latency.
 TEST_P(PlayOnServer, PositionAtStopMatchesTheSamplesThatCameOut) {
     const ServerPlayCase c = GetParam();
-    START_SERVER_OR_SKIP(c.kind);
+    USE_SHARED_SERVER_OR_SKIP(c.kind);
     const std::string wav = m_scratch.Path("tone.wav");
     WriteToneWav(wav, SF_FORMAT_WAV | c.subformat, c.channels, c.rate, static_cast<uint64_t>(c.rate) * 3);
     StartMonitor();
@@ -358,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerLoss, testing::Values(SoundKind::PulseAu
 class LevelOnServer : public OnServer, public testing::WithParamInterface<SoundKind> {};
 
 TEST_P(LevelOnServer, MovesAboutTenTimesASecond) {
-    START_SERVER_OR_SKIP(GetParam());
+    USE_SHARED_SERVER_OR_SKIP(GetParam());
     constexpr int kStepFrames = 4410;  // 100 ms at 44.1 kHz
     const double kLoudness[] = {0.05, 0.1, 0.2, 0.4, 0.8, 0.3, 0.15, 0.6};
     std::vector<uint8_t> raw;
@@ -372,10 +458,17 @@ TEST_P(LevelOnServer, MovesAboutTenTimesASecond) {
     }
     const std::string input = m_scratch.Path("steps.raw");
     WriteAllBytes(input, raw);
-    m_input = m_server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", "--format=s16le", "--rate=44100",
-                               "--channels=2", input});
+    // A sink of the case's own, whose monitor is the default source while it runs: the shared
+    // tone must not mix into the steps.
+    static int sinks = 0;
+    const std::string steps = "steps" + std::to_string(++sinks);
+    ASSERT_TRUE(m_server->Run({"pactl", "load-module", "module-null-sink", "sink_name=" + steps}));
+    m_defaultSourceChanged = true;
+    ASSERT_TRUE(m_server->Run({"pactl", "set-default-source", steps + ".monitor"}));
+    m_input = m_server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=" + steps, "--format=s16le",
+                               "--rate=44100", "--channels=2", input});
     ASSERT_GT(m_input, 0);
-    PumpFor(2300ms);  // past the null sink's first burst: the input is paced now
+    PumpFor(2300ms);  // past the new null sink's first burst: the input is paced now
 
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
@@ -413,7 +506,7 @@ class LowRate : public OnServer, public testing::WithParamInterface<LowRateCase>
 TEST_P(LowRate, StopAndCloseReturnAtOnce) {
     const LowRateCase c = GetParam();
     if (c.server) {
-        START_SERVER_OR_SKIP(SoundKind::PulseAudio);
+        USE_SHARED_SERVER_OR_SKIP(SoundKind::PulseAudio);
     } else {
         UseDiskDriver(m_in, m_out, /*realTime=*/true);
     }

@@ -92,12 +92,9 @@ std::unique_ptr<SoundServer> SoundServer::Start(Kind kind, const std::string& di
     s->m_dir = dir;
     std::filesystem::create_directories(dir);
     chmod(dir.c_str(), 0700);
-    setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
     if (const char* home = std::getenv("HOME"))
         s->m_home = home;
-    setenv("HOME", dir.c_str(), 1);
-    setenv("PULSE_SERVER", ("unix:" + dir + "/pulse/native").c_str(), 1);
-    unsetenv("SDL_AUDIODRIVER");
+    s->Enter();
     const std::string log = dir + "/server.log";
     if (pulse) {
         s->m_daemons.push_back(SpawnQuiet({"pulseaudio", "-n", "--daemonize=no", "--system=false", "--exit-idle-time=-1",
@@ -124,6 +121,7 @@ std::unique_ptr<SoundServer> SoundServer::Start(Kind kind, const std::string& di
         }
         std::fclose(f);
         s->m_daemons.push_back(static_cast<pid_t>(busPid));  // not our child: killed, not reaped
+        s->m_bus = address;
         setenv("DBUS_SESSION_BUS_ADDRESS", address, 1);
         for (const char* program : {"pipewire", "wireplumber", "pipewire-pulse"}) {
             s->m_daemons.push_back(SpawnQuiet({program}, log));
@@ -146,6 +144,15 @@ std::unique_ptr<SoundServer> SoundServer::Start(Kind kind, const std::string& di
         return nullptr;
     }
     return s;
+}
+
+void SoundServer::Enter() {
+    setenv("XDG_RUNTIME_DIR", m_dir.c_str(), 1);
+    setenv("HOME", m_dir.c_str(), 1);  // the server's cookie is found there
+    setenv("PULSE_SERVER", ("unix:" + m_dir + "/pulse/native").c_str(), 1);
+    if (!m_bus.empty())
+        setenv("DBUS_SESSION_BUS_ADDRESS", m_bus.c_str(), 1);
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 bool SoundServer::WaitForSocket() {

@@ -16,6 +16,8 @@ public:
     // with the reason when it cannot run here.
     static std::unique_ptr<SoundServer> Start(Kind kind, const std::string& dir, std::string* whyNot);
     ~SoundServer();
+    // Points this process at the server again (after a test changed its environment).
+    void Enter();
 
     // Starts a client program (pactl, paplay, parecord ...) against the server; -1 when it fails.
     pid_t Spawn(const std::vector<std::string>& argv);
@@ -33,4 +35,5 @@ private:
     std::vector<pid_t> m_daemons;  // the server's own processes, killed first
     std::vector<pid_t> m_clients;
     std::string m_home;
+    std::string m_bus;  // PipeWire's session bus
 };

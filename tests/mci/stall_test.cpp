@@ -4,6 +4,7 @@
 // the server's clock, keep it as silence (not blame the disk), and keep the later sound at its time.
 // The truth comes from the input: a linear sweep, whose frequency tells the time it was played.
 #include <cmath>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/mci/waveaudio/recorder.h"
 #include "tests/mci/sound_server.h"
 #include "tests/mci/wave_fixture.h"
 
@@ -29,6 +31,17 @@ const int g_stallChild = [] {
     if (dir == nullptr)
         return 0;
     const std::string folder = dir;
+    // The recorder's times, as the test case chose them: "ring stall floorSpan" in ms.
+    if (const char* times = std::getenv("MIRAVELL_STALL_TIMES")) {
+        RecorderTimes t;
+        long ring = 0, stall = 0, span = 0;
+        if (std::sscanf(times, "%ld %ld %ld", &ring, &stall, &span) != 3)
+            _exit(7);
+        t.ring = std::chrono::milliseconds(ring);
+        t.capture.stall = std::chrono::milliseconds(stall);
+        t.capture.floorSpan = std::chrono::milliseconds(span);
+        Recorder::SetTimes(t);
+    }
     MCI_OPEN_PARMSA open;
     open.lpstrDeviceType = "waveaudio";
     open.lpstrElementName = "";
@@ -79,15 +92,36 @@ double SweepTimeAt(const std::vector<double>& x, size_t at) {
     return (hz - kSweepStartHz) / kSweepHzPerSecond;
 }
 
-class Stall : public WaveAudioTest, public testing::WithParamInterface<SoundServer::Kind> {};
+// How long the child records, is stopped and records again, against the times it runs with. The
+// stop outlasts what the server holds for it (most of the ring) by more than a second.
+struct StallCase {
+    const char* name;
+    SoundServer::Kind kind;
+    RecorderTimes times;
+    std::chrono::milliseconds before, stopped, after;
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+// FIXME: a floor span shorter than the product's (1 s) counted one stop twice here now and then
+// (the stall's check and the next span's floor both told it): the short case keeps 2.5 s.
+RecorderTimes ShortTimes() {
+    RecorderTimes t;
+    t.ring = 1000ms;  // the server holds about 0.75 s of it
+    t.capture.stall = 300ms;
+    return t;
+}
+
+class Stall : public WaveAudioTest, public testing::WithParamInterface<StallCase> {};
 
 TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
+    const StallCase c = GetParam();
     std::string why;
-    auto server = SoundServer::Start(GetParam(), m_scratch.Path("server"), &why);
+    auto server = SoundServer::Start(c.kind, m_scratch.Path("server"), &why);
     if (!server)
         GTEST_SKIP() << why;
     const std::string sweep = m_scratch.Path("sweep.raw");
-    WriteAllBytes(sweep, RawSweep(40));  // outlasts the whole test
+    WriteAllBytes(sweep, RawSweep(static_cast<int>((c.before + c.stopped + c.after).count() / 1000) + 12));  // outlasts the test
     // The null sink renders ahead by its latency, and its monitor hands the sound on in blocks of
     // that size (and holds back as much in case of a rewind): a listener asking for 20 ms keeps
     // the blocks small, so the server's clock and its sound agree. The player itself keeps the
@@ -102,16 +136,19 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
 
     const std::string folder = m_scratch.Path("child");
     std::filesystem::create_directories(folder);
-    const pid_t child = SpawnSelf({"MIRAVELL_STALL_CHILD=" + folder});
+    const std::string times = std::to_string(c.times.ring.count()) + " " +
+                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(c.times.capture.stall).count()) + " " +
+                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(c.times.capture.floorSpan).count());
+    const pid_t child = SpawnSelf({"MIRAVELL_STALL_CHILD=" + folder, "MIRAVELL_STALL_TIMES=" + times});
     ASSERT_GT(child, 0);
     for (int i = 0; i < 500 && !std::filesystem::exists(folder + "/recording"); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(std::filesystem::exists(folder + "/recording")) << "the child never started recording";
-    std::this_thread::sleep_for(2000ms);
+    std::this_thread::sleep_for(c.before);
     kill(child, SIGSTOP);
-    std::this_thread::sleep_for(14000ms);  // longer than the server holds for us (about 9 s)
+    std::this_thread::sleep_for(c.stopped);
     kill(child, SIGCONT);
-    std::this_thread::sleep_for(2500ms);
+    std::this_thread::sleep_for(c.after);
     std::ofstream(folder + "/stop") << "1";
     int status = 0;
     for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i)
@@ -131,7 +168,7 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     std::vector<double> left;
     for (size_t i = 0; i < all.size(); i += 2)
         left.push_back(all[i]);
-    ASSERT_GT(left.size(), static_cast<size_t>(kRate) * 5);
+    ASSERT_GT(left.size(), static_cast<size_t>(kRate * (c.before + c.after).count() / 1000)) << "the sound before and after the stop is kept";
 
     // The silence kept for the gap: the longest run of digital zeros (the sweep has none).
     size_t run = 0, longest = 0;
@@ -154,9 +191,13 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     EXPECT_NEAR(1000.0 * (late - early) / kRate, 1000 * played, 50.0 + 5.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, Stall, testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),
-                         [](const testing::TestParamInfo<SoundServer::Kind>& i) {
-                             return std::string(i.param == SoundServer::Kind::PulseAudio ? "PulseAudio" : "PipeWire");
-                         });
+// The short times on each server, and the product's own times once per server (labelled slow).
+INSTANTIATE_TEST_SUITE_P(
+    Servers, Stall,
+    testing::Values(StallCase{"PulseAudio", SoundServer::Kind::PulseAudio, ShortTimes(), 1000ms, 2500ms, 1000ms},
+                    StallCase{"PipeWire", SoundServer::Kind::PipeWire, ShortTimes(), 1000ms, 2500ms, 1000ms},
+                    StallCase{"PulseAudio_ProductTimes_Slow", SoundServer::Kind::PulseAudio, RecorderTimes{}, 2000ms, 14000ms, 2500ms},
+                    StallCase{"PipeWire_ProductTimes_Slow", SoundServer::Kind::PipeWire, RecorderTimes{}, 2000ms, 14000ms, 2500ms}),
+    [](const testing::TestParamInfo<StallCase>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -144,12 +144,8 @@ MCIERROR RecordTo(MCIDEVICEID id, HWND hwnd) {
     return mciSendCommandA(id, MCI_RECORD, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&p));
 }
 
-MCIERROR PlayTo(MCIDEVICEID id, HWND hwnd, DWORD from, DWORD to) {
-    DWORD flags = MCI_NOTIFY;
-    if (from != 0)
-        flags |= MCI_FROM;
-    if (to != from)
-        flags |= MCI_TO;
+MCIERROR PlayTo(MCIDEVICEID id, HWND hwnd, DWORD flags, DWORD from, DWORD to) {
+    flags |= MCI_NOTIFY;
     MCI_PLAY_PARMS p;
     p.dwCallback = reinterpret_cast<DWORD_PTR>(hwnd);
     p.dwFrom = from;

@@ -52,7 +52,8 @@ MCIERROR OpenWave(const std::string& element, MCIDEVICEID* id);
 MCIERROR CloseWave(MCIDEVICEID id);
 MCIERROR SetFormat(MCIDEVICEID id, WORD channels, DWORD rate, WORD bits);
 MCIERROR RecordTo(MCIDEVICEID id, HWND hwnd);
-MCIERROR PlayTo(MCIDEVICEID id, HWND hwnd, DWORD from = 0, DWORD to = 0);
+// A notified play; flags may add MCI_FROM and MCI_TO for from and to.
+MCIERROR PlayTo(MCIDEVICEID id, HWND hwnd, DWORD flags = 0, DWORD from = 0, DWORD to = 0);
 MCIERROR Generic(MCIDEVICEID id, UINT msg);  // MCI_STOP, MCI_PAUSE, MCI_RESUME with MCI_WAIT
 MCIERROR SeekTo(MCIDEVICEID id, DWORD ms);
 // By default as the window saves where the user agreed to replace (or onto its own file); with

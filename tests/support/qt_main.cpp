@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+#include "tests/support/skips.h"
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     std::string scratch = (std::filesystem::temp_directory_path() / "miravell-tests-XXXXXX").string();
@@ -19,7 +21,10 @@ int main(int argc, char** argv) {
     {
         QApplication app(argc, argv);
         ::testing::InitGoogleTest(&argc, argv);
+        GuardSkips();
         result = RUN_ALL_TESTS();
+        if (UnjustifiedSkips() > 0)
+            result = 1;
     }
     if (made) {
         std::error_code ignored;

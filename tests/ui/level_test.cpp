@@ -163,8 +163,14 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         ASSERT_EQ(1, dlg.m_wave.m_bRecording);
         EXPECT_EQ(100, TimerPeriod(h, 2)) << "the level has its own ten ticks a second";
         EXPECT_EQ(1000, TimerPeriod(h, 1)) << "the recording tick is unchanged";
-        PumpFor(700ms);
-        EXPECT_EQ(SBT_OWNERDRAW, static_cast<WPARAM>(HIWORD(SendMessageA(bar, SB_GETTEXTLENGTH, 1, 0))));
+        // The level comes in blocks of 100 ms and is drawn at the next tick: wait for what the input puts there.
+        const auto ownerDrawn = [&] { return HIWORD(SendMessageA(bar, SB_GETTEXTLENGTH, 1, 0)) == SBT_OWNERDRAW; };
+        EXPECT_TRUE(PumpUntil([&] {
+            const DrawnLevel now = ReadPart1(bar);
+            return ownerDrawn() && std::abs(now.barShare - c.barShare) <= 0.02 && now.clipLit == c.clipped &&
+                   now.holdMark == (c.barShare > 0);
+        }, 5s)) << "the meter never showed the input's level";
+        EXPECT_TRUE(ownerDrawn());
         const DrawnLevel drawn = ReadPart1(bar);
         EXPECT_NEAR(drawn.barShare, c.barShare, 0.02);
         EXPECT_EQ(c.clipped, drawn.clipLit);
@@ -177,8 +183,7 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         // Minimised, nobody sees the meter: its ticks stop, and come back with the window.
         QWidget* top = WidgetOf(h)->window();
         top->showMinimized();
-        PumpFor(300ms);
-        EXPECT_EQ(-1, TimerPeriod(h, 2)) << "no level ticks while minimised";
+        EXPECT_TRUE(PumpUntil([&] { return TimerPeriod(h, 2) == -1; }, 3s)) << "no level ticks while minimised";
         top->showNormal();
         EXPECT_TRUE(PumpUntil([&] { return TimerPeriod(h, 2) == 100; }, 3s)) << "the ticks come back with the window";
 

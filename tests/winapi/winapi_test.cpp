@@ -67,10 +67,11 @@ TEST(Timers, TickAsWmTimerAndStopWhenKilled) {
 
 TEST(Timers, AtMostOneTickWaitsWhileTheProgramIsBusy) {
     MessageSink sink;
-    SetTimer(sink.hwnd(), 1, 10, nullptr);
-    QThread::msleep(200);  // busy: no events handled
-    PumpFor(5ms);
-    EXPECT_LE(sink.Of(WM_TIMER).size(), 1u);
+    SetTimer(sink.hwnd(), 1, 50, nullptr);
+    QThread::msleep(300);  // busy: no events handled
+    // Six periods passed: exactly one tick waits, and the next is due a whole period after it.
+    ASSERT_TRUE(PumpUntil([&] { return !sink.Of(WM_TIMER).empty(); }, 1s)) << "the waiting tick never came";
+    EXPECT_EQ(sink.Of(WM_TIMER).size(), 1u);
     KillTimer(sink.hwnd(), 1);
 }
 

@@ -13,6 +13,22 @@
 // How samples are coded on the stream (the player widens 24-bit to 32 and narrows doubles).
 enum class StreamSample { U8, S16, S32, F32 };
 
+// Capture's times on a sound server; the product's values are the defaults, tests may shorten them.
+struct CaptureTimes {
+    // Fragments of 20 ms: the server keeps up with them on a loaded machine (with a quarter
+    // second, PipeWire dropped blocks of sound under load), five to a level block. Asked once, at
+    // the connection, and never changed: a smaller request would shrink the quantum of everyone
+    // recording the same input.
+    std::chrono::microseconds fragment{20000};
+    // No capture for this long means we were not reading (a stopped process, a busy machine): the
+    // server may have dropped sound meanwhile, so its count is asked for.
+    std::chrono::microseconds stall{750000};
+    // Throughout the take, the sound received is held against the clock at every fragment; the
+    // least shortfall of a span this long is its floor, and a floor that rose from one span to the
+    // next is sound the server dropped while we read in time.
+    std::chrono::microseconds floorSpan{2500000};
+};
+
 struct StreamFormat {
     StreamSample sample = StreamSample::S16;
     int channels = 2;
@@ -20,6 +36,7 @@ struct StreamFormat {
     // Capture: the most the sound system may hold for us while we are not reading (0: its own
     // choice). What it held arrives in one burst when reading resumes, so the client must take that much at once.
     size_t holdBytes = 0;
+    CaptureTimes capture;
     size_t FrameBytes() const;
 };
 

@@ -9,25 +9,15 @@
 namespace {
 using namespace std::chrono_literals;
 
-// Capture fragments of 20 ms: the server keeps up with them on a loaded machine (with a quarter
-// second, PipeWire dropped blocks of sound under load), five to a level block. Asked once, at
-// the connection, and never changed: a smaller request would shrink the quantum of everyone
-// recording the same input.
-constexpr uint64_t kCaptureFragmentUs = 20000;
 // What Finish may wait for the server's last captured audio: a fragment or two (Stop returns at once).
 constexpr auto kFinishLimit = 60ms;
-// No capture for this long means we were not reading (a stopped process, a busy machine): the
-// server may have dropped sound meanwhile, so its count is asked for.
-constexpr pa_usec_t kStallUs = 750000;
 // After a stall the counts are compared on this many fragments: a server may skip what it
 // could not hold only once it sends again (PipeWire), or hand over what it held first (PulseAudio).
 constexpr int kStallChecks = 4;
 // A difference below this is timing noise, not lost sound, right after a stall.
 constexpr uint64_t kGapNoiseUs = 20000;
-// Throughout the take, the sound received is held against the clock at every fragment; the least
-// shortfall of a span is its floor (a fragment that came late adds nothing to it). A floor that
-// rose by this much from one span to the next is sound the server dropped, while we read in time.
-constexpr pa_usec_t kFloorSpanUs = 2500000;
+// A floor (the least shortfall of a span; a fragment that came late adds nothing to it) that rose
+// by this much from one span to the next is sound the server dropped, while we read in time.
 constexpr uint64_t kShortfallUs = 5000;
 }  // namespace
 
@@ -35,7 +25,7 @@ PulseCapture::PulseCapture(const StreamFormat& format, StreamClient* client)
     : PulseConnection(format, client, "Recording", MCIERR_NO_INPUT_DEVICE, MCIERR_BAD_RECORD_FORMAT) {}
 
 int PulseCapture::ConnectStream(pa_buffer_attr* attr) {
-    attr->fragsize = BytesFor(kCaptureFragmentUs);
+    attr->fragsize = BytesFor(static_cast<uint64_t>(m_format.capture.fragment.count()));
     if (m_format.holdBytes > 0)
         attr->maxlength = static_cast<uint32_t>(std::max<size_t>(m_format.holdBytes, attr->fragsize));
     pa_stream_set_read_callback(m_stream, &PulseCapture::Readable, this);
@@ -88,7 +78,7 @@ void PulseCapture::Finish() {
 void PulseCapture::Readable(pa_stream* s, size_t, void* self) {
     auto* p = static_cast<PulseCapture*>(self);
     const pa_usec_t now = pa_rtclock_now();
-    if (p->m_haveBase && p->m_checksLeft == 0 && now - p->m_baseUs > kStallUs)
+    if (p->m_haveBase && p->m_checksLeft == 0 && now - p->m_baseUs > static_cast<pa_usec_t>(p->m_format.capture.stall.count()))
         p->m_checksLeft = kStallChecks;  // the base stays where the sound last flowed
     const void* data = nullptr;
     size_t n = 0;
@@ -154,7 +144,7 @@ void PulseCapture::Sample(pa_usec_t now) {
     const int64_t clock = static_cast<int64_t>((now - m_flowUs) * m_format.rate / 1000000);
     const int64_t shortfall = clock - static_cast<int64_t>(m_received - m_flowFrames) - static_cast<int64_t>(m_counted - m_flowCounted);
     m_spanFloor = std::min(m_spanFloor, shortfall);
-    if (now - m_spanUs >= kFloorSpanUs)
+    if (now - m_spanUs >= FloorSpanUs())
         CheckFloor(false);
 }
 
@@ -163,7 +153,7 @@ void PulseCapture::Sample(pa_usec_t now) {
 void PulseCapture::CheckFloor(bool last) {
     if (!m_flowing || m_spanFloor == kNoFloor)
         return;
-    if (last && pa_rtclock_now() - m_spanUs < kFloorSpanUs / 5)
+    if (last && pa_rtclock_now() - m_spanUs < FloorSpanUs() / 5)
         return;  // too little of a span to know its floor
     const int64_t noise = static_cast<int64_t>(m_format.rate * kShortfallUs / 1000000);
     if (m_lastFloor != kNoFloor && m_spanFloor - m_lastFloor >= noise) {

@@ -24,6 +24,7 @@ private:
     void Compare();
     void Sample(pa_usec_t now);
     void CheckFloor(bool last);
+    pa_usec_t FloorSpanUs() const { return static_cast<pa_usec_t>(m_format.capture.floorSpan.count()); }
     void FlushGap();
     void Take(const void* data, size_t n);
     void Deliver(const void* data, uint64_t frames);

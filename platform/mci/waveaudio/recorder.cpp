@@ -80,6 +80,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     stream.sample = format.bits == 8 ? StreamSample::U8 : StreamSample::S16;
     stream.channels = format.channels;
     stream.rate = format.rate;
+    stream.capture = times.capture;
     // The server may hold most of the ring for us; the spare is what the ring holds between the
     // writer's turns, and never less than a quarter of it.
     const size_t spare = std::max(BytesOf(format, kRingSpare), r->m_ring.Capacity() / 4);

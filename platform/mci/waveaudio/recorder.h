@@ -24,6 +24,8 @@ struct RecorderTimes {
     std::chrono::milliseconds writeEvery{250};
     // Data and header are made durable this often: what a power cut may lose.
     std::chrono::milliseconds syncEvery{2000};
+    // The capture's fragment, stall and floor span on a sound server.
+    CaptureTimes capture;
 };
 
 class Recorder final : public StreamClient, public ContentWriter {
