@@ -103,12 +103,20 @@ struct StallCase {
 
 void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 
-// FIXME: a floor span shorter than the product's (1 s) counted one stop twice here now and then
-// (the stall's check and the next span's floor both told it): the short case keeps 2.5 s.
+// A floor span shorter than the stop: the floor must stand aside while the stall is counted.
 RecorderTimes ShortTimes() {
     RecorderTimes t;
     t.ring = 1000ms;  // the server holds about 0.75 s of it
     t.capture.stall = 300ms;
+    t.capture.floorSpan = 1000ms;
+    return t;
+}
+
+// The stall's own check switched off: the clock held against the sound throughout the take (the
+// floor) must tell the dropped sound by itself, as it does for blocks a loaded server drops.
+RecorderTimes FloorOnly() {
+    RecorderTimes t = ShortTimes();
+    t.capture.stall = 3600s;
     return t;
 }
 
@@ -196,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, Stall,
     testing::Values(StallCase{"PulseAudio", SoundServer::Kind::PulseAudio, ShortTimes(), 1000ms, 2500ms, 1000ms},
                     StallCase{"PipeWire", SoundServer::Kind::PipeWire, ShortTimes(), 1000ms, 2500ms, 1000ms},
+                    StallCase{"PulseAudio_FloorOnly", SoundServer::Kind::PulseAudio, FloorOnly(), 1000ms, 2500ms, 3000ms},
+                    StallCase{"PipeWire_FloorOnly", SoundServer::Kind::PipeWire, FloorOnly(), 1000ms, 2500ms, 3000ms},
                     StallCase{"PulseAudio_ProductTimes_Slow", SoundServer::Kind::PulseAudio, RecorderTimes{}, 2000ms, 14000ms, 2500ms},
                     StallCase{"PipeWire_ProductTimes_Slow", SoundServer::Kind::PipeWire, RecorderTimes{}, 2000ms, 14000ms, 2500ms}),
     [](const testing::TestParamInfo<StallCase>& i) { return std::string(i.param.name); });

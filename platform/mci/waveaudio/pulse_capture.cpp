@@ -86,7 +86,12 @@ void PulseCapture::Readable(pa_stream* s, size_t, void* self) {
         p->Take(data, n);
         pa_stream_drop(s);
     }
-    p->Sample(now);
+    // While a stall is measured its own checks count what it dropped; the floor starts afresh
+    // after them, so one loss is never told twice.
+    if (p->m_checksLeft == 0)
+        p->Sample(now);
+    else
+        p->m_flowing = false;
     if (p->m_checksLeft > 0) {
         p->Release(pa_stream_update_timing_info(s, &PulseCapture::Timed, p));
     } else {
@@ -155,17 +160,61 @@ void PulseCapture::CheckFloor(bool last) {
         return;
     if (last && pa_rtclock_now() - m_spanUs < FloorSpanUs() / 5)
         return;  // too little of a span to know its floor
-    const int64_t noise = static_cast<int64_t>(m_format.rate * kShortfallUs / 1000000);
-    if (m_lastFloor != kNoFloor && m_spanFloor - m_lastFloor >= noise) {
-        const uint64_t lost = static_cast<uint64_t>(m_spanFloor - m_lastFloor);
-        m_gapAt = m_gapFrames > 0 ? std::min(m_gapAt, m_received) : m_received;
-        m_gapFrames += lost;
-        m_counted += lost;
-        m_spanFloor -= static_cast<int64_t>(lost);
-    }
-    m_lastFloor = m_spanFloor;
+    const int64_t floor = m_spanFloor;
     m_spanFloor = kNoFloor;
     m_spanUs = pa_rtclock_now();
+    const int64_t noise = static_cast<int64_t>(m_format.rate * kShortfallUs / 1000000);
+    if (m_lastFloor == kNoFloor || floor - m_lastFloor < noise) {
+        m_lastFloor = floor;  // follows the clocks' slow drift
+        m_seenLoss = 0;
+        return;
+    }
+    // A floor that rose: sound dropped, or sound the server still holds for us (PulseAudio keeps
+    // what piled up during a hiccup, and hands it on at the input's pace). Its count decides.
+    if (last) {
+        if (m_seenLoss > 0)
+            Judge(floor, true);  // a loss one span told, that the take's end confirms
+    } else if (!m_floorAsked) {
+        m_floorAsked = true;
+        m_suspectFloor = floor;
+        Release(pa_stream_update_timing_info(m_stream, &PulseCapture::FloorTimed, this));
+    }
+}
+
+void PulseCapture::FloorTimed(pa_stream*, int ok, void* self) {
+    auto* p = static_cast<PulseCapture*>(self);
+    p->m_floorAsked = false;
+    if (ok && !p->m_closed && p->m_flowing)
+        p->Judge(p->m_suspectFloor, false);
+}
+
+// With fresh timing: what the server holds for us is not lost; the rest of the rise is, once a
+// second span shows it too (a burst that is late but on its way shows in one span only).
+void PulseCapture::Judge(int64_t floor, bool last) {
+    const pa_timing_info* ti = m_stream ? pa_stream_get_timing_info(m_stream) : nullptr;
+    if (ti == nullptr || ti->write_index_corrupt || ti->read_index_corrupt)
+        return;  // unknown: nothing is told rather than a loss that may not be one
+    const size_t readable = pa_stream_readable_size(m_stream);
+    const size_t local = readable == static_cast<size_t>(-1) ? 0 : readable;
+    const int64_t held = std::max<int64_t>(0, (ti->write_index - ti->read_index - static_cast<int64_t>(local)) /
+                                                  static_cast<int64_t>(m_frameBytes));
+    const int64_t noise = static_cast<int64_t>(m_format.rate * kShortfallUs / 1000000);
+    const int64_t lost = floor - m_lastFloor - held;
+    if (lost < noise) {
+        m_seenLoss = 0;  // held, not lost: the floor comes down as it arrives
+        return;
+    }
+    if (m_seenLoss == 0 && !last) {
+        m_seenLoss = lost;
+        return;
+    }
+    const int64_t told = m_seenLoss > 0 ? std::min(m_seenLoss, lost) : lost;
+    m_seenLoss = 0;
+    const uint64_t at = m_received + static_cast<uint64_t>(held) + local / m_frameBytes;
+    m_gapAt = m_gapFrames > 0 ? std::min(m_gapAt, at) : at;
+    m_gapFrames += static_cast<uint64_t>(told);
+    m_counted += static_cast<uint64_t>(told);
+    m_lastFloor = floor - told;
 }
 
 // Silence for a gap that is due: before the frame the server's held sound ends at.

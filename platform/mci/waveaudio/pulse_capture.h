@@ -24,6 +24,8 @@ private:
     void Compare();
     void Sample(pa_usec_t now);
     void CheckFloor(bool last);
+    static void FloorTimed(pa_stream*, int ok, void* self);
+    void Judge(int64_t floor, bool last);
     pa_usec_t FloorSpanUs() const { return static_cast<pa_usec_t>(m_format.capture.floorSpan.count()); }
     void FlushGap();
     void Take(const void* data, size_t n);
@@ -54,4 +56,7 @@ private:
     pa_usec_t m_spanUs = 0;
     int64_t m_spanFloor = kNoFloor;
     int64_t m_lastFloor = kNoFloor;
+    bool m_floorAsked = false;  // a risen floor waits for the server's count of what it holds
+    int64_t m_suspectFloor = 0;
+    int64_t m_seenLoss = 0;     // a loss one span showed, told once the next shows it too
 };
