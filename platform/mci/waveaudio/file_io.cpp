@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/limits.h>
@@ -46,6 +47,32 @@ bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at) {
         n -= static_cast<size_t>(done);
     }
     return true;
+}
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    if (link(from.c_str(), to.c_str()) == 0) {
+        if (unlink(from.c_str()) == 0)
+            return 0;
+        const int err = errno;
+        unlink(to.c_str());  // both names or neither: the old one could not go
+        return err;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    const int reserved = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (reserved < 0)
+        return errno;
+    close(reserved);
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        const int err = errno;
+        unlink(to.c_str());
+        return err;
+    }
+    return 0;
 }
 
 bool SyncFolder(const std::string& folder) {

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/mci/waveaudio/file_io.h"
+
 namespace save_temp {
 namespace {
 
@@ -53,38 +55,6 @@ bool CanLinkUnnamed() { return access("/proc/self/fd", X_OK) == 0; }
 std::function<void()>& BeforeCommit() {
     static std::function<void()> hook;
     return hook;
-}
-
-// Gives the named temporary the target's name only while the name is free. NFS and FUSE cannot
-// refuse to replace in a rename (EINVAL): a hard link refuses a taken name there. A file system
-// without hard links (FAT) gets the name reserved by an exclusive create, then renamed over.
-int RenameNoReplace(Temp* temp, const std::string& target) {
-    const char* from = temp->name.c_str();
-    if (renameat2(AT_FDCWD, from, AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-        temp->name.clear();
-        return 0;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
-        return errno;
-    if (link(from, target.c_str()) == 0) {
-        // Should the unlink fail, End tries again: the target holds the bytes either way.
-        if (unlink(from) == 0)
-            temp->name.clear();
-        return 0;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
-        return errno;
-    const int reserved = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (reserved < 0)
-        return errno;
-    close(reserved);
-    if (rename(from, target.c_str()) != 0) {
-        const int err = errno;
-        unlink(target.c_str());
-        return err;
-    }
-    temp->name.clear();
-    return 0;
 }
 
 }  // namespace
@@ -167,8 +137,12 @@ int Commit(Temp* temp, const std::string& target, bool replace) {
         if (err != 0)
             return err;
     }
-    if (!replace)
-        return RenameNoReplace(temp, target);
+    if (!replace) {
+        if (const int err = RenameNoReplace(temp->name, target); err != 0)
+            return err;
+        temp->name.clear();
+        return 0;
+    }
     if (rename(temp->name.c_str(), target.c_str()) != 0)
         return errno;
     temp->name.clear();

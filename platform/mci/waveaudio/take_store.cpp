@@ -100,24 +100,6 @@ const char* Why(int err) {
     }
 }
 
-// Gives a file a new name, never over another file. NFS cannot refuse to replace in a rename
-// (EINVAL): a hard link and an unlink do the same there.
-bool RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    if (link(from.c_str(), to.c_str()) != 0)
-        return false;
-    if (unlink(from.c_str()) != 0) {
-        const int err = errno;
-        unlink(to.c_str());
-        errno = err;
-        return false;
-    }
-    return true;
-}
-
 int CreateIn(const std::string& folder, const std::vector<uint8_t>& header, std::string* path, int* err) {
     char stamp[32];
     std::time_t now = std::time(nullptr);
@@ -138,9 +120,10 @@ int CreateIn(const std::string& folder, const std::vector<uint8_t>& header, std:
         failed = errno;
     else if (int room = posix_fallocate(fd, static_cast<off_t>(header.size()), kRoom); room != 0)
         failed = room;
-    else if (ftruncate(fd, static_cast<off_t>(header.size())) != 0 || fdatasync(fd) != 0 ||
-             !RenameNoReplace(hidden, name))
+    else if (ftruncate(fd, static_cast<off_t>(header.size())) != 0 || fdatasync(fd) != 0)
         failed = errno;
+    else
+        failed = RenameNoReplace(hidden, name);
     if (failed != 0) {
         close(fd);
         unlink(hidden.c_str());
