@@ -1,5 +1,5 @@
-// Capture: large fragments, a stall noticed from the gaps between them and measured against the
-// server's clock, and a Finish that takes in what the server still held at the stop.
+// Capture: small fragments asked for once, sound the server dropped told against the clock (after a
+// stall, and throughout the take), and a Finish that keeps what was captured up to the stop.
 #include "platform/mci/waveaudio/pulse_capture.h"
 
 #include <algorithm>
@@ -60,8 +60,8 @@ void PulseCapture::Finish() {
             const pa_timing_info* ti = m_answered >= asked && Alive() ? pa_stream_get_timing_info(m_stream) : nullptr;
             if (ti != nullptr && !ti->write_index_corrupt && ti->write_index >= 0) {
                 const uint64_t written = static_cast<uint64_t>(ti->write_index) / m_frameBytes;
-                const uint64_t inSource = ti->source_usec * m_format.rate / 1000000;
-                const uint64_t since = (answeredUs - stopUs) / 2 * m_format.rate / 1000000;
+                const uint64_t inSource = FramesIn(ti->source_usec);
+                const uint64_t since = FramesIn((answeredUs - stopUs) / 2);
                 const uint64_t target = std::max(m_received, written + inSource > since ? written + inSource - since : 0);
                 WaitUntil([&] { return m_received >= target || !Alive(); }, kFinishLimit);
                 m_limit = target;  // what arrives now was captured after the stop
@@ -115,23 +115,45 @@ void PulseCapture::Timed(pa_stream*, int ok, void* self) {
 // neither received nor find held for us were dropped. They become silence where the server's
 // held sound ends (PulseAudio keeps the oldest it can hold and drops the rest).
 void PulseCapture::Compare() {
-    const pa_timing_info* ti = m_stream ? pa_stream_get_timing_info(m_stream) : nullptr;
-    if (ti == nullptr || ti->write_index_corrupt || ti->read_index_corrupt || !m_haveBase)
+    uint64_t held = 0;
+    if (!m_haveBase || !Held(&held, nullptr))
         return;
-    const int64_t heldBytes = std::max<int64_t>(0, ti->write_index - ti->read_index);
-    const uint64_t held = static_cast<uint64_t>(heldBytes) / m_frameBytes;
+    const pa_timing_info* ti = pa_stream_get_timing_info(m_stream);
     const pa_usec_t now = pa_rtclock_now();
     const pa_usec_t at = now > ti->transport_usec ? now - ti->transport_usec : now;
-    const uint64_t captured = at > m_baseUs ? (at - m_baseUs) * m_format.rate / 1000000 : 0;
+    const uint64_t captured = at > m_baseUs ? FramesIn(at - m_baseUs) : 0;
     const uint64_t accounted = m_received + held - m_baseFrames + m_gapSinceBase;
-    if (captured <= accounted || captured - accounted < m_format.rate * kGapNoiseUs / 1000000)
+    if (captured <= accounted || captured - accounted < FramesIn(kGapNoiseUs))
         return;
     const uint64_t lost = captured - accounted;
-    m_gapAt = m_gapFrames > 0 ? std::min(m_gapAt, m_received + held) : m_received + held;
-    m_gapFrames += lost;
+    Dropped(lost, m_received + held);
     m_gapSinceBase += lost;
-    m_counted += lost;
 }
+
+// What the server's latest timing says it holds for us, in frames: all of it, and of that what is
+// still on its side (not yet in our own buffer). False when the timing is not known.
+bool PulseCapture::Held(uint64_t* all, uint64_t* onServer) const {
+    const pa_timing_info* ti = m_stream ? pa_stream_get_timing_info(m_stream) : nullptr;
+    if (ti == nullptr || ti->write_index_corrupt || ti->read_index_corrupt)
+        return false;
+    const int64_t bytes = std::max<int64_t>(0, ti->write_index - ti->read_index);
+    *all = static_cast<uint64_t>(bytes) / m_frameBytes;
+    if (onServer != nullptr) {
+        const size_t readable = pa_stream_readable_size(m_stream);
+        const uint64_t local = readable == static_cast<size_t>(-1) ? 0 : readable / m_frameBytes;
+        *onServer = *all > local ? *all - local : 0;
+    }
+    return true;
+}
+
+// Frames the server dropped: told, and kept as silence before received frame `at`.
+void PulseCapture::Dropped(uint64_t frames, uint64_t at) {
+    m_gapAt = m_gapFrames > 0 ? std::min(m_gapAt, at) : at;
+    m_gapFrames += frames;
+    m_counted += frames;
+}
+
+uint64_t PulseCapture::FramesIn(uint64_t us) const { return m_format.rate * us / 1000000; }
 
 // The shortfall now: frames the clock says were captured since the flow began that were neither
 // received nor already counted as dropped. A fragment that came late adds its lateness.
@@ -146,7 +168,7 @@ void PulseCapture::Sample(pa_usec_t now) {
         m_lastFloor = kNoFloor;
         return;
     }
-    const int64_t clock = static_cast<int64_t>((now - m_flowUs) * m_format.rate / 1000000);
+    const auto clock = static_cast<int64_t>(FramesIn(now - m_flowUs));
     const int64_t shortfall = clock - static_cast<int64_t>(m_received - m_flowFrames) - static_cast<int64_t>(m_counted - m_flowCounted);
     m_spanFloor = std::min(m_spanFloor, shortfall);
     if (now - m_spanUs >= FloorSpanUs())
@@ -163,7 +185,7 @@ void PulseCapture::CheckFloor(bool last) {
     const int64_t floor = m_spanFloor;
     m_spanFloor = kNoFloor;
     m_spanUs = pa_rtclock_now();
-    const int64_t noise = static_cast<int64_t>(m_format.rate * kShortfallUs / 1000000);
+    const auto noise = static_cast<int64_t>(FramesIn(kShortfallUs));
     if (m_lastFloor == kNoFloor || floor - m_lastFloor < noise) {
         m_lastFloor = floor;  // follows the clocks' slow drift
         m_seenLoss = 0;
@@ -191,16 +213,11 @@ void PulseCapture::FloorTimed(pa_stream*, int ok, void* self) {
 // With fresh timing: what the server holds for us is not lost; the rest of the rise is, once a
 // second span shows it too (a burst that is late but on its way shows in one span only).
 void PulseCapture::Judge(int64_t floor, bool last) {
-    const pa_timing_info* ti = m_stream ? pa_stream_get_timing_info(m_stream) : nullptr;
-    if (ti == nullptr || ti->write_index_corrupt || ti->read_index_corrupt)
+    uint64_t all = 0, onServer = 0;
+    if (!Held(&all, &onServer))
         return;  // unknown: nothing is told rather than a loss that may not be one
-    const size_t readable = pa_stream_readable_size(m_stream);
-    const size_t local = readable == static_cast<size_t>(-1) ? 0 : readable;
-    const int64_t held = std::max<int64_t>(0, (ti->write_index - ti->read_index - static_cast<int64_t>(local)) /
-                                                  static_cast<int64_t>(m_frameBytes));
-    const int64_t noise = static_cast<int64_t>(m_format.rate * kShortfallUs / 1000000);
-    const int64_t lost = floor - m_lastFloor - held;
-    if (lost < noise) {
+    const int64_t lost = floor - m_lastFloor - static_cast<int64_t>(onServer);
+    if (lost < static_cast<int64_t>(FramesIn(kShortfallUs))) {
         m_seenLoss = 0;  // held, not lost: the floor comes down as it arrives
         return;
     }
@@ -210,10 +227,7 @@ void PulseCapture::Judge(int64_t floor, bool last) {
     }
     const int64_t told = m_seenLoss > 0 ? std::min(m_seenLoss, lost) : lost;
     m_seenLoss = 0;
-    const uint64_t at = m_received + static_cast<uint64_t>(held) + local / m_frameBytes;
-    m_gapAt = m_gapFrames > 0 ? std::min(m_gapAt, at) : at;
-    m_gapFrames += static_cast<uint64_t>(told);
-    m_counted += static_cast<uint64_t>(told);
+    Dropped(static_cast<uint64_t>(told), m_received + all);
     m_lastFloor = floor - told;
 }
 

@@ -22,6 +22,9 @@ private:
     static void Readable(pa_stream* s, size_t, void* self);
     static void Timed(pa_stream*, int ok, void* self);
     void Compare();
+    bool Held(uint64_t* all, uint64_t* onServer) const;
+    void Dropped(uint64_t frames, uint64_t at);
+    uint64_t FramesIn(uint64_t us) const;
     void Sample(pa_usec_t now);
     void CheckFloor(bool last);
     static void FloorTimed(pa_stream*, int ok, void* self);
