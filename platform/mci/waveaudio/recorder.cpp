@@ -95,7 +95,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     }
     if (MCIERROR err = r->m_worker.Start(AudioStream::Direction::Capture, stream, self, [self] { self->WriterLoop(); }))
         return r->Abandon(err);
-    r->m_guard = take_guard::Add([self] { self->EndCapture(); });
+    r->m_guard = take_guard::Add([self] { self->EndCapture(true); });
     *out = std::move(r);
     return 0;
 }
@@ -215,7 +215,7 @@ void Recorder::Gap(uint64_t frames) noexcept {
     m_captured.fetch_add(frames, std::memory_order_relaxed);
 }
 
-bool Recorder::WriteGaps(uint64_t at, bool all, bool* failed) {
+void Recorder::WriteGaps(uint64_t at, bool all) {
     // Made once, thread-safely: two recordings' writers may write gaps at the same time.
     static const std::array<uint8_t, 4096> zeros{};
     static const std::array<uint8_t, 4096> middles = [] {
@@ -224,26 +224,21 @@ bool Recorder::WriteGaps(uint64_t at, bool all, bool* failed) {
         return a;
     }();
     const uint8_t* silence = m_format.bits == 8 ? middles.data() : zeros.data();
-    bool wrote = false;
     for (size_t tail = m_gapTail.load(std::memory_order_relaxed); tail != m_gapHead.load(std::memory_order_acquire);
          ++tail) {
         const GapMark mark = m_gaps[tail % kGapMarks];
         if (!all && mark.at > at)
             break;
-        for (uint64_t left = mark.frames * m_format.blockAlign; left > 0 && !*failed;) {
+        for (uint64_t left = mark.frames * m_format.blockAlign; left > 0 && !m_writeFailed.load();) {
             const size_t n = static_cast<size_t>(std::min<uint64_t>(left, zeros.size() - zeros.size() % m_format.blockAlign));
             const size_t written = WriteUpTo(m_fd, silence, n);
             m_writtenBytes += written;
             left -= written;
-            if (written < n) {
-                *failed = true;
+            if (written < n)
                 WriteFailed(errno);
-            }
         }
         m_gapTail.store(tail + 1, std::memory_order_release);
-        wrote = true;
     }
-    return wrote;
 }
 
 void Recorder::Failed() noexcept {
@@ -284,12 +279,10 @@ bool Recorder::MakeDurable() {
 }
 
 // Drains up to budget bytes of the ring into the file, each gap's silence before the sound after
-// it; true when something was taken.
-bool Recorder::Drain(size_t budget) {
-    bool failed = m_writeFailed.load();
-    const bool any = budget > 0;
+// it; after a failed write the rest is dropped.
+void Recorder::Drain(size_t budget) {
     while (budget > 0) {
-        WriteGaps(m_ringOut, false, &failed);
+        WriteGaps(m_ringOut, false);
         size_t n = 0;
         const uint8_t* p = m_ring.Peek(&n);
         n = std::min(n, budget);
@@ -298,18 +291,14 @@ bool Recorder::Drain(size_t budget) {
             n = static_cast<size_t>(std::min<uint64_t>(n, m_gaps[tail % kGapMarks].at - m_ringOut));
         budget -= n;
         m_ringOut += n;
-        if (!failed) {
+        if (!m_writeFailed.load()) {
             const size_t written = WriteUpTo(m_fd, p, n);
             m_writtenBytes.fetch_add(written);
-            if (written < n) {
-                // Keep what was written, drop the rest, tell the window why.
-                failed = true;
-                WriteFailed(errno);
-            }
+            if (written < n)
+                WriteFailed(errno);  // keep what was written, tell the window why
         }
         m_ring.Consume(n);
     }
-    return any;
 }
 
 void Recorder::WriterLoop() {
@@ -320,10 +309,8 @@ void Recorder::WriterLoop() {
         // Drain what is there now, not what keeps arriving, so the stop gets a turn.
         const size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
         Drain(budget);
-        if (stopping || !s_holdWriters.load()) {
-            bool failed = m_writeFailed.load();
-            WriteGaps(m_ringOut, stopping, &failed);
-        }
+        if (stopping || !s_holdWriters.load())
+            WriteGaps(m_ringOut, stopping);
         if (stopping)
             break;
         if (budget > m_ring.Capacity() / 4)
@@ -366,25 +353,22 @@ void Recorder::StopSyncer() {
         m_syncer.join();
 }
 
-void Recorder::EndCapture() {
+void Recorder::EndCapture(bool wait) {
     std::lock_guard<std::mutex> lock(m_endMutex);
     if (m_worker.Stream())
         m_worker.Stream()->Finish();  // takes in what the server captured before the stop
-    m_worker.Stop();
+    if (wait)
+        m_worker.Stop();
+    else
+        m_worker.AskToStop();
 }
 
 std::shared_ptr<Content> Recorder::Finish(std::unique_ptr<Recorder> recorder) {
     Recorder* r = recorder.get();
-    {
-        // The stream ends now; the writer finishes the file on its own, and the guard still
-        // finishes it should the process be told to end meanwhile.
-        std::lock_guard<std::mutex> lock(r->m_endMutex);
-        if (r->m_worker.Stream())
-            r->m_worker.Stream()->Finish();
-        r->m_worker.CloseStream();
-        r->m_finished.store(true);
-        r->m_worker.AskToStop();
-    }
+    // The stream ends now; the writer finishes the file on its own, and the guard still finishes
+    // it should the process be told to end meanwhile. A failure from here on is told by Wait.
+    r->m_finished.store(true);
+    r->EndCapture(false);
     auto content = std::make_shared<Content>();
     content->format = r->m_format;
     content->fd = r->m_fd;

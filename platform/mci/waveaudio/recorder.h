@@ -73,12 +73,12 @@ private:
     void Gap(uint64_t frames) noexcept override;
     void Measure(const uint8_t* data, size_t frames) noexcept;
     // Writer side: the silence of every gap that is due at ring position `at` (all, when stopping).
-    bool WriteGaps(uint64_t at, bool all, bool* failed);
+    void WriteGaps(uint64_t at, bool all);
     void Failed() noexcept override;
     // A write or a sync failed with errno err: the take ends with its cause, what was written stays.
     void WriteFailed(int err);
     void WriterLoop();
-    bool Drain(size_t budget);
+    void Drain(size_t budget);
     void SyncLoop();
     void StopSyncer();
     // Header and data durable; false (the take ended with its cause) when either failed.
@@ -86,9 +86,10 @@ private:
     MCIERROR Wait(uint64_t* frames) override;
     // Undoes a start that failed: the new take holds nothing of the user's yet.
     MCIERROR Abandon(MCIERROR err);
-    // What the server holds and the ring's frames reach the file, and its header is final: at
-    // Stop, and when the process is told to end (the file then stays for the next start).
-    void EndCapture();
+    // The stream takes in what the server still holds and ends; the writer then writes the rest
+    // and the final header. Waited for when the process is told to end (the file then stays for
+    // the next start); at Stop the content waits for it later.
+    void EndCapture(bool wait);
     bool UpdateHeader(uint64_t writtenBytes);
 
     WaveFormat m_format;
