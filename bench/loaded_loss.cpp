@@ -18,6 +18,7 @@
 
 #include "bench/figures.h"
 #include "platform/mci/mci.h"
+#include "tests/support/ramp.h"
 
 extern char** environ;
 
@@ -66,12 +67,8 @@ struct Losses {
 // Left channel of 16-bit stereo frames; a run of two or more zero frames is silence kept in place
 // of lost sound (the ramp is zero once in 65536 frames, alone).
 Losses RampLosses(const std::vector<uint8_t>& raw) {
-    std::vector<uint16_t> v;
-    for (size_t at = 0; at + 4 <= raw.size(); at += 4)
-        v.push_back(static_cast<uint16_t>(raw[at] | raw[at + 1] << 8));
-    size_t i = 0;
-    for (size_t run = 0; i + 1 < v.size() && run < 100; ++i)
-        run = static_cast<uint16_t>(v[i] + 1) == v[i + 1] ? run + 1 : 0;
+    const std::vector<uint16_t> v = RampValues(raw);
+    const size_t i = RampStart(v);
     Losses l;
     if (i >= v.size())
         return l;
@@ -128,14 +125,7 @@ void LoadedLoss(const std::string& dir, int seconds) {
     }
     const std::string ramp = dir + "/ramp.raw", heard = dir + "/parecord.raw", take = dir + "/loaded.wav";
     {
-        std::vector<uint8_t> raw;
-        const size_t frames = static_cast<size_t>(rate) * static_cast<size_t>(seconds + 20);
-        raw.reserve(frames * 4);
-        for (size_t i = 0; i < frames; ++i)
-            for (int c = 0; c < 2; ++c) {
-                raw.push_back(static_cast<uint8_t>(i & 0xFF));
-                raw.push_back(static_cast<uint8_t>((i >> 8) & 0xFF));
-            }
+        const std::vector<uint8_t> raw = RampFrames(static_cast<size_t>(rate) * static_cast<size_t>(seconds + 20));
         std::ofstream(ramp, std::ios::binary).write(reinterpret_cast<const char*>(raw.data()), static_cast<std::streamsize>(raw.size()));
     }
     const std::string r = "--rate=" + std::to_string(rate);

@@ -4,25 +4,16 @@
 #include <cstdlib>
 #include <ctime>
 
-static void Delay() {
-    const char* ms = getenv("SLOW_SYNC_MS");
-    const long n = ms ? atol(ms) : 200;
+namespace {
+// Waits, then calls the C library's own sync of that name.
+int Slowly(const char* name, int fd) {
+    const char* ms = std::getenv("SLOW_SYNC_MS");
+    const long n = ms ? std::atol(ms) : 200;
     const timespec t = {n / 1000, (n % 1000) * 1000000L};
     nanosleep(&t, nullptr);
+    return reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, name))(fd);
 }
+}  // namespace
 
-extern "C" int fdatasync(int fd) {
-    static int (*real)(int);
-    if (!real)
-        real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    Delay();
-    return real(fd);
-}
-
-extern "C" int fsync(int fd) {
-    static int (*real)(int);
-    if (!real)
-        real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    Delay();
-    return real(fd);
-}
+extern "C" int fdatasync(int fd) { return Slowly("fdatasync", fd); }
+extern "C" int fsync(int fd) { return Slowly("fsync", fd); }

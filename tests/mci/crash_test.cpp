@@ -148,14 +148,14 @@ TEST_F(Crash, KilledWhileRecordingLeavesAReadableTakeThatIsOfferedBack) {
     sf_close(sf);
 }
 
-// Killed at any moment, a take loses at most the last half second: the rest reached the kernel.
-// (The disk driver's own buffer is 50 ms; a busy machine gets a quarter second more.)
-TEST_F(Crash, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
-    WriteAllBytes(m_in, RawTone(8000 * 6, 1, 8000, 16));
-    UseDiskDriver(m_in, m_out, /*realTime=*/true);
-    for (const auto moment : {700ms, 1500ms, 3500ms}) {
+// Children recording from the current input are killed at each moment of their take; what the
+// next start offers holds all but the last half second (and a quarter second for a busy machine).
+// capped: the take cannot hold more than the time it was alive (a paced input that runs ahead of
+// the clock, as a null sink's monitor can, is not).
+void KillAtMoments(const std::string& folder, std::initializer_list<std::chrono::milliseconds> moments, bool capped) {
+    for (const auto moment : moments) {
         SCOPED_TRACE(std::to_string(moment.count()) + " ms into the take");
-        RecordingChild child = StartRecordingChild(m_tmp);
+        RecordingChild child = StartRecordingChild(folder);
         ASSERT_FALSE(child.file.empty()) << "the child never started recording";
         // The take is named before its sound starts: the time from here bounds what it can hold.
         const auto named = std::chrono::steady_clock::now();
@@ -165,9 +165,18 @@ TEST_F(Crash, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
         std::optional<OrphanTake> take = Offered(child.file);
         ASSERT_TRUE(take) << "a killed take is offered at the next start";
         EXPECT_GE(static_cast<double>(take->dwLength), static_cast<double>(moment.count()) - 500 - 250);
-        EXPECT_LE(static_cast<double>(take->dwLength), alive + 20);
+        if (capped)
+            EXPECT_LE(static_cast<double>(take->dwLength), alive + 20);
         std::filesystem::remove(child.file);
     }
+}
+
+// Killed at any moment, a take loses at most the last half second: the rest reached the kernel.
+// (The disk driver's own buffer is 50 ms.)
+TEST_F(Crash, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
+    WriteAllBytes(m_in, RawTone(8000 * 6, 1, 8000, 16));
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    KillAtMoments(m_tmp, {700ms, 1500ms, 3500ms}, true);
 }
 
 class CrashOnServer : public Crash, public testing::WithParamInterface<SoundServer::Kind> {};
@@ -184,18 +193,7 @@ TEST_P(CrashOnServer, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
     ASSERT_GT(server->Spawn({"pacat", "--record", "--latency-msec=20", "--device=in.monitor", "/dev/null"}), 0);
     ASSERT_GT(server->Spawn({"pacat", "--playback", "--device=in", "--format=s16le", "--rate=44100", "--channels=2", tone}), 0);
     std::this_thread::sleep_for(2300ms);  // past the null sink's first burst
-    for (const auto moment : {1500ms, 3500ms}) {
-        SCOPED_TRACE(std::to_string(moment.count()) + " ms into the take");
-        RecordingChild child = StartRecordingChild(m_tmp);
-        ASSERT_FALSE(child.file.empty()) << "the child never started recording";
-        const auto named = std::chrono::steady_clock::now();
-        std::this_thread::sleep_until(named + moment);
-        ASSERT_EQ(SIGKILL, EndChild(child.pid, SIGKILL));
-        std::optional<OrphanTake> take = Offered(child.file);
-        ASSERT_TRUE(take) << "a killed take is offered at the next start";
-        EXPECT_GE(static_cast<double>(take->dwLength), static_cast<double>(moment.count()) - 500 - 250);
-        std::filesystem::remove(child.file);
-    }
+    KillAtMoments(m_tmp, {1500ms, 3500ms}, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CrashOnServer, testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),

@@ -79,6 +79,14 @@ Event Made(Call call, int fd, const std::string& path) {
     return e;
 }
 
+// A write that went through: where its bytes went, and the bytes.
+void LogWrite(Call call, int fd, const std::string& path, off_t at, const void* data, ssize_t done) {
+    Event e = Made(call, fd, path);
+    e.offset = at;
+    e.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + done);
+    Log(std::move(e));
+}
+
 template <class F>
 F Real(const char* name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
@@ -131,12 +139,8 @@ ssize_t write(int fd, const void* data, size_t n) {
         return -1;
     const off_t at = watched ? lseek(fd, 0, SEEK_CUR) : -1;
     const ssize_t done = real(fd, data, n);
-    if (watched && done > 0) {
-        file_calls::Event e = file_calls::Made(Call::Write, fd, path);
-        e.offset = at;
-        e.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + done);
-        file_calls::Log(std::move(e));
-    }
+    if (watched && done > 0)
+        file_calls::LogWrite(Call::Write, fd, path, at, data, done);
     return done;
 }
 
@@ -149,12 +153,8 @@ ssize_t pwrite(int fd, const void* data, size_t n, off_t at) {
     if (file_calls::Steer(Call::Pwrite, path, &watched))
         return -1;
     const ssize_t done = real(fd, data, n, at);
-    if (watched && done > 0) {
-        file_calls::Event e = file_calls::Made(Call::Pwrite, fd, path);
-        e.offset = at;
-        e.bytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + done);
-        file_calls::Log(std::move(e));
-    }
+    if (watched && done > 0)
+        file_calls::LogWrite(Call::Pwrite, fd, path, at, data, done);
     return done;
 }
 
@@ -178,55 +178,41 @@ MIRAVELL_SYNC_CALL(fdatasync, Call::Fdatasync)
 MIRAVELL_SYNC_CALL(fsync, Call::Fsync)
 #undef MIRAVELL_SYNC_CALL
 
-// A new name: logged once the call succeeded, with the name it made.
-static void Named(int result, int dirfd, const char* name) {
+// A new name: logged once the call succeeded, with the name it made; the call's result and errno
+// pass through.
+static int Named(int result, int dirfd, const char* name) {
     if (result != 0 || !file_calls::g_on.load() || name == nullptr)
-        return;
+        return result;
+    const int saved = errno;
     std::string path = name;
     if (name[0] != '/' && dirfd != AT_FDCWD)
         path = file_calls::PathOf(dirfd) + "/" + name;
     bool watched = false;
     file_calls::Steer(Call::Name, path, &watched);
-    if (watched) {
-        file_calls::Event e = file_calls::Made(Call::Name, -1, path);
-        file_calls::Log(std::move(e));
-    }
+    if (watched)
+        file_calls::Log(file_calls::Made(Call::Name, -1, path));
+    errno = saved;
+    return result;
 }
 
 int rename(const char* from, const char* to) {
     static auto real = file_calls::Real<int (*)(const char*, const char*)>("rename");
-    const int r = real(from, to);
-    const int saved = errno;
-    Named(r, AT_FDCWD, to);
-    errno = saved;
-    return r;
+    return Named(real(from, to), AT_FDCWD, to);
 }
 
 int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
     static auto real = file_calls::Real<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
-    const int r = real(fromDir, from, toDir, to, flags);
-    const int saved = errno;
-    Named(r, toDir, to);
-    errno = saved;
-    return r;
+    return Named(real(fromDir, from, toDir, to, flags), toDir, to);
 }
 
 int link(const char* from, const char* to) {
     static auto real = file_calls::Real<int (*)(const char*, const char*)>("link");
-    const int r = real(from, to);
-    const int saved = errno;
-    Named(r, AT_FDCWD, to);
-    errno = saved;
-    return r;
+    return Named(real(from, to), AT_FDCWD, to);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
     static auto real = file_calls::Real<int (*)(int, const char*, int, const char*, int)>("linkat");
-    const int r = real(fromDir, from, toDir, to, flags);
-    const int saved = errno;
-    Named(r, toDir, to);
-    errno = saved;
-    return r;
+    return Named(real(fromDir, from, toDir, to, flags), toDir, to);
 }
 
 int unlink(const char* name) {

@@ -10,6 +10,7 @@
 
 #include "tests/mci/sound_server.h"
 #include "tests/mci/wave_fixture.h"
+#include "tests/support/ramp.h"
 
 namespace {
 
@@ -29,26 +30,10 @@ int SinkRate(SoundServer& server, const std::string& scratch) {
     return 0;
 }
 
-// Stereo 16-bit frames whose value rises by one each frame (wrapping), the same on both channels.
-std::vector<uint8_t> Ramp(size_t frames) {
-    std::vector<uint8_t> raw;
-    raw.reserve(frames * 4);
-    for (size_t i = 0; i < frames; ++i)
-        for (int c = 0; c < 2; ++c) {
-            raw.push_back(static_cast<uint8_t>(i & 0xFF));
-            raw.push_back(static_cast<uint8_t>((i >> 8) & 0xFF));
-        }
-    return raw;
-}
-
 // Frames missing from a recording of the ramp: every step that is not +1 (once the ramp began).
 size_t BreaksInRamp(const std::vector<uint8_t>& raw, size_t* rampFrames) {
-    std::vector<uint16_t> left;
-    for (size_t at = 0; at + 4 <= raw.size(); at += 4)
-        left.push_back(static_cast<uint16_t>(raw[at] | raw[at + 1] << 8));
-    size_t start = 0;
-    for (size_t run = 0; start + 1 < left.size() && run < 100; ++start)
-        run = static_cast<uint16_t>(left[start] + 1) == left[start + 1] ? run + 1 : 0;
+    const std::vector<uint16_t> left = RampValues(raw);
+    const size_t start = RampStart(left);
     size_t breaks = 0;
     for (size_t i = start + 1; i < left.size(); ++i)
         breaks += static_cast<uint16_t>(left[i - 1] + 1) != left[i];
@@ -66,7 +51,7 @@ TEST_P(Neighbours, AnotherRecorderOfTheInputLosesNothingWhenATakeStartsAndStops)
     const int rate = SinkRate(*server, m_scratch.dir());
     ASSERT_GT(rate, 0) << "the input sink's rate";
     const std::string ramp = m_scratch.Path("ramp.raw"), heard = m_scratch.Path("other.raw");
-    WriteAllBytes(ramp, Ramp(static_cast<size_t>(rate) * 30));
+    WriteAllBytes(ramp, RampFrames(static_cast<size_t>(rate) * 30));
     const std::string format = "--format=s16le", rateArg = "--rate=" + std::to_string(rate), channels = "--channels=2";
     ASSERT_GT(server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", format, rateArg, channels, ramp}), 0);
     const pid_t other = server->Spawn({"pacat", "--record", "--latency-msec=20", "--device=in.monitor", format, rateArg,
