@@ -104,6 +104,21 @@ INSTANTIATE_TEST_SUITE_P(Calls, FailingDisk,
                                          FailCase{"SyncENOSPC", Call::Fdatasync, ENOSPC, MCIERR_DISK_FULL}),
                          [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 
+// The take's first sync (its header and name, as Record returns) fails: the Record that started it
+// still hears of it, though the failure may come before the command has its report.
+TEST_F(Durability, AFailingFirstSyncIsReportedToTheRecordThatStartedIt) {
+    file_calls::Watch("/take-");
+    file_calls::Fail(Call::Fdatasync, EIO);
+    MessageSink sink;
+    const MCIDEVICEID id = StartRecording(sink);
+    ASSERT_TRUE(WaitForNotifications(sink, 1, 10s)) << "the failure is reported";
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_CANNOT_WRITE_FILE);
+    file_calls::Stop();
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    EXPECT_FALSE(TakeFile().empty()) << "the take stays, unsaved";
+}
+
 // The last sync fails after Stop has returned: the take is not passed on as whole; the next use
 // of it (a save) says why, and the take stays for the next try.
 TEST_F(Durability, AFailureWhileFinishingIsToldByTheNextUseOfTheTake) {

@@ -246,7 +246,7 @@ void Recorder::Failed() noexcept {
     if (!m_streamFailed.exchange(true)) {
         MCIERROR none = 0;
         m_failure.compare_exchange_strong(none, MCIERR_DEVICE_FAILED);
-        notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
+        ReportFailure();
     }
 }
 
@@ -260,7 +260,18 @@ void Recorder::WriteFailed(int err) {
     if (m_finished.load())
         m_failureAfterFinish = cause;  // the command is over: the next use of the take tells
     else
-        notify_gate::Report(m_token.load(), MCI_NOTIFY_FAILURE);
+        ReportFailure();
+}
+
+void Recorder::ReportFailure() {
+    if (const uint64_t token = m_token.load(); token != 0)
+        notify_gate::Report(token, MCI_NOTIFY_FAILURE);
+}
+
+void Recorder::SetReportToken(uint64_t token) {
+    m_token.store(token);
+    if (m_failure.load() != 0 && !m_finished.load())
+        ReportFailure();
 }
 
 bool Recorder::UpdateHeader(uint64_t writtenBytes) {
@@ -328,6 +339,11 @@ void Recorder::WriterLoop() {
 }
 
 void Recorder::SyncLoop() {
+    // First the new take's header and its name, off the command's way: a power cut from here on
+    // leaves a take the next start finds.
+    const std::string folder = m_path.substr(0, m_path.rfind('/'));
+    if (fdatasync(m_fd) != 0 || !SyncFolder(folder))
+        WriteFailed(errno);
     uint64_t synced = m_writtenBytes.load();
     std::unique_lock<std::mutex> lock(m_syncMutex);
     while (!m_syncEnd) {

@@ -57,7 +57,9 @@ public:
         m_worker.Stream()->Pause(paused);
     }
     // Where a failure of the writer (a full disk) or of the stream is reported; may change while recording.
-    void SetReportToken(uint64_t token) { m_token.store(token); }
+    // A failure that came before this token (the take's first sync as Record returns, or one whose
+    // report went to the command this one replaced) is reported to it.
+    void SetReportToken(uint64_t token);
     // Stops capture at once and hands the file over as content; the recorder goes with it, writing
     // what is left, the final header and its sync until the content is settled.
     static std::shared_ptr<Content> Finish(std::unique_ptr<Recorder> recorder);
@@ -77,6 +79,8 @@ private:
     void Failed() noexcept override;
     // A write or a sync failed with errno err: the take ends with its cause, what was written stays.
     void WriteFailed(int err);
+    // Posts the failure report to the token there is (none yet: SetReportToken posts it).
+    void ReportFailure();
     void WriterLoop();
     void Drain(size_t budget);
     void SyncLoop();

@@ -120,20 +120,13 @@ int CreateIn(const std::string& folder, const std::vector<uint8_t>& header, std:
         failed = errno;
     else if (int room = posix_fallocate(fd, static_cast<off_t>(header.size()), kRoom); room != 0)
         failed = room;
-    else if (ftruncate(fd, static_cast<off_t>(header.size())) != 0 || fdatasync(fd) != 0)
+    else if (ftruncate(fd, static_cast<off_t>(header.size())) != 0)
         failed = errno;
     else
         failed = RenameNoReplace(hidden, name);
     if (failed != 0) {
         close(fd);
         unlink(hidden.c_str());
-        return *err = failed, -1;
-    }
-    // The name is durable before any sound is recorded under it: a power cut leaves the take findable.
-    if (!SyncFolder(folder)) {
-        failed = errno;
-        close(fd);
-        unlink(name.c_str());
         return *err = failed, -1;
     }
     *path = name;

@@ -22,7 +22,8 @@ std::string Folder();
 // Creates a new take in the state folder, else in the fallback folder, starting with header (which
 // carries the mark), locked by this process for as long as the descriptor is open. A folder counts
 // only when the header can be written and some room is left behind it. Returns the descriptor, or
-// -1 when neither folder can take it (Failure() then says why).
+// -1 when neither folder can take it (Failure() then says why). Nothing is synced here, so Record
+// never waits on a slow disk: the recorder makes the header and the name durable first thing.
 int Create(const std::vector<uint8_t>& header, std::string* path);
 // Why the last Create failed, one clause per folder, for the error the user sees.
 std::string Failure();
