@@ -155,3 +155,15 @@ void CRecorderDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
     RECT clip{rc.right - kClipMarkWidth, rc.top, rc.right, rc.bottom};
     Fill(hDC, clip, m_bLevelClipped ? kClipLit : kClipUnlit);
 }
+
+void CRecorderDlg::Uncheck(UINT nID) {
+    if (m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, nID) == 1)
+        m_wndToolBar.SendMessage(TB_CHECKBUTTON, nID, FALSE);
+}
+
+void CRecorderDlg::StopTransport() {
+    KillTimer(IDT_PROGRESS);
+    StopLevel();
+    Uncheck(ID_RECORD);
+    Uncheck(ID_PAUSE);
+}

@@ -95,6 +95,8 @@ private:
     void ShowLength(DWORD dwLength);
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
+    // What ends with whatever runs, however it ends: the ticks, the level meter, the pushed-in buttons.
+    void StopTransport();
     void ShowStatusString(UINT nID);
     // The level meter: started with a recording, its ticks run only while the window is seen.
     void StartLevel();

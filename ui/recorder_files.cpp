@@ -55,11 +55,9 @@ void CRecorderDlg::OnBrowse() {
     UpdateData(FALSE);
     BOOL bWasRunning = m_wave.m_bRecording || m_wave.m_bPlaying || m_wave.m_bPaused;
     BOOL bOpened = m_wave.Open(strPath);
-    // The open ended what ran: the ticks, the pushed-in buttons and "Recording..." end with it.
+    // The open ended what ran: the ticks, the meter, the pushed-in buttons and "Recording..." end with it.
     if (bWasRunning) {
-        KillTimer(IDT_PROGRESS);
-        Uncheck(ID_RECORD);
-        Uncheck(ID_PAUSE);
+        StopTransport();
         ShowStatusString(IDS_STOPPED);
     }
     // The open closed what the device held, whether or not the file opened; a take left by a

@@ -19,35 +19,6 @@ constexpr const char* kFailedText =
     "The sound device stopped with an error before the end. What was recorded or played until then is kept.";
 }  // namespace
 
-CString CRecorderDlg::FormatClock(DWORD dwMilliseconds) {
-    DWORD s = dwMilliseconds / 1000;
-    CString strClock;
-    strClock.Format("%02d:%02d:%02d", static_cast<int>((s / 3600) % 24), static_cast<int>((s / 60) % 60),
-                    static_cast<int>(s % 60));
-    return strClock;
-}
-
-void CRecorderDlg::ShowTimes() {
-    SetDlgItemTextA(m_hWnd, IDC_POSITION, m_strPosition);
-    SetDlgItemTextA(m_hWnd, IDC_LENGTH, m_strLength);
-}
-
-void CRecorderDlg::ShowLength(DWORD dwLength) {
-    // A length the device could not tell is shown as nothing, not as 17:02:47.
-    if (dwLength == kNoLength)
-        dwLength = 0;
-    m_sliderPos.SetRange(0, static_cast<int>(dwLength / 100), FALSE);
-    m_sliderPos.SetPos(0);
-    m_strPosition = ZERO_CLOCK;
-    m_strLength = FormatClock(dwLength);
-    ShowTimes();
-}
-
-void CRecorderDlg::Uncheck(UINT nID) {
-    if (m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, nID) == 1)
-        m_wndToolBar.SendMessage(TB_CHECKBUTTON, nID, FALSE);
-}
-
 void CRecorderDlg::ApplyFormat() {
     // With no selection: mono and 16 bits, as any entry but the first; the rate a new window starts with.
     WORD nChannels = static_cast<WORD>(FormatValue(IDC_CHANNELS, m_cbChannels.GetCurSel(), 1));
@@ -95,10 +66,7 @@ void CRecorderDlg::OnRecord() {
 }
 
 void CRecorderDlg::OnStop() {
-    KillTimer(IDT_PROGRESS);
-    StopLevel();
-    Uncheck(ID_RECORD);
-    Uncheck(ID_PAUSE);
+    StopTransport();
     BOOL bWasRecording = m_wave.m_bRecording;
     m_wave.Stop();
     ShowStatusString(IDS_RECORDED);

@@ -102,14 +102,3 @@ CString CRecorderDlg::DefaultFolder() {
         return withSlash(szFolder);
     return CString(strDir);
 }
-
-void CRecorderDlg::ShowStatusText(LPCTSTR lpszText) {
-    if (m_wndStatusBar.m_hWnd != nullptr)
-        m_wndStatusBar.SendMessage(SB_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszText));
-}
-
-void CRecorderDlg::ShowStatusString(UINT nID) {
-    CString strText;
-    strText.LoadString(nID);
-    ShowStatusText(strText);
-}

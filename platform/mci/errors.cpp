@@ -1,9 +1,11 @@
 // The texts behind our MCI error codes: one clear sentence each.
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
-#include "platform/mci/mci.h"
-#include "platform/mci/waveaudio/take_store.h"
+#include "platform/mci/device.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_UNSUPPORTED_FILE_FORMAT: return "The WAV file holds sound in a format that cannot be played.";
     case MCIERR_CANNOT_WRITE_FILE: return "The file could not be written: check that the folder exists and that you may write there.";
     case MCIERR_DISK_FULL: return "The disk is full: the file was not written.";
-    case MCIERR_TEMP_FILE: return "The recording could not be kept: the temporary folder is missing, full or not writable.";
+    case MCIERR_TEMP_FILE: return "The recording could not be kept: the take folder is missing, full or not writable.";
     case MCIERR_NO_INPUT_DEVICE: return "There is no sound input to record from.";
     case MCIERR_NO_OUTPUT_DEVICE: return "There is no sound output to play on.";
     case MCIERR_BAD_RECORD_FORMAT: return "The sound device cannot record in that format.";
@@ -36,7 +38,7 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_FORMAT_IN_USE: return "The format cannot change while the sound device holds sound in another format.";
     case MCIERR_NOT_A_REGULAR_FILE: return "That name is a device, a pipe or a socket, not a file: choose another name.";
     case MCIERR_FILE_READ_ONLY: return "The file is read-only, or you may not change it: it was left as it was.";
-    case MCIERR_NO_TAKE_FOLDER: return "The recording could not start: it could be kept %s.";
+    case MCIERR_NO_TAKE_FOLDER: return "The recording could not start: no folder could keep it.";
     case MCIERR_RATE_TOO_LOW: return "The sound output cannot play sound at so low a sampling rate.";
     case MCIERR_PARAM_OVERFLOW: return "The sound device's answer does not fit in the space given for it.";
     case MCIERR_NAME_TOO_LONG: return "The file name is too long.";
@@ -52,7 +54,19 @@ const char* TextOf(MCIERROR error) {
     }
 }
 
+// A device's own words for an error it returned last, in place of the table's.
+std::mutex g_textsMutex;
+std::map<MCIERROR, std::string>& DeviceTexts() {
+    static auto* texts = new std::map<MCIERROR, std::string>;  // never destroyed: any thread may ask at exit
+    return *texts;
+}
+
 }  // namespace
+
+void MciSetErrorText(MCIERROR error, std::string text) {
+    std::lock_guard<std::mutex> lock(g_textsMutex);
+    DeviceTexts()[error] = std::move(text);
+}
 
 BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
     if (buffer == nullptr || length == 0)
@@ -62,9 +76,8 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
         std::snprintf(buffer, length, "Unknown sound device error %u.", static_cast<unsigned>(error));
         return FALSE;
     }
-    if (error == MCIERR_NO_TAKE_FOLDER)
-        std::snprintf(buffer, length, text, take_store::Failure().c_str());
-    else
-        std::snprintf(buffer, length, "%s", text);
+    std::lock_guard<std::mutex> lock(g_textsMutex);
+    auto told = DeviceTexts().find(error);
+    std::snprintf(buffer, length, "%s", told != DeviceTexts().end() ? told->second.c_str() : text);
     return TRUE;
 }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/winapi/accessibility.h"
+#include "platform/winapi/text_change_hooks.h"
 #include "platform/winapi/accessible_controls.h"
 #include "platform/winapi/control_labels.h"
 #include "platform/winapi/dialog_state.h"
@@ -111,6 +112,7 @@ void InstallAccessibility() {
     if (!installed) {
         // Factories installed later are asked first, so these come before Qt's own.
         QAccessible::installFactory(&Factory);
+        SetTextChangeHooks({&AnnounceTextChange, &AnnounceStatusText});
         installed = true;
     }
 }

@@ -8,9 +8,9 @@
 #include <QSizeGrip>
 #include <cstring>
 
-#include "platform/winapi/accessibility.h"
 #include "platform/winapi/controls_internal.h"
 #include "platform/winapi/gdi_object.h"
+#include "platform/winapi/text_change_hooks.h"
 #include "platform/winapi/window_object.h"
 
 namespace {
@@ -171,7 +171,7 @@ LRESULT StatusBarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             QString text = QString::fromUtf8(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
             if (part->OwnerDraw() || part->text() != text) {
                 part->SetText(text);
-                AnnounceStatusText(part);  // the status line is how the window says what it is doing
+                TellStatusPartChanged(part);  // the status line is how the window says what it is doing
             }
         }
         return TRUE;

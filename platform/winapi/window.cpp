@@ -9,9 +9,9 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "platform/winapi/accessibility.h"
 #include "platform/winapi/dialog_state.h"
 #include "platform/winapi/mouse_cursor.h"
+#include "platform/winapi/text_change_hooks.h"
 #include "platform/winapi/widget_text.h"
 #include "platform/winapi/window_object.h"
 #include "platform/winapi/winapi.h"
@@ -118,7 +118,7 @@ LRESULT DefWindowProcA(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETTEXT: {
         std::string before = GetWidgetText(w);
         SetWidgetText(w, lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
-        AnnounceTextChange(w, before);
+        TellWindowTextChanged(w, before);
         return TRUE;
     }
     case WM_GETTEXT: {

@@ -177,6 +177,21 @@ TEST_F(Playback, AStopReportStillQueuedYieldsToTheNextPlay) {
     EXPECT_GT(StatusOr(id, MCI_STATUS_POSITION), 0u);
 }
 
+// SDL tells a lost output only through its status: a driver that can no longer write (the disk
+// driver on a full device) ends the play with a failure report, long before the sound's end.
+TEST_F(Playback, ALostOutputEndsThePlayWithAFailureReport) {
+    UseDiskDriver(m_in, "/dev/full", /*realTime=*/true);
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen(m_wav);
+    ASSERT_EQ(PlayTo(id, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForNotifications(sink, 1));
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE) << "not the end of the sound";
+    EXPECT_LT(StatusOr(id, MCI_STATUS_POSITION), 1500u) << "reported before the sound could have ended";
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    PumpFor(50ms);
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY).size(), 1u) << "reported once";
+}
+
 TEST_F(Playback, CloseWhilePlayingReportsNothing) {
     MessageSink sink;
     MCIDEVICEID id = 0;

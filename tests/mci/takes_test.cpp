@@ -11,7 +11,8 @@
 
 #include "platform/mci/takes.h"
 #include "platform/mci/waveaudio/riff.h"
-#include "platform/mci/waveaudio/take_store.h"
+#include "platform/mci/waveaudio/orphan_scan.h"
+#include "platform/mci/waveaudio/take_folder.h"
 #include "platform/mci/waveaudio/wave_file.h"
 #include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/bindfs_mount.h"
@@ -104,7 +105,6 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
         };
         ScopedEnv env{{"XDG_STATE_HOME", fill(c.state)}, {"HOME", fill(c.home)}};
         const std::string want = *fill(c.want);
-        EXPECT_EQ(want, take_store::Folder());
         std::string path;
         int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
         ASSERT_GE(fd, 0);

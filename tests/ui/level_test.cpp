@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include "platform/mci/scripted_device.h"
@@ -213,6 +214,42 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         } else {
             EXPECT_TRUE(desktop.boxes.empty()) << desktop.boxes[0].text;
         }
+    });
+}
+
+// "..." that opens a file while recording ends the recording as Stop does: the meter's ticks,
+// part 1's drawing and the value readers get all go with it.
+TEST_F(Meter, OpeningAFileWhileRecordingClearsTheMeter) {
+    WriteInput(dir / "in.raw", Input::ToneMinus20);
+    const fs::path opened = dir / "opened.wav";
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(opened.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(nullptr, file);
+    const std::vector<short> half(4000, 0);
+    sf_write_short(file, half.data(), static_cast<sf_count_t>(half.size()));
+    sf_close(file);
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    RunRecorder(dlg, [&] {
+        HWND h = dlg.m_hWnd;
+        HWND bar = GetDlgItem(h, IDC_STATUSBAR);
+        Command(h, ID_RECORD);
+        ASSERT_EQ(1, dlg.m_wave.m_bRecording);
+        ASSERT_TRUE(PumpUntil([&] { return ReadPart1(bar).barShare > 0; }, 5s)) << "the meter shows the tone";
+        QLabel* part = WidgetOf(bar)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[1];
+        ASSERT_FALSE(part->accessibleDescription().isEmpty());
+        desktop.answers.push_back(IDYES);  // discard the recording
+        desktop.chosenFiles.push_back(opened.string());
+        ClickBrowse(h);
+        EXPECT_EQ(0, dlg.m_wave.m_bRecording);
+        EXPECT_EQ(-1, TimerPeriod(h, 2)) << "no level ticks once the recording ended";
+        EXPECT_EQ(0, SendMessageA(bar, SB_GETTEXTLENGTH, 1, 0)) << "part 1 is empty";
+        PumpFor(100ms);
+        EXPECT_EQ(0.0, ReadPart1(bar).barShare) << "the meter's drawing is gone";
+        EXPECT_TRUE(part->accessibleDescription().isEmpty()) << "readers get no stale level";
     });
 }
 

@@ -1,11 +1,5 @@
-// Which sound path a stream takes.
+// The seam's own sizes.
 #include "platform/mci/waveaudio/audio_stream.h"
-
-#include <cstdlib>
-#include <strings.h>
-
-#include "platform/mci/waveaudio/pulse_stream.h"
-#include "platform/mci/waveaudio/sdl_audio.h"
 
 size_t StreamFormat::FrameBytes() const {
     switch (sample) {
@@ -14,23 +8,4 @@ size_t StreamFormat::FrameBytes() const {
     case StreamSample::S32: case StreamSample::F32: return static_cast<size_t>(channels) * 4;
     }
     return static_cast<size_t>(channels) * 2;
-}
-
-namespace {
-// Tests that read or write raw files ask SDL for its disk or dummy driver by name.
-bool SdlDriverAsked() {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    return driver && (strcasecmp(driver, "disk") == 0 || strcasecmp(driver, "dummy") == 0);
-}
-}  // namespace
-
-MCIERROR OpenAudioStream(AudioStream::Direction direction, const StreamFormat& format, StreamClient* client,
-                         std::unique_ptr<AudioStream>* out) {
-    if (!SdlDriverAsked()) {
-        bool serverAnswered = false;
-        const MCIERROR err = OpenPulseStream(direction, format, client, out, &serverAnswered);
-        if (serverAnswered)
-            return err;
-    }
-    return OpenSdlStream(direction, format, client, out);
 }

@@ -73,9 +73,7 @@ public:
     virtual uint64_t HeardFrames() = 0;
     // How far HeardFrames may run ahead of what the listener hears.
     virtual std::chrono::milliseconds Lead() const = 0;
+    // Called by the stream's worker thread at every turn (at least every quarter second): a path
+    // that calls back no loss of its own looks for one here, and calls Failed.
+    virtual void Watch() {}
 };
-
-// Opens a stream on the sound server where one answers, else on SDL; SDL alone when
-// SDL_AUDIODRIVER names its disk or dummy driver. Errors are ours (no input, no output ...).
-MCIERROR OpenAudioStream(AudioStream::Direction direction, const StreamFormat& format, StreamClient* client,
-                         std::unique_ptr<AudioStream>* out);

@@ -103,7 +103,7 @@ MCIERROR WriteErrorOf(int err) {
     }
 }
 
-bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
+bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes, bool* readFailed) {
     // Large blocks: a save runs at the speed of cp.
     constexpr size_t kBlock = size_t{1} << 20;
     loff_t in = static_cast<loff_t>(fromOffset);
@@ -118,12 +118,19 @@ bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
                 kernelCopy = false;  // another file system, or an old kernel: copy through a buffer
                 continue;
             }
+            if (done < 0 && errno == EIO) {
+                kernelCopy = false;  // either side's disk: the buffered copy tells which
+                continue;
+            }
         } else {
             if (!buffer)
                 buffer = std::make_unique<char[]>(kBlock);
             done = pread(from, buffer.get(), want, in);
-            if (done > 0 && !WriteAll(to, buffer.get(), static_cast<size_t>(done)))
+            if (done > 0 && !WriteAll(to, buffer.get(), static_cast<size_t>(done))) {
+                if (readFailed)
+                    *readFailed = false;
                 return false;
+            }
             if (done > 0)
                 in += done;
         }
@@ -132,6 +139,9 @@ bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes) {
         if (done <= 0) {
             if (done == 0)
                 errno = EIO;  // the source is shorter than its header said
+            // A kernel copy's other errors are the target's (a full disk); a buffered read's, the source's.
+            if (readFailed)
+                *readFailed = done == 0 || !kernelCopy;
             return false;
         }
         bytes -= static_cast<uint64_t>(done);

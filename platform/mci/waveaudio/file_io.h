@@ -21,8 +21,9 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 bool SyncFolder(const std::string& folder);
 // The error code for errno of a failed write.
 MCIERROR WriteErrorOf(int err);
-// Copies bytes between files (in the kernel where it can); false with errno set on failure.
-bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes);
+// Copies bytes between files (in the kernel where it can); false with errno set on failure, and
+// *readFailed (when given) true when the source failed or was short, false when the target did.
+bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes, bool* readFailed = nullptr);
 // Copies what a user keeps on a file besides its bytes onto another, as far as its file system
 // takes it: the user's extended attributes (a desktop's tags, comments, origin) and the access
 // control list. Security and trusted attributes follow the system's policy, not the old file.

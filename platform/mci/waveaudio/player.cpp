@@ -7,8 +7,12 @@
 #include "platform/mci/waveaudio/notify_gate.h"
 
 namespace {
-// How often the reader looks for room in the ring; the ring holds far more than this.
-constexpr auto kReaderNap = std::chrono::milliseconds(10);
+// The stream's pull wakes the reader once the ring is this far empty; the nap's limit is a
+// backstop only (and the turn at which a stream that calls back no loss is looked at).
+constexpr size_t kRefillShare = 2;
+constexpr auto kReaderNap = std::chrono::milliseconds(250);
+// Once all is handed over, the end is heard on the server's clock, which calls nobody back.
+constexpr auto kEndNap = std::chrono::milliseconds(10);
 // Frames read from the file at once.
 constexpr size_t kReadFrames = 8192;
 
@@ -74,12 +78,14 @@ Player::~Player() { m_worker.Stop(); }
 
 size_t Player::Pull(uint8_t* out, size_t bytes) noexcept {
     const size_t n = m_ring->Read(out, bytes - bytes % m_outFrame);
+    if (m_ring->Readable() <= m_ring->Capacity() / kRefillShare && !m_woken.exchange(true, std::memory_order_relaxed))
+        m_worker.Wake();
     return n;
 }
 
 void Player::Failed() noexcept {
+    // Only atomics here (the stream's thread): the reader tells the window.
     m_failed.store(true);
-    notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
     m_worker.Wake();
 }
 
@@ -103,8 +109,10 @@ bool Player::Fill() {
 }
 
 void Player::ReaderLoop() {
-    while (!m_worker.Stopping() && !m_failed.load()) {
-        if (!Fill()) {
+    while (!m_worker.Stopping()) {
+        m_woken.store(false, std::memory_order_relaxed);  // a pull from now on may wake us again
+        // A lost stream, or a file that shrank or failed under us.
+        if (m_failed.load() || !Fill()) {
             notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
             return;
         }
@@ -112,10 +120,11 @@ void Player::ReaderLoop() {
             m_worker.Stream()->Drain();
         if (m_next == m_to && Position() == m_to) {
             // Everything is in the stream's hands; let what it still holds sound before reporting the end.
-            if (m_worker.Nap(m_worker.Stream()->Lead()) && !m_failed.load())
-                notify_gate::Report(m_token, MCI_NOTIFY_SUCCESSFUL);
+            m_woken.store(true, std::memory_order_relaxed);  // only a failure cuts this nap short
+            if (m_worker.Nap(m_worker.Stream()->Lead()))
+                notify_gate::Report(m_token, m_failed.load() ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
             return;
         }
-        m_worker.Nap(kReaderNap);
+        m_worker.Nap(m_next == m_to ? kEndNap : kReaderNap);
     }
 }

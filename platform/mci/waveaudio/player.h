@@ -40,6 +40,7 @@ private:
     std::unique_ptr<SpscRing> m_ring;
     std::vector<uint8_t> m_in;
     std::vector<uint8_t> m_out;
-    std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_failed{false};  // set by the stream's failure callback
+    std::atomic<bool> m_woken{false};   // set by the pull's wake, cleared by the reader
     StreamWorker m_worker;  // the stream and the reader; last, so it ends before what they use
 };

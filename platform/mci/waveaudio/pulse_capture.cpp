@@ -43,10 +43,9 @@ MCIERROR PulseCapture::Start() {
 }
 
 void PulseCapture::Finish() {
-    if (m_loop == nullptr) {
-        Close();
+    std::lock_guard<std::mutex> guard(m_closeMutex);
+    if (m_loop == nullptr)
         return;
-    }
     {
         Lock lock(m_loop);
         if (Alive() && !m_corked) {
@@ -72,7 +71,7 @@ void PulseCapture::Finish() {
         }
         FlushGap();
     }
-    Close();
+    Shut();
 }
 
 void PulseCapture::Readable(pa_stream* s, size_t, void* self) {

@@ -62,6 +62,7 @@ MCIERROR PulseConnection::OpenStream() {
 }
 
 void PulseConnection::Pause(bool paused) {
+    std::lock_guard<std::mutex> guard(m_closeMutex);
     if (m_loop == nullptr)
         return;
     Lock lock(m_loop);
@@ -72,6 +73,10 @@ void PulseConnection::Pause(bool paused) {
 
 void PulseConnection::Close() {
     std::lock_guard<std::mutex> guard(m_closeMutex);
+    Shut();
+}
+
+void PulseConnection::Shut() {
     if (m_loop == nullptr)
         return;
     {

@@ -55,7 +55,9 @@ protected:
             pa_operation_unref(op);
     }
 
-    // With the lock held: lets the loop run until done() or the limit (short waits only).
+    // With the lock held: lets the loop run until done() or the limit (short waits only). It looks
+    // every millisecond: the threaded loop has no timed wait, and its signal would need every
+    // callback to send one.
     template <class Done>
     bool WaitUntil(Done done, std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -68,6 +70,9 @@ protected:
         }
         return true;
     }
+
+    // Close with m_closeMutex held: for a call that must not meet a close halfway.
+    void Shut();
 
     bool Cork(bool cork, std::chrono::milliseconds wait);
     // Asks the server for fresh timing; the answer is counted in m_answered against what this returns.
@@ -83,6 +88,8 @@ protected:
     bool m_corked = true;
     uint64_t m_asked = 0;  // operations sent whose answer we may wait for
     uint64_t m_answered = 0;
+    // Held by every call from outside the loop that may meet a close (the guard thread closes at
+    // a signal): Pause, Finish, Drain, HeardFrames, and Close itself.
     std::mutex m_closeMutex;
 
 private:

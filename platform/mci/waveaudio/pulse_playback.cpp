@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 constexpr uint64_t kPlaybackLatencyUs = 200000;
 // Playback starts (and goes on after a dropout) once this much is with the server.
 constexpr uint64_t kPrebufUs = 20000;
-// When the player has nothing to give, ask it again this soon (it refills every 10 ms).
+// When the player has nothing to give, ask it again this soon (its pull has woken its reader).
 constexpr uint64_t kRetryUs = 20000;
 
 // 8-bit sound goes to the server widened to 16 bits: PipeWire's pulse server pads the end of a

@@ -2,7 +2,6 @@
 #include "platform/mci/waveaudio/recorder.h"
 
 #include <array>
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -15,21 +14,15 @@
 #include "platform/mci/waveaudio/file_io.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/take_guard.h"
-#include "platform/mci/waveaudio/take_store.h"
+#include "platform/mci/waveaudio/take_folder.h"
 
 namespace {
-// The level is the peak of blocks this long: a meter's usual window.
-constexpr uint32_t kLevelBlocksPerSecond = 10;
 // What the sound server may hold while we do not read: the ring must take it in one burst, with
 // room for what the ring holds until the writer's next turn. A share of the ring, at least this.
 constexpr auto kRingSpare = std::chrono::milliseconds(3000);
 
 std::mutex g_timesMutex;
 RecorderTimes g_times;
-
-int64_t SteadyNs() noexcept {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 }  // namespace
 
@@ -85,7 +78,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     // writer's turns, and never less than a quarter of it.
     const size_t spare = std::max(BytesOf(format, kRingSpare), r->m_ring.Capacity() / 4);
     stream.holdBytes = r->m_ring.Capacity() > spare ? r->m_ring.Capacity() - spare : r->m_ring.Capacity() / 2;
-    r->m_levelBlock = std::max<uint64_t>(1, format.rate / kLevelBlocksPerSecond);
+    r->m_meter.SetFormat(format);
     r->m_wakeBytes = std::max<size_t>(format.blockAlign, BytesOf(format, times.writeEvery));
     Recorder* self = r.get();
     try {
@@ -120,12 +113,7 @@ Recorder::~Recorder() {
 void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
     const size_t frameBytes = m_format.blockAlign;
     const size_t offered = bytes / frameBytes;
-    const uint64_t blocksBefore = m_blocks.load(std::memory_order_relaxed);
-    Measure(data, offered);
-    if (m_blocks.load(std::memory_order_relaxed) != blocksBefore) {
-        m_deliveredAtNs.store(SteadyNs(), std::memory_order_relaxed);
-        m_blocksBeforeDelivery.store(blocksBefore, std::memory_order_release);
-    }
+    m_meter.Deliver(data, offered);
     const size_t fits = std::min(offered, m_ring.Writable() / frameBytes);
     m_ring.Write(data, fits * frameBytes);
     m_ringIn += fits * frameBytes;
@@ -136,73 +124,14 @@ void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
         m_worker.Wake();
 }
 
-uint32_t Recorder::Level() const {
-    if (m_paused.load(std::memory_order_relaxed))
-        return 0;
-    const uint64_t blocks = m_blocks.load(std::memory_order_acquire);
-    if (blocks == 0)
-        return 0;
-    // The delivery's first block at once, then one more each block's time, up to the newest: a
-    // meter that follows the sound rather than the server's fragments.
-    const uint64_t before = m_blocksBeforeDelivery.load(std::memory_order_acquire);
-    const int64_t since = SteadyNs() - m_deliveredAtNs.load(std::memory_order_relaxed);
-    const int64_t blockNs = static_cast<int64_t>(1'000'000'000 * m_levelBlock / m_format.rate);
-    const uint64_t reached = before + 1 + static_cast<uint64_t>(std::max<int64_t>(0, since) / std::max<int64_t>(1, blockNs));
-    uint64_t shown = std::min(blocks, reached);
-    shown = std::max(shown, blocks > kLevelHistory - 1 ? blocks - (kLevelHistory - 1) : uint64_t{1});
-    return m_levels[(shown - 1) % kLevelHistory].load(std::memory_order_relaxed);
-}
-
-void Recorder::Measure(const uint8_t* data, size_t frames) noexcept {
-    const size_t samplesPerFrame = m_format.channels;
-    const bool eightBit = m_format.bits == 8;
-    while (frames > 0) {
-        const size_t k = static_cast<size_t>(std::min<uint64_t>(frames, m_levelBlock - m_blockFrames));
-        const size_t samples = k * samplesPerFrame;
-        // The extremes only, around the silence level: a loop the compiler turns into vector code.
-        int lo = 0, hi = 0;
-        bool clipped = false;
-        if (eightBit) {
-            uint8_t mn = 128, mx = 128;
-            for (size_t i = 0; i < samples; ++i) {
-                mn = std::min(mn, data[i]);
-                mx = std::max(mx, data[i]);
-            }
-            lo = (mn - 128) * 256;
-            hi = (mx - 128) * 256;
-            clipped = mn == 0 || mx == 255;
-        } else {
-            int16_t mn = 0, mx = 0;
-            for (size_t i = 0; i < samples; ++i) {
-                int16_t v;
-                if constexpr (std::endian::native == std::endian::little)
-                    std::memcpy(&v, data + 2 * i, sizeof v);
-                else
-                    v = static_cast<int16_t>(data[2 * i] | data[2 * i + 1] << 8);
-                mn = std::min(mn, v);
-                mx = std::max(mx, v);
-            }
-            lo = mn;
-            hi = mx;
-            clipped = mn == -32768 || mx == 32767;
-        }
-        data += samples * (eightBit ? 1 : 2);
-        frames -= k;
-        const uint32_t peak = std::max<uint32_t>(m_blockPeak, static_cast<uint32_t>(std::max(-lo, hi)));
-        m_blockPeak = peak;
-        m_blockFrames += k;
-        if (clipped)
-            m_clipped.store(true, std::memory_order_relaxed);
-        if (peak > m_takePeak.load(std::memory_order_relaxed))
-            m_takePeak.store(peak, std::memory_order_relaxed);
-        if (m_blockFrames == m_levelBlock) {
-            const uint64_t block = m_blocks.load(std::memory_order_relaxed);
-            m_levels[block % kLevelHistory].store(peak, std::memory_order_relaxed);
-            m_blocks.store(block + 1, std::memory_order_release);
-            m_blockPeak = 0;
-            m_blockFrames = 0;
-        }
-    }
+TakeReport Recorder::Report() const {
+    TakeReport report;
+    report.droppedFrames = m_dropped.load(std::memory_order_relaxed);
+    report.missedFrames = m_missed.load(std::memory_order_relaxed);
+    report.failure = m_failure.load();
+    report.peak = m_meter.TakePeak();
+    report.clipped = m_meter.Clipped();
+    return report;
 }
 
 void Recorder::Gap(uint64_t frames) noexcept {
@@ -242,20 +171,22 @@ void Recorder::WriteGaps(uint64_t at, bool all) {
 }
 
 void Recorder::Failed() noexcept {
-    // The take so far stays; the window hears of the loss and stops as for any other end.
-    if (!m_streamFailed.exchange(true)) {
-        MCIERROR none = 0;
-        m_failure.compare_exchange_strong(none, MCIERR_DEVICE_FAILED);
-        ReportFailure();
-    }
+    // The take so far stays; the window hears of the loss from the writer, and stops as for any other end.
+    SetFailure(MCIERR_DEVICE_FAILED);
+    m_streamFailed.store(true);
+    m_worker.Wake();
+}
+
+bool Recorder::SetFailure(MCIERROR cause) {
+    MCIERROR none = 0;
+    return m_failure.compare_exchange_strong(none, cause);
 }
 
 void Recorder::WriteFailed(int err) {
     m_writeFailed.store(true);
     // A full disk has its own words; any other refusal (a failing disk's EIO) is a write error.
     const MCIERROR cause = err == ENOSPC || err == EDQUOT || err == EFBIG ? MCIERR_DISK_FULL : MCIERR_CANNOT_WRITE_FILE;
-    MCIERROR none = 0;
-    if (!m_failure.compare_exchange_strong(none, cause))
+    if (!SetFailure(cause))
         return;
     if (m_finished.load())
         m_failureAfterFinish = cause;  // the command is over: the next use of the take tells
@@ -316,21 +247,33 @@ void Recorder::WriterLoop() {
     for (;;) {
         const bool stopping = m_worker.Stopping();
         const auto turn = std::chrono::steady_clock::now();
-        m_woken.store(false, std::memory_order_relaxed);  // what arrives from now on may wake us again
-        // Drain what is there now, not what keeps arriving, so the stop gets a turn.
-        const size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
-        Drain(budget);
-        if (stopping || !s_holdWriters.load())
-            WriteGaps(m_ringOut, stopping);
+        // A lost stream is told from here: its callback may not post.
+        if (m_streamFailed.load() && !m_streamReported.exchange(true) && !m_finished.load())
+            ReportFailure();
+        const size_t taken = WriteTurn(stopping);
         if (stopping)
             break;
-        if (budget > m_ring.Capacity() / 4)
+        if (taken > m_ring.Capacity() / 4)
             continue;  // capture runs ahead (a fast driver): no nap, or the ring overflows
         // The next turn a quarter second after this one began, whatever the write took.
         const auto elapsed = std::chrono::steady_clock::now() - turn;
         if (elapsed < m_times.writeEvery)
             m_worker.Nap(std::chrono::duration_cast<std::chrono::milliseconds>(m_times.writeEvery - elapsed));
     }
+    FinishFile();
+}
+
+size_t Recorder::WriteTurn(bool stopping) {
+    m_woken.store(false, std::memory_order_relaxed);  // what arrives from now on may wake us again
+    // Drain what is there now, not what keeps arriving, so the stop gets a turn.
+    const size_t budget = s_holdWriters.load() && !stopping ? 0 : m_ring.Readable();
+    Drain(budget);
+    if (stopping || !s_holdWriters.load())
+        WriteGaps(m_ringOut, stopping);
+    return budget;
+}
+
+void Recorder::FinishFile() {
     StopSyncer();
     if (!m_writeFailed.load())
         MakeDurable();
@@ -379,7 +322,7 @@ void Recorder::EndCapture(bool wait) {
         m_worker.AskToStop();
 }
 
-std::shared_ptr<Content> Recorder::Finish(std::unique_ptr<Recorder> recorder) {
+FinishedTake Recorder::Finish(std::unique_ptr<Recorder> recorder) {
     Recorder* r = recorder.get();
     // The stream ends now; the writer finishes the file on its own, and the guard still finishes
     // it should the process be told to end meanwhile. A failure from here on is told by Wait.
@@ -393,8 +336,9 @@ std::shared_ptr<Content> Recorder::Finish(std::unique_ptr<Recorder> recorder) {
     content->dataOffset = r->m_headerBytes;
     // All that reached the ring will be written, unless the disk refuses it (Wait tells).
     content->frames = r->m_writeFailed.load() ? r->m_writtenBytes.load() / r->m_format.blockAlign : r->Frames();
+    const TakeReport report = r->Report();
     content->writer = std::move(recorder);
-    return content;
+    return {std::move(content), report};
 }
 
 MCIERROR Recorder::Wait(uint64_t* frames) {

@@ -10,8 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/mci/waveaudio/ring.h"
 #include "platform/mci/waveaudio/audio_stream.h"
+#include "platform/mci/waveaudio/level_meter.h"
+#include "platform/mci/waveaudio/ring.h"
 #include "platform/mci/waveaudio/stream_worker.h"
 #include "platform/mci/waveaudio/wave_file.h"
 
@@ -28,10 +29,31 @@ struct RecorderTimes {
     CaptureTimes capture;
 };
 
+// What a take tells of itself: read live while it records, returned once when it is finished.
+struct TakeReport {
+    // Frames dropped because the ring was full (the disk fell behind).
+    uint64_t droppedFrames = 0;
+    // Frames the sound server dropped because they were not read in time, kept as silence.
+    uint64_t missedFrames = 0;
+    // Why the take ended by itself: MCIERR_DISK_FULL, MCIERR_CANNOT_WRITE_FILE for another
+    // write error, MCIERR_DEVICE_FAILED for a lost stream; 0 while nothing went wrong.
+    MCIERROR failure = 0;
+    // The whole take's peak, 0..LevelMeter::kFullScale, and whether any sample reached full scale.
+    uint32_t peak = 0;
+    bool clipped = false;
+};
+
+// A finished take: its file as content (still being finished by the recorder that goes with it)
+// and what the take tells.
+struct FinishedTake {
+    std::shared_ptr<Content> content;
+    TakeReport report;
+};
+
 class Recorder final : public StreamClient, public ContentWriter {
 public:
-    // Starts recording in format into a new temporary file that begins with the first keepFrames
-    // frames of keep (same format; null or 0 frames for a fresh recording).
+    // Starts recording in format into a new take that begins with the first keepFrames frames of
+    // keep (same format; null or 0 frames for a fresh recording).
     static MCIERROR Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
                           std::unique_ptr<Recorder>* out);
     // Releases what is left (threads, the file); never deletes the take: only the user's word does.
@@ -39,19 +61,9 @@ public:
 
     // Frames in the recording so far (kept frames included).
     uint64_t Frames() const { return m_keptFrames + m_captured.load(std::memory_order_relaxed); }
-    uint64_t DroppedFrames() const { return m_dropped.load(std::memory_order_relaxed); }
-    // Why the recording ended by itself: MCIERR_DISK_FULL, MCIERR_CANNOT_WRITE_FILE for another
-    // write error, MCIERR_DEVICE_FAILED for a lost stream; 0 while nothing went wrong.
-    MCIERROR Failure() const { return m_failure.load(); }
-    // Frames the sound server dropped because they were not read in time, kept as silence.
-    uint64_t MissedFrames() const { return m_missed.load(std::memory_order_relaxed); }
-    // The input's peak over a level block (about 100 ms), 0..kFullScale; 0 while paused. A sound
-    // server hands over several blocks at once: they are shown at the pace they were captured.
-    uint32_t Level() const;
-    // The whole take's peak, 0..kFullScale, and whether any sample reached full scale.
-    uint32_t TakePeak() const { return m_takePeak.load(std::memory_order_relaxed); }
-    bool Clipped() const { return m_clipped.load(std::memory_order_relaxed); }
-    static constexpr uint32_t kFullScale = 32768;
+    TakeReport Report() const;
+    // The input's level, 0..LevelMeter::kFullScale; 0 while paused.
+    uint32_t Level() const { return m_paused.load(std::memory_order_relaxed) ? 0 : m_meter.Level(); }
     void Pause(bool paused) {
         m_paused.store(paused, std::memory_order_relaxed);
         m_worker.Stream()->Pause(paused);
@@ -62,7 +74,7 @@ public:
     void SetReportToken(uint64_t token);
     // Stops capture at once and hands the file over as content; the recorder goes with it, writing
     // what is left, the final header and its sync until the content is settled.
-    static std::shared_ptr<Content> Finish(std::unique_ptr<Recorder> recorder);
+    static FinishedTake Finish(std::unique_ptr<Recorder> recorder);
     // Test seam: holds every writer back (a disk that stalls), so the ring fills and overflows.
     static void HoldWriters(bool hold) { s_holdWriters.store(hold); }
     // Test seam: the times of recordings started from now on.
@@ -73,15 +85,21 @@ private:
     Recorder(const WaveFormat& format, size_t ringBytes);
     void Captured(const uint8_t* data, size_t bytes) noexcept override;
     void Gap(uint64_t frames) noexcept override;
-    void Measure(const uint8_t* data, size_t frames) noexcept;
     // Writer side: the silence of every gap that is due at ring position `at` (all, when stopping).
     void WriteGaps(uint64_t at, bool all);
+    // The stream broke: only atomics here (the callback's thread); the writer tells the window.
     void Failed() noexcept override;
     // A write or a sync failed with errno err: the take ends with its cause, what was written stays.
     void WriteFailed(int err);
+    // Sets the failure if none is set yet; true when this one is the take's cause.
+    bool SetFailure(MCIERROR cause);
     // Posts the failure report to the token there is (none yet: SetReportToken posts it).
     void ReportFailure();
     void WriterLoop();
+    // One turn of the writer: the ring's sound and the gaps that are due; the bytes it took.
+    size_t WriteTurn(bool stopping);
+    // The file's last header and sync, after the last turn.
+    void FinishFile();
     void Drain(size_t budget);
     void SyncLoop();
     void StopSyncer();
@@ -107,19 +125,8 @@ private:
     std::atomic<uint64_t> m_captured{0};
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_missed{0};
-    // The level: written by the capture callback only, read by anyone. The last blocks' peaks,
-    // how many blocks there were, and how many before the latest delivery and when it came.
-    static constexpr size_t kLevelHistory = 16;
-    std::atomic<uint32_t> m_levels[kLevelHistory] = {};
-    std::atomic<uint64_t> m_blocks{0};
-    std::atomic<uint64_t> m_blocksBeforeDelivery{0};
-    std::atomic<int64_t> m_deliveredAtNs{0};
-    std::atomic<uint32_t> m_takePeak{0};
-    std::atomic<bool> m_clipped{false};
+    LevelMeter m_meter;
     std::atomic<bool> m_paused{false};
-    uint32_t m_blockPeak = 0;      // capture callback only
-    uint64_t m_blockFrames = 0;    // capture callback only
-    uint64_t m_levelBlock = 1;     // frames in a level block
     // Gaps the server left, by the ring position they come before: the callback adds, the writer
     // takes. Their silence is written by the writer, so a long gap needs no room in the ring.
     struct GapMark {
@@ -133,7 +140,8 @@ private:
     uint64_t m_ringIn = 0;   // capture callback only: bytes ever written to the ring
     uint64_t m_ringOut = 0;  // writer only: bytes ever taken from the ring
     std::atomic<uint64_t> m_token{0};
-    std::atomic<bool> m_streamFailed{false};
+    std::atomic<bool> m_streamFailed{false};  // set by the stream's failure callback
+    std::atomic<bool> m_streamReported{false};  // the writer told the window of it
     std::atomic<MCIERROR> m_failure{0};
     std::atomic<bool> m_writeFailed{false};  // no more writes: what was written stays as it is
     std::atomic<bool> m_finished{false};     // Finish ran: a failure from now on is told by Wait

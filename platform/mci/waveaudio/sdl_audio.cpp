@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace {
 // The longest buffer SDL may sleep on: bounds Stop and Close at any rate.
@@ -51,12 +52,26 @@ public:
         SDL_PauseAudioDevice(m_device, 0);
         return 0;
     }
-    void Pause(bool paused) override { SDL_PauseAudioDevice(m_device, paused ? 1 : 0); }
+    void Pause(bool paused) override {
+        std::lock_guard<std::mutex> guard(m_closeMutex);
+        if (m_device != 0)
+            SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
+    }
     void Finish() override { Close(); }  // SDL holds nothing we could still take in
     void Close() override {
+        std::lock_guard<std::mutex> guard(m_closeMutex);
         if (m_device != 0)
             SDL_CloseAudioDevice(m_device);  // returns once the callback can no longer run
         m_device = 0;
+    }
+    // SDL tells a lost device only by its event or its status: the status, asked at each turn of
+    // the worker, needs no event loop.
+    void Watch() override {
+        std::lock_guard<std::mutex> guard(m_closeMutex);
+        if (m_device != 0 && !m_lost && SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED) {
+            m_lost = true;
+            m_client->Failed();
+        }
     }
     uint64_t HeardFrames() override { return m_handed.load(std::memory_order_relaxed); }
     std::chrono::milliseconds Lead() const override { return m_lead; }
@@ -85,6 +100,8 @@ private:
     uint8_t m_silence = 0;
     std::chrono::milliseconds m_lead{0};
     std::atomic<uint64_t> m_handed{0};
+    std::mutex m_closeMutex;  // Pause and Watch never meet a device that Close is taking away
+    bool m_lost = false;      // Failed was called (under m_closeMutex)
 };
 }  // namespace
 

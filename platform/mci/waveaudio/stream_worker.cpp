@@ -7,6 +7,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/mci/waveaudio/stream_factory.h"
+
 namespace {
 // The futex word is the atomic's own storage.
 static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) && std::atomic<uint32_t>::is_always_lock_free);
@@ -60,6 +62,8 @@ bool StreamWorker::Nap(std::chrono::milliseconds limit) {
     const uint32_t seen = m_bell.load(std::memory_order_acquire);
     if (m_stop.load())
         return false;
+    if (m_stream)
+        m_stream->Watch();
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(limit);
     const timespec span{static_cast<time_t>(s.count()),
                         static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(limit - s).count())};

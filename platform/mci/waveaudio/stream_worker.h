@@ -34,7 +34,8 @@ public:
 
     // Any thread, the stream's callback included: the thread's nap ends now.
     void Wake() noexcept;
-    // The thread: sleeps until woken, stopped, or the limit passes; false once stopping.
+    // The thread: looks at the stream (Watch), then sleeps until woken, stopped, or the limit
+    // passes; false once stopping.
     bool Nap(std::chrono::milliseconds limit);
     bool Stopping() const noexcept { return m_stop.load(); }
 

@@ -1,7 +1,7 @@
 // The orphan takes as the window sees them: paths, lengths in milliseconds, start times.
 #include "platform/mci/takes.h"
 
-#include "platform/mci/waveaudio/take_store.h"
+#include "platform/mci/waveaudio/orphan_scan.h"
 #include "platform/mci/waveaudio/wave_format.h"
 
 std::vector<OrphanTake> mciFindOrphanTakes() {

@@ -122,11 +122,9 @@ MCIERROR FillTemp(const Content& content, const std::string& target, const struc
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
     if (!WriteAll(fd, header.data(), header.size()))
         return WriteErrorOf(errno);
-    if (dataBytes > 0 && !CopyBytes(content.fd, content.dataOffset, fd, dataBytes)) {
-        // EIO is a read failure of the content, not of the target.
-        const int err = errno;
-        return err == EIO ? MCIERR_FILE_READ : WriteErrorOf(err);
-    }
+    bool readFailed = false;
+    if (dataBytes > 0 && !CopyBytes(content.fd, content.dataOffset, fd, dataBytes, &readFailed))
+        return readFailed ? MCIERR_FILE_READ : WriteErrorOf(errno);
     const uint8_t pad = 0;
     if ((dataBytes & 1) && !WriteAll(fd, &pad, 1))
         return WriteErrorOf(errno);
@@ -187,8 +185,7 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     // libsndfile's reading of the channels and rate stands (an extensible header says them again).
     f.channels = static_cast<WORD>(info.channels);
     f.rate = static_cast<DWORD>(info.samplerate);
-    static constexpr int kBytesOf[] = {1, 2, 3, 4, 4, 8};
-    const int bytes = kBytesOf[static_cast<int>(f.kind)];
+    const int bytes = BytesPerSample(f.kind);
     // 1..7 bits would play as 8-bit data, 12 bits in 16 would be saved as 12 over 16-bit samples:
     // only whole bytes of the stated width, packed, are a layout we stream and write back.
     if (f.bits != 8 * bytes || f.blockAlign != f.channels * bytes)

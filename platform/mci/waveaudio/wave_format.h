@@ -8,6 +8,17 @@
 // How one sample is coded in the data chunk.
 enum class SampleKind { U8, S16, S24, S32, F32, F64 };
 
+constexpr int BytesPerSample(SampleKind kind) {
+    switch (kind) {
+    case SampleKind::U8: return 1;
+    case SampleKind::S16: return 2;
+    case SampleKind::S24: return 3;
+    case SampleKind::S32: case SampleKind::F32: return 4;
+    case SampleKind::F64: return 8;
+    }
+    return 2;
+}
+
 // The sizes PCM implies: a frame holds one sample per channel, a second holds rate frames.
 struct PcmSizes {
     WORD blockAlign;

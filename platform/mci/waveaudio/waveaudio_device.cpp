@@ -8,7 +8,8 @@
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/player.h"
 #include "platform/mci/waveaudio/recorder.h"
-#include "platform/mci/waveaudio/take_store.h"
+#include "platform/mci/waveaudio/orphan_scan.h"
+#include "platform/mci/waveaudio/take_folder.h"
 
 namespace {
 
@@ -58,6 +59,8 @@ private:
         return m_player ? m_player->Position() : m_position;
     }
     uint64_t Length() const { return m_recorder ? m_recorder->Frames() : m_content->frames; }
+    // The running take's report, or the last one's.
+    TakeReport Report() const { return m_recorder ? m_recorder->Report() : m_report; }
 
     // Ends the running command without a report (stopped, replaced by a newer one, or closed).
     void EndCommand() {
@@ -69,12 +72,9 @@ private:
             m_player.reset();
         }
         if (m_recorder) {
-            m_lostFrames = m_recorder->DroppedFrames();
-            m_failure = m_recorder->Failure();
-            m_missedFrames = m_recorder->MissedFrames();
-            m_takePeak = m_recorder->TakePeak();
-            m_clipped = m_recorder->Clipped();
-            m_content = Recorder::Finish(std::move(m_recorder));
+            FinishedTake finished = Recorder::Finish(std::move(m_recorder));
+            m_content = std::move(finished.content);
+            m_report = finished.report;
             m_position = m_content->frames;
         }
     }
@@ -84,7 +84,7 @@ private:
     MCIERROR Settled() {
         const MCIERROR err = m_content->Settle();
         if (err != 0) {
-            m_failure = err;
+            m_report.failure = err;
             m_position = std::min(m_position, m_content->frames);
         }
         return err;
@@ -191,19 +191,13 @@ private:
         case MCI_WAVE_STATUS_CHANNELS: parms->dwReturn = f.channels; return 0;
         case MCI_WAVE_STATUS_SAMPLESPERSEC: parms->dwReturn = f.rate; return 0;
         case MCI_WAVE_STATUS_BITSPERSAMPLE: parms->dwReturn = f.bits; return 0;
-        case MCI_WAVE_STATUS_FAILURE: parms->dwReturn = m_recorder ? m_recorder->Failure() : m_failure; return 0;
-        case MCI_WAVE_STATUS_LOSTTIME:
-            parms->dwReturn = FramesToMs(m_recorder ? m_recorder->DroppedFrames() : m_lostFrames, f.rate);
-            return 0;
-        case MCI_WAVE_STATUS_MISSEDTIME:
-            parms->dwReturn = FramesToMs(m_recorder ? m_recorder->MissedFrames() : m_missedFrames, f.rate);
-            return 0;
+        case MCI_WAVE_STATUS_FAILURE: parms->dwReturn = Report().failure; return 0;
+        case MCI_WAVE_STATUS_LOSTTIME: parms->dwReturn = FramesToMs(Report().droppedFrames, f.rate); return 0;
+        case MCI_WAVE_STATUS_MISSEDTIME: parms->dwReturn = FramesToMs(Report().missedFrames, f.rate); return 0;
         case MCI_WAVE_STATUS_LEVEL: parms->dwReturn = m_recorder ? m_recorder->Level() : 0; return 0;
-        case MCI_WAVE_STATUS_TAKEPEAK: parms->dwReturn = m_recorder ? m_recorder->TakePeak() : m_takePeak; return 0;
-        case MCI_WAVE_STATUS_SILENT:
-            parms->dwReturn = (m_recorder ? m_recorder->TakePeak() : m_takePeak) < MCI_LEVEL_SILENT_BELOW ? 1 : 0;
-            return 0;
-        case MCI_WAVE_STATUS_CLIPPED: parms->dwReturn = (m_recorder ? m_recorder->Clipped() : m_clipped) ? 1 : 0; return 0;
+        case MCI_WAVE_STATUS_TAKEPEAK: parms->dwReturn = Report().peak; return 0;
+        case MCI_WAVE_STATUS_SILENT: parms->dwReturn = Report().peak < MCI_LEVEL_SILENT_BELOW ? 1 : 0; return 0;
+        case MCI_WAVE_STATUS_CLIPPED: parms->dwReturn = Report().clipped ? 1 : 0; return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
     }
@@ -273,8 +267,7 @@ private:
         empty->format = m_content->format;
         m_content = std::move(empty);
         m_position = 0;
-        m_lostFrames = 0;
-        m_failure = 0;
+        m_report = {};  // the discarded take tells nothing any more
         return 0;
     }
 
@@ -294,11 +287,7 @@ private:
     MCIDEVICEID m_id = 0;
     std::shared_ptr<Content> m_content;
     uint64_t m_position = 0;  // frames, while nothing runs
-    uint64_t m_lostFrames = 0;  // what the last recording dropped when the disk fell behind
-    MCIERROR m_failure = 0;  // why the last recording ended by itself, 0 if it did not
-    uint64_t m_missedFrames = 0;  // what the server dropped when the last recording was not read in time
-    uint32_t m_takePeak = 0;  // the last recording's peak and whether it clipped
-    bool m_clipped = false;
+    TakeReport m_report;  // the last take's, until a newer one or a discard
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
     uint64_t m_token = 0;  // the running command's pending report, 0 for none
