@@ -242,7 +242,7 @@ int CWaveDevice::SetTimeFormatMs() {
 }
 
 void CWaveDevice::ShowError(MCIERROR dwError) {
-    char text[256];
+    char text[1024];  // room for a device's detail: two folders and why each refused
     mciGetErrorStringA(dwError, text, sizeof text);
     MessageBoxA(nullptr, text, nullptr, MB_ICONWARNING);
 }

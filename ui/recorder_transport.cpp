@@ -15,6 +15,7 @@ constexpr const char* kLostText = "The disk could not keep up with the recording
 constexpr const char* kSilentText =
     "The recording is silent: nothing louder than -60 dB reached the input.\n"
     "Check that the right input is chosen and not muted (Settings > Audio Properties).";
+constexpr const char* kWriteFailedText = "%s\nThe recording stopped at %s. What was recorded is kept.";
 constexpr const char* kFailedText =
     "The sound device stopped with an error before the end. What was recorded or played until then is kept.";
 }  // namespace
@@ -121,12 +122,12 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
     if (wFlags == MCI_NOTIFY_FAILURE) {
         CString strText = kFailedText;
         MCIERROR dwCause = m_wave.GetFailure();
-        if (dwCause == MCIERR_DISK_FULL || dwCause == MCIERR_CANNOT_WRITE_FILE) {
+        if (dwCause != 0 && dwCause != MCIERR_DEVICE_FAILED) {
+            // A write that failed: the device's words for its cause, then what became of the take.
+            char szCause[256];
+            mciGetErrorStringA(dwCause, szCause, sizeof szCause);
             CString strKept = FormatClock(m_wave.GetLength());
-            strText.Format(dwCause == MCIERR_DISK_FULL
-                               ? "The disk is full: the recording stopped at %s. What was recorded is kept."
-                               : "The recording could not be written to the disk: it stopped at %s. What was recorded is kept.",
-                           static_cast<const char*>(strKept));
+            strText.Format(kWriteFailedText, szCause, static_cast<const char*>(strKept));
         }
         MessageBoxA(nullptr, strText, "Error", MB_ICONERROR);
     }

@@ -28,9 +28,9 @@ MciDeviceFactory MciFindDeviceType(const std::string& type);
 // open, as its caller keeps the identifier and may close it again.
 void MciDiscardDevice(MCIDEVICEID id);
 
-// A device's own text for an error it is returning, in place of the table's sentence (a take
+// A device's own detail for an error it is returning, told after the table's sentence (a take
 // folder names the folders it tried and why each refused); mciGetErrorStringA gives it from now on.
-void MciSetErrorText(MCIERROR error, std::string text);
+void MciSetErrorDetail(MCIERROR error, std::string detail);
 
 // The real "waveaudio" device on libpulse (SDL2 as the fallback) and libsndfile (platform/mci/waveaudio).
 std::unique_ptr<MciDevice> MciMakeWaveAudioDevice();

@@ -1,4 +1,5 @@
-// The texts behind our MCI error codes: one clear sentence each.
+// The texts behind our MCI error codes: one clear sentence each. A write's cause says only what
+// went wrong, so the same text serves a save that failed and a recording cut short.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -26,7 +27,7 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_NOT_A_WAVE_FILE: return "The file is not a WAV file, or its header is damaged.";
     case MCIERR_UNSUPPORTED_FILE_FORMAT: return "The WAV file holds sound in a format that cannot be played.";
     case MCIERR_CANNOT_WRITE_FILE: return "The file could not be written: check that the folder exists and that you may write there.";
-    case MCIERR_DISK_FULL: return "The disk is full: the file was not written.";
+    case MCIERR_DISK_FULL: return "The disk is full.";
     case MCIERR_TEMP_FILE: return "The recording could not be kept: the take folder is missing, full or not writable.";
     case MCIERR_NO_INPUT_DEVICE: return "There is no sound input to record from.";
     case MCIERR_NO_OUTPUT_DEVICE: return "There is no sound output to play on.";
@@ -42,19 +43,19 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_RATE_TOO_LOW: return "The sound output cannot play sound at so low a sampling rate.";
     case MCIERR_PARAM_OVERFLOW: return "The sound device's answer does not fit in the space given for it.";
     case MCIERR_NAME_TOO_LONG: return "The file name is too long.";
-    case MCIERR_NO_PERMISSION: return "You do not have permission to write there: the file was not written.";
-    case MCIERR_READ_ONLY_FILE_SYSTEM: return "The disk there is read-only: the file was not written.";
-    case MCIERR_NOT_A_FOLDER: return "A part of the path is a file, not a folder: the file was not written.";
-    case MCIERR_NO_SUCH_FOLDER: return "The folder does not exist: the file was not written.";
-    case MCIERR_QUOTA_EXCEEDED: return "Your disk quota is used up: the file was not written.";
+    case MCIERR_NO_PERMISSION: return "You do not have permission to write there.";
+    case MCIERR_READ_ONLY_FILE_SYSTEM: return "The disk there is read-only.";
+    case MCIERR_NOT_A_FOLDER: return "A part of the path is a file, not a folder.";
+    case MCIERR_NO_SUCH_FOLDER: return "The folder does not exist.";
+    case MCIERR_QUOTA_EXCEEDED: return "Your disk quota is used up.";
     case MCIERR_FILE_EXISTS: return "A file of that name already exists: it was left as it was.";
     case MCIERR_STICKY_FOLDER: return "The file belongs to another user, and its folder lets only a file's owner replace it: it was left as it was.";
-    case MCIERR_DISK_ERROR: return "The disk reported an error while writing: the file is not safely saved.";
+    case MCIERR_DISK_ERROR: return "The disk reported an error while writing: what was written is not safely kept.";
     default: return nullptr;
     }
 }
 
-// A device's own words for an error it returned last, in place of the table's.
+// A device's own detail for an error it returned last, after the table's sentence.
 std::mutex g_textsMutex;
 std::map<MCIERROR, std::string>& DeviceTexts() {
     static auto* texts = new std::map<MCIERROR, std::string>;  // never destroyed: any thread may ask at exit
@@ -63,9 +64,9 @@ std::map<MCIERROR, std::string>& DeviceTexts() {
 
 }  // namespace
 
-void MciSetErrorText(MCIERROR error, std::string text) {
+void MciSetErrorDetail(MCIERROR error, std::string detail) {
     std::lock_guard<std::mutex> lock(g_textsMutex);
-    DeviceTexts()[error] = std::move(text);
+    DeviceTexts()[error] = std::move(detail);
 }
 
 BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
@@ -78,6 +79,9 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
     }
     std::lock_guard<std::mutex> lock(g_textsMutex);
     auto told = DeviceTexts().find(error);
-    std::snprintf(buffer, length, "%s", told != DeviceTexts().end() ? told->second.c_str() : text);
+    if (told != DeviceTexts().end())
+        std::snprintf(buffer, length, "%s\n%s", text, told->second.c_str());
+    else
+        std::snprintf(buffer, length, "%s", text);
     return TRUE;
 }

@@ -143,18 +143,18 @@ TEST_F(SaveErrorsTest, EachCauseHasItsOwnText) {
     const std::vector<Case> cases = {
         {"name too long", dir / (std::string(300, 'a') + ".wav"), MCIERR_NAME_TOO_LONG, "The file name is too long.", {}, {}},
         {"a file for a folder", dir / "notes.txt" / "take.wav", MCIERR_NOT_A_FOLDER,
-         "A part of the path is a file, not a folder: the file was not written.", {}, {}},
+         "A part of the path is a file, not a folder.", {}, {}},
         {"no such folder", dir / "missing" / "take.wav", MCIERR_NO_SUCH_FOLDER,
-         "The folder does not exist: the file was not written.", {}, {}},
+         "The folder does not exist.", {}, {}},
         // Root may write anywhere: the child gives its rights up first.
         {"no permission", dir / "locked" / "take.wav", MCIERR_NO_PERMISSION,
-         "You do not have permission to write there: the file was not written.",
+         "You do not have permission to write there.",
          root ? std::function<bool()>(becomeNobody) : std::function<bool()>(),
          dir / "locked"},
         {"read-only disk", dir / "readonly" / "take.wav", MCIERR_READ_ONLY_FILE_SYSTEM,
-         "The disk there is read-only: the file was not written.",
+         "The disk there is read-only.",
          [this] { return MountPrivate(dir / "readonly", "size=1m", MS_RDONLY); }, dir / "readonly"},
-        {"full disk", dir / "small" / "take.wav", MCIERR_DISK_FULL, "The disk is full: the file was not written.",
+        {"full disk", dir / "small" / "take.wav", MCIERR_DISK_FULL, "The disk is full.",
          [this] { return MountPrivate(dir / "small", "size=32k", 0); }, dir / "small"},
         // Refused before any question: the user could not replace it whatever they answered.
         {"another user's file in a sticky folder", dir / "sticky" / "theirs.wav", MCIERR_STICKY_FOLDER,

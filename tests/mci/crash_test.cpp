@@ -341,17 +341,17 @@ TEST_P(TakeFolders, RecordFallsBackSilentlyAndFailsOnlyWhenBothFail) {
         char text[512] = "";
         ASSERT_TRUE(mciGetErrorStringA(err, text, sizeof text));
         const std::string message = text;
-        EXPECT_NE(message.find(stateHome + "/miravell (" + c.why), std::string::npos) << message;
-        EXPECT_NE(message.find(fallback + " (" + c.why), std::string::npos) << message;
+        EXPECT_NE(message.find(stateHome + "/miravell: " + c.why), std::string::npos) << message;
+        EXPECT_NE(message.find(fallback + ": " + c.why), std::string::npos) << message;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, TakeFolders,
                          testing::Values(FolderCase{"StateFull", Folder::Full, Folder::Fine, true, ""},
                                          FolderCase{"StateReadOnly", Folder::ReadOnly, Folder::Fine, true, ""},
-                                         FolderCase{"BothFull", Folder::Full, Folder::Full, false, "the disk is full"},
+                                         FolderCase{"BothFull", Folder::Full, Folder::Full, false, "The disk is full."},
                                          FolderCase{"BothReadOnly", Folder::ReadOnly, Folder::ReadOnly, false,
-                                                    "the disk is read-only"}),
+                                                    "The disk there is read-only."}),
                          [](const testing::TestParamInfo<FolderCase>& i) { return std::string(i.param.name); });
 
 // A signal ignored when Miravell started (nohup, or a shell's trap '') stays ignored once it

@@ -64,8 +64,8 @@ struct FailCase {
 
 class FailingDisk : public Durability, public testing::WithParamInterface<FailCase> {};
 
-// A failing disk (EIO), a full one or a quota, met by a data write, the header's write or a sync:
-// the recording ends with a failure report and its cause, and what was written stays a take.
+// A failing disk (EIO), a full one, a quota or a refusal, met by a data write, the header's write or
+// a sync: the recording ends with a failure report and the cause a save would name, and what was written stays a take.
 TEST_P(FailingDisk, EndsTheTakeWithItsCauseAndKeepsWhatWasWritten) {
     const FailCase c = GetParam();
     RecorderTimes fast;
@@ -96,11 +96,12 @@ TEST_P(FailingDisk, EndsTheTakeWithItsCauseAndKeepsWhatWasWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FailingDisk,
-                         testing::Values(FailCase{"DataWriteEIO", Call::Write, EIO, MCIERR_CANNOT_WRITE_FILE},
+                         testing::Values(FailCase{"DataWriteEIO", Call::Write, EIO, MCIERR_DISK_ERROR},
                                          FailCase{"DataWriteENOSPC", Call::Write, ENOSPC, MCIERR_DISK_FULL},
-                                         FailCase{"DataWriteEDQUOT", Call::Write, EDQUOT, MCIERR_DISK_FULL},
-                                         FailCase{"HeaderWriteEIO", Call::Pwrite, EIO, MCIERR_CANNOT_WRITE_FILE},
-                                         FailCase{"SyncEIO", Call::Fdatasync, EIO, MCIERR_CANNOT_WRITE_FILE},
+                                         FailCase{"DataWriteEDQUOT", Call::Write, EDQUOT, MCIERR_QUOTA_EXCEEDED},
+                                         FailCase{"HeaderWriteEIO", Call::Pwrite, EIO, MCIERR_DISK_ERROR},
+                                         FailCase{"SyncEIO", Call::Fdatasync, EIO, MCIERR_DISK_ERROR},
+                                         FailCase{"DataWriteEPERM", Call::Write, EPERM, MCIERR_NO_PERMISSION},
                                          FailCase{"SyncENOSPC", Call::Fdatasync, ENOSPC, MCIERR_DISK_FULL}),
                          [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 
@@ -113,7 +114,7 @@ TEST_F(Durability, AFailingFirstSyncIsReportedToTheRecordThatStartedIt) {
     const MCIDEVICEID id = StartRecording(sink);
     ASSERT_TRUE(WaitForNotifications(sink, 1, 10s)) << "the failure is reported";
     EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE);
-    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_CANNOT_WRITE_FILE);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DISK_ERROR);
     file_calls::Stop();
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     EXPECT_FALSE(TakeFile().empty()) << "the take stays, unsaved";
@@ -130,7 +131,7 @@ TEST_F(Durability, AFailureWhileFinishingIsToldByTheNextUseOfTheTake) {
     file_calls::Fail(Call::Fdatasync, EIO);
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     const std::string saved = m_scratch.Path("saved.wav");
-    EXPECT_EQ(SaveAs(id, saved), MCIERR_CANNOT_WRITE_FILE);
+    EXPECT_EQ(SaveAs(id, saved), MCIERR_DISK_ERROR);
     EXPECT_FALSE(std::filesystem::exists(saved));
     file_calls::Stop();
     EXPECT_FALSE(TakeFile().empty()) << "the take stays";

@@ -305,7 +305,7 @@ TEST_P(PrivateFallback, OnlyAFolderOfOurOwnIsUsed) {
         EXPECT_EQ(fs::status(fallback).permissions() & fs::perms::all, fs::perms::owner_all);
         close(fd);
     } else {
-        EXPECT_NE(take_store::Failure().find("it is a link or another user's folder"), std::string::npos)
+        EXPECT_NE(take_store::Failure().find(": It is a link or another user's folder."), std::string::npos)
             << take_store::Failure();
         char text[256] = "";
         ASSERT_TRUE(mciGetErrorStringA(MCIERR_NO_TAKE_FOLDER, text, sizeof text));

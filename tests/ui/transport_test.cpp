@@ -353,15 +353,21 @@ TEST_F(TransportTest, AFailureNotificationIsShownOnlyForFailures) {
     }
 }
 
-// A recording that failed says why, where the device knows: a full disk, with the time kept.
+// A recording that failed says why in the device's words for its cause, with the time kept.
 TEST_F(TransportTest, AFailedRecordingNamesItsCause) {
     struct Case {
         MCIERROR cause;
         const char* text;
     };
-    for (const Case& c : {Case{MCIERR_DISK_FULL, "The disk is full: the recording stopped at 00:00:11. What was recorded is kept."},
+    for (const Case& c : {Case{MCIERR_DISK_FULL, "The disk is full.\nThe recording stopped at 00:00:11. What was recorded is kept."},
+                          Case{MCIERR_QUOTA_EXCEEDED,
+                               "Your disk quota is used up.\nThe recording stopped at 00:00:11. What was recorded is kept."},
+                          Case{MCIERR_DISK_ERROR,
+                               "The disk reported an error while writing: what was written is not safely kept.\n"
+                               "The recording stopped at 00:00:11. What was recorded is kept."},
                           Case{MCIERR_CANNOT_WRITE_FILE,
-                               "The recording could not be written to the disk: it stopped at 00:00:11. What was recorded is kept."},
+                               "The file could not be written: check that the folder exists and that you may write there.\n"
+                               "The recording stopped at 00:00:11. What was recorded is kept."},
                           Case{MCIERR_DEVICE_FAILED, "The sound device stopped with an error before the end. What was "
                                                      "recorded or played until then is kept."}}) {
         SCOPED_TRACE(c.text);

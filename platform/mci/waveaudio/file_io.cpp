@@ -86,23 +86,6 @@ bool SyncFolder(const std::string& folder) {
     return synced;
 }
 
-MCIERROR WriteErrorOf(int err) {
-    // Each cause its own text: "check the folder" for a name that is too long sends the user
-    // looking in the wrong place.
-    switch (err) {
-    case ENOSPC: case EFBIG: return MCIERR_DISK_FULL;
-    case EDQUOT: return MCIERR_QUOTA_EXCEEDED;
-    case EISDIR: return MCIERR_IS_DIRECTORY;
-    case ENAMETOOLONG: return MCIERR_NAME_TOO_LONG;
-    case EACCES: case EPERM: return MCIERR_NO_PERMISSION;
-    case EROFS: return MCIERR_READ_ONLY_FILE_SYSTEM;
-    case ENOTDIR: return MCIERR_NOT_A_FOLDER;
-    case ENOENT: return MCIERR_NO_SUCH_FOLDER;
-    case EIO: return MCIERR_DISK_ERROR;
-    default: return MCIERR_CANNOT_WRITE_FILE;
-    }
-}
-
 bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes, bool* readFailed) {
     // Large blocks: a save runs at the speed of cp.
     constexpr size_t kBlock = size_t{1} << 20;

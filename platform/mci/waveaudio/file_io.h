@@ -1,6 +1,6 @@
 #pragma once
 // File helpers shared by opening, saving, recording and the take store: writes that finish or
-// say why they stopped, a copy between files, and errno mapped to our error codes.
+// say why they stopped, a copy between files, names given without replacing and made durable.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,8 +19,6 @@ int RenameNoReplace(const std::string& from, const std::string& to);
 // Makes the names in a folder durable (a name just made or removed); false with errno set when the
 // disk failed. A file system that cannot sync a folder (some FUSE mounts) keeps its names its own way.
 bool SyncFolder(const std::string& folder);
-// The error code for errno of a failed write.
-MCIERROR WriteErrorOf(int err);
 // Copies bytes between files (in the kernel where it can); false with errno set on failure, and
 // *readFailed (when given) true when the source failed or was short, false when the target did.
 bool CopyBytes(int from, uint64_t fromOffset, int to, uint64_t bytes, bool* readFailed = nullptr);

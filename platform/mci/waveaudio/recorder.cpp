@@ -12,6 +12,7 @@
 
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/file_io.h"
+#include "platform/mci/waveaudio/write_cause.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/take_guard.h"
 #include "platform/mci/waveaudio/take_folder.h"
@@ -184,8 +185,7 @@ bool Recorder::SetFailure(MCIERROR cause) {
 
 void Recorder::WriteFailed(int err) {
     m_writeFailed.store(true);
-    // A full disk has its own words; any other refusal (a failing disk's EIO) is a write error.
-    const MCIERROR cause = err == ENOSPC || err == EDQUOT || err == EFBIG ? MCIERR_DISK_FULL : MCIERR_CANNOT_WRITE_FILE;
+    const MCIERROR cause = CauseOf(err).error;
     if (!SetFailure(cause))
         return;
     if (m_finished.load())

@@ -35,8 +35,8 @@ struct TakeReport {
     uint64_t droppedFrames = 0;
     // Frames the sound server dropped because they were not read in time, kept as silence.
     uint64_t missedFrames = 0;
-    // Why the take ended by itself: MCIERR_DISK_FULL, MCIERR_CANNOT_WRITE_FILE for another
-    // write error, MCIERR_DEVICE_FAILED for a lost stream; 0 while nothing went wrong.
+    // Why the take ended by itself: the cause of a failed write or sync (CauseOf),
+    // MCIERR_DEVICE_FAILED for a lost stream; 0 while nothing went wrong.
     MCIERROR failure = 0;
     // The whole take's peak, 0..LevelMeter::kFullScale, and whether any sample reached full scale.
     uint32_t peak = 0;

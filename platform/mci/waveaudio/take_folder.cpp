@@ -14,6 +14,7 @@
 
 #include "platform/mci/device.h"
 #include "platform/mci/waveaudio/file_io.h"
+#include "platform/mci/waveaudio/write_cause.h"
 
 namespace take_store {
 namespace {
@@ -82,16 +83,17 @@ bool PrivateFolder(const std::string& folder, bool make, int* err) {
     return true;
 }
 
-const char* Why(int err) {
+// Why a folder refused: its own policy's words, or the cause of a failed write as a save says it.
+std::string Why(int err) {
     switch (err) {
-    case ENOSPC: case EDQUOT: case EFBIG: return "the disk is full";
-    case EACCES: case EPERM: return "you may not write there";
-    case EROFS: return "the disk is read-only";
-    case ENOENT: case ENOTDIR: return "the folder cannot be made";
-    case kNotPrivate: return "it is a link or another user's folder";
-    case kNotOurs: return "it is another user's folder";
-    case kOpenToOthers: return "others may write there";
-    default: return std::strerror(err);
+    case kNotPrivate: return "It is a link or another user's folder.";
+    case kNotOurs: return "It is another user's folder.";
+    case kOpenToOthers: return "Others may write there.";
+    default: {
+        char text[256];
+        mciGetErrorStringA(CauseOf(err).error, text, sizeof text);
+        return text;
+    }
     }
 }
 
@@ -153,8 +155,8 @@ int Create(const std::vector<uint8_t>& header, std::string* path) {
     if (fd < 0 && PrivateFolder(fallback, true, &fallbackErr))
         fd = CreateIn(fallback, header, path, &fallbackErr);
     if (fd < 0) {
-        g_failure = "neither in " + state + " (" + Why(stateErr) + ") nor in " + fallback + " (" + Why(fallbackErr) + ")";
-        MciSetErrorText(MCIERR_NO_TAKE_FOLDER, "The recording could not start: it could be kept " + g_failure + ".");
+        g_failure = state + ": " + Why(stateErr) + "\n" + fallback + ": " + Why(fallbackErr);
+        MciSetErrorDetail(MCIERR_NO_TAKE_FOLDER, g_failure);
     }
     return fd;
 }

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/file_io.h"
+#include "platform/mci/waveaudio/write_cause.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/save_temp.h"
 
@@ -115,21 +116,21 @@ bool KeepOwnerAndMode(int fd, const struct stat* old) {
 // a file it replaces (old is its state) hands on its owner, mode and attributes.
 MCIERROR FillTemp(const Content& content, const std::string& target, const struct stat* old, int fd) {
     if (!KeepOwnerAndMode(fd, old))
-        return WriteErrorOf(errno);
+        return CauseOf(errno).error;
     if (old != nullptr)
         CopyUserAttributes(target, fd);
     const uint64_t dataBytes = content.frames * content.format.blockAlign;
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
     if (!WriteAll(fd, header.data(), header.size()))
-        return WriteErrorOf(errno);
+        return CauseOf(errno).error;
     bool readFailed = false;
     if (dataBytes > 0 && !CopyBytes(content.fd, content.dataOffset, fd, dataBytes, &readFailed))
-        return readFailed ? MCIERR_FILE_READ : WriteErrorOf(errno);
+        return readFailed ? MCIERR_FILE_READ : CauseOf(errno).error;
     const uint8_t pad = 0;
     if ((dataBytes & 1) && !WriteAll(fd, &pad, 1))
-        return WriteErrorOf(errno);
+        return CauseOf(errno).error;
     if (fdatasync(fd) != 0)
-        return WriteErrorOf(errno);
+        return CauseOf(errno).error;
     return 0;
 }
 
@@ -209,12 +210,12 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool repl
     // A link is followed: the file it names is the one replaced, in its own folder.
     std::string target;
     if (!ResolveLinks(name, &target))
-        return WriteErrorOf(errno);
+        return CauseOf(errno).error;
     struct stat st{};
     const bool exists = stat(target.c_str(), &st) == 0;
     // Only "no such file" means a new file; a name too long or a file for a folder is the answer.
     if (!exists && errno != ENOENT)
-        return WriteErrorOf(errno);
+        return CauseOf(errno).error;
     if (exists && S_ISDIR(st.st_mode))
         return MCIERR_IS_DIRECTORY;
     if (exists && !S_ISREG(st.st_mode))
@@ -233,25 +234,25 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool repl
     if (exists && StickyProtected(dir, st))
         return MCIERR_STICKY_FOLDER;
     if (exists && access(dir.c_str(), W_OK | X_OK) != 0)
-        return WriteErrorOf(errno);
+        return CauseOf(errno).error;
     if (exists && !replace)
         return MCIERR_FILE_EXISTS;
     save_temp::SweepLeftovers(dir);
     save_temp::Temp temp;
     if (int err = save_temp::Begin(dir, &temp))
-        return WriteErrorOf(err);
+        return CauseOf(err).error;
 
     MCIERROR err = FillTemp(content, target, exists ? &st : nullptr, temp.fd);
     if (err == 0) {
         // The name may have been taken since it was found free: then nothing is replaced.
         if (const int failed = save_temp::Commit(&temp, target, replace); failed != 0)
-            err = failed == EEXIST && !replace ? MCIERR_FILE_EXISTS : WriteErrorOf(failed);
+            err = failed == EEXIST && !replace ? MCIERR_FILE_EXISTS : CauseOf(failed).error;
     }
     save_temp::End(&temp);
     if (err != 0)
         return err;
     // The new name survives a crash before the take may go: a failure here is a failed save.
     if (!SyncFolder(dir))
-        return WriteErrorOf(errno);
+        return CauseOf(errno).error;
     return 0;
 }
