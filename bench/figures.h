@@ -1,6 +1,30 @@
+// Every figure's entry point, each figure in a file of its own; main runs them in its table's order.
 #pragma once
-// Figures of the benchmark that live in files of their own.
+#include <initializer_list>
 #include <string>
+
+#include "platform/winapi/types.h"
+
+// Opening a 1 GiB file against a 1 MiB one (the header alone is read, so the same time).
+void OpenLargeFile(const std::string& dir);
+
+// Saving a 10 min recording against cp, and against cp + sync.
+void SaveLongRecording(const std::string& dir);
+
+// Peak memory of a 10 min recording against a 10 s one, each in a child of self.
+void PeakMemory(const std::string& dir, const std::string& self);
+// The child side of PeakMemory: records ms of audio flat out and prints the peak resident size in KiB.
+int MemoryChild(DWORD ms);
+
+// CPU and wakeups while recording, beside parecord and arecord, for each sink state in sinks (busy
+// or not); on the idle sink, our wakeups by thread too.
+void CpuWhileRecording(const std::string& dir, int seconds, std::initializer_list<bool> sinks);
+
+// Sound lost of a 3 s take on a busy sink, beside parecord.
+void StartLoss(const std::string& dir);
+
+// Playback lag to the first frame and the position's error, beside a minimal SDL2 player.
+void PlaybackLag(const std::string& dir);
 
 // Sound lost by a take of `seconds` on a loaded machine, beside parecord at 20 ms, on the default
 // sink's monitor (the sound server that answers).

@@ -16,6 +16,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/figures.h"
 #include "platform/mci/mci.h"
 #include "tests/support/ramp.h"
@@ -49,13 +50,6 @@ std::string Output(const std::string& command) {
         pclose(p);
     }
     return out;
-}
-
-DWORD Status(MCIDEVICEID id, DWORD item) {
-    MCI_STATUS_PARMS p{};
-    p.dwItem = item;
-    mciSendCommandA(id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&p));
-    return static_cast<DWORD>(p.dwReturn);
 }
 
 struct Losses {

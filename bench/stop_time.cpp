@@ -1,7 +1,6 @@
 // The "stop" figure: how long Stop takes on a disk whose sync takes 200 ms (an LD_PRELOAD'ed
 // fdatasync), against the same on a plain disk. Each side is a child of this program that records
 // 3 s takes on the disk driver and prints the median Stop in milliseconds.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,15 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "bench/figures.h"
 #include "platform/mci/mci.h"
 
 namespace {
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double ChildStopMs(const std::string& self, const std::string& dir, const std::string& preload) {
     const std::string out = dir + "/stop.txt";
