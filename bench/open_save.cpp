@@ -75,7 +75,9 @@ void SaveLongRecording(const std::string& dir) {
         MCI_SAVE_PARMSA s;
         s.lpfilename = target.c_str();
         const auto start = Clock::now();
-        const MCIERROR err = mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&s));
+        // The same name each round: replacing it is asked for, as the window does after its question.
+        const MCIERROR err =
+            mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_SAVE_REPLACE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&s));
         ours.push_back(err ? -1 : Seconds(Clock::now() - start));
     }
     mciSendCommandA(id, MCI_CLOSE, 0, 0);
