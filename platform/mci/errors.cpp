@@ -4,6 +4,7 @@
 
 #include "platform/mci/mci.h"
 #include "platform/mci/waveaudio/take_store.h"
+#include "platform/winapi/language.h"
 
 namespace {
 
@@ -57,11 +58,14 @@ const char* TextOf(MCIERROR error) {
 BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
     if (buffer == nullptr || length == 0)
         return FALSE;
-    const char* text = TextOf(error);
-    if (text == nullptr) {
-        std::snprintf(buffer, length, "Unknown sound device error %u.", static_cast<unsigned>(error));
+    const char* source = TextOf(error);
+    if (source == nullptr) {
+        std::string unknown = TranslateText(kDeviceContext, "Unknown sound device error %u.");
+        std::snprintf(buffer, length, unknown.c_str(), static_cast<unsigned>(error));
         return FALSE;
     }
+    std::string translated = TranslateText(kDeviceContext, source);
+    const char* text = translated.c_str();
     if (error == MCIERR_NO_TAKE_FOLDER)
         std::snprintf(buffer, length, text, take_store::Failure().c_str());
     else
