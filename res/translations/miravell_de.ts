@@ -242,7 +242,7 @@ Stopp</translation>
 Play</source>
         <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
         <translation>Aufnahme wiedergeben
-Abspielen</translation>
+Wiedergabe</translation>
     </message>
     <message>
         <source>Pause Playing

@@ -56,7 +56,7 @@
     <message>
         <source>Help</source>
         <extracomment>Menu bar. The English has no access key; a translation may give it one.</extracomment>
-        <translation>Спр&amp;авка</translation>
+        <translation>&amp;Справка</translation>
     </message>
     <message>
         <source>&amp;Contents</source>
@@ -109,7 +109,7 @@
     <message>
         <source>Settings</source>
         <extracomment>Title of the frame around the three format lists.</extracomment>
-        <translation>Параметры</translation>
+        <translation>Настройки</translation>
     </message>
     <message>
         <source>Time</source>

@@ -428,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Shown{"de",
               {"&Datei", "&Aktion", "&Einstellungen", "&Hilfe"},
-              {"Abtastrate:", "Kanäle:", "Auflösung:", "Einstellungen", "Zeit", "Speichern", "Aufnahme", "Abspielen",
+              {"Abtastrate:", "Kanäle:", "Auflösung:", "Einstellungen", "Zeit", "Speichern", "Aufnahme", "Wiedergabe",
                "   Bereit zur Aufnahme …"},
               {"44.100 Hz", "22.050 Hz", "11.025 Hz", "8000 Hz", "6000 Hz"},
               {"Stereo", "Mono"},
