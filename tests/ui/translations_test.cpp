@@ -2,6 +2,7 @@
 // source's placeholders and layout marks, the menus' access keys differ within each menu, and
 // every text fits its control in the window at the template's size. Then the window itself in
 // German and in Chinese, and Qt's own words beside the program's.
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -388,6 +389,7 @@ struct Shown {
     std::vector<std::string> rates, channels, bits;
     std::string selected;            // the channels list's entry at start
     std::string yes;                 // Qt's own Yes button
+    std::string rateName, positionName;  // what a screen reader calls the rate list and the position
 };
 
 class WindowInLanguageTest : public ::testing::TestWithParam<Shown> {};
@@ -418,6 +420,12 @@ TEST_P(WindowInLanguageTest, ShowsMenusLabelsListsAndQtsButtonsInTheLanguage) {
         EXPECT_EQ(s.rates[0], Selected(dlg.m_cbSampleRate));
         EXPECT_EQ(s.bits[1], Selected(dlg.m_cbBits));
         EXPECT_EQ("00:00:00", ItemText(dlg.m_hWnd, IDC_POSITION));
+        // A screen reader names controls by their translated labels, without the language's colon.
+        auto name = [&](int id) {
+            return QAccessible::queryAccessibleInterface(WidgetOf(GetDlgItem(dlg.m_hWnd, id)))->text(QAccessible::Name).toStdString();
+        };
+        EXPECT_EQ(s.rateName, name(IDC_SAMPLERATE));
+        EXPECT_EQ(s.positionName, name(IDC_POSITION));
         QMessageBox box(QMessageBox::Question, "Miravell", "?", QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(s.yes, box.button(QMessageBox::Yes)->text().toStdString());
     });
@@ -434,7 +442,9 @@ INSTANTIATE_TEST_SUITE_P(
               {"Stereo", "Mono"},
               {"8 Bit", "16 Bit"},
               "Stereo",
-              "&Ja"},
+              "&Ja",
+              "Abtastrate",
+              "Position"},
         Shown{"zh_CN",
               {"文件(&F)", "操作(&A)", "设置(&S)", "帮助(&H)"},
               {"采样率：", "声道数：", "位深度：", "设置", "时间", "保存", "录音", "播放", "   准备录音…"},
@@ -442,7 +452,9 @@ INSTANTIATE_TEST_SUITE_P(
               {"立体声", "单声道"},
               {"8 位", "16 位"},
               "立体声",
-              "是(&Y)"}),
+              "是(&Y)",
+              "采样率",
+              "当前位置"}),
     [](const ::testing::TestParamInfo<Shown>& info) { return std::string(info.param.language); });
 
 // Chinese needs a font that has its characters, or Qt draws empty boxes without a word.
