@@ -12,6 +12,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionComboBox>
@@ -295,11 +296,39 @@ protected:
     TestRecorderDlg dlg;
 };
 
+// The fonts a window gets depend on the language the process started in (fontconfig prefers a
+// Chinese font for Chinese, and the dialog's base units follow it): the check runs in a process of
+// its own started in the language, as the program is.
+bool RunInProcessStartedIn(const std::string& language) {
+    if (std::getenv("MIRAVELL_STARTED_IN_LANGUAGE") != nullptr)
+        return false;
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("MIRAVELL_STARTED_IN_LANGUAGE", "1");
+    env.insert("LANG", QString::fromStdString(language.empty() ? std::string("C") : language + ".UTF-8"));
+    env.remove("LC_ALL");
+    env.remove("LC_MESSAGES");
+    env.remove("LC_CTYPE");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start("/proc/self/exe", {QString("--gtest_filter=%1.%2").arg(info->test_suite_name(), info->name())});
+    EXPECT_TRUE(child.waitForFinished(60000));
+    QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(0, child.exitCode()) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    return true;
+}
+
 TEST_P(TranslatedWindowTest, EveryTextFitsItsControlAtTheTemplatesSize) {
+    if (RunInProcessStartedIn(GetParam()))
+        return;
     Clipping clipping;
+    std::string family;
     RunRecorder(dlg, [&] {
         QWidget* top = WidgetOf(dlg.m_hWnd);
         ASSERT_NE(nullptr, top);
+        family = QFontInfo(top->font()).family().toStdString();
         clipping.Tree(top, "window:");
 
         // The status texts, each in part 0 at the window's size.
@@ -359,7 +388,7 @@ TEST_P(TranslatedWindowTest, EveryTextFitsItsControlAtTheTemplatesSize) {
         });
         Command(dlg.m_hWnd, ID_ABOUT);
     });
-    EXPECT_TRUE(clipping.Report().empty()) << "clipped in " << NameOf({GetParam(), 0}) << ":" << clipping.Report();
+    EXPECT_TRUE(clipping.Report().empty()) << "clipped in " << NameOf({GetParam(), 0}) << " (" << family << "):" << clipping.Report();
 }
 
 std::vector<std::string> Texts(QWidget* top) {
