@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGroupBox>
@@ -499,6 +500,38 @@ TEST(Translations, AFontForChineseIsInstalled) {
         found = found || all;
     }
     EXPECT_TRUE(found) << "no font among " << families.join(", ").toStdString() << " has the window's characters";
+}
+
+// The window's code loads what it shows by number: a text written into ui/ or app/ would stay
+// English in every language. Only these literals, none of them words for the user, are there.
+TEST(Translations, TheProgramsCodeWritesNoTextOfItsOwn) {
+    const std::set<std::string> notForTheUser = {
+        "", "/", "\\n", "open", "Miravell", "sample.wav", "%02d:%02d:%02d", "%Y-%m-%d %H:%M",
+        "pavucontrol", "gnome-control-center", "sound", "systemsettings", "kcm_pulseaudio"};
+    static const QRegularExpression comment(R"re(//[^\n]*|/\*.*?\*/|^\s*#include[^\n]*)re",
+                                            QRegularExpression::DotMatchesEverythingOption | QRegularExpression::MultilineOption);
+    static const QRegularExpression literal(R"re("((?:[^"\\\n]|\\.)*)")re");
+    std::vector<std::string> found;
+    for (const char* folder : {"ui", "app"}) {
+        QDir dir(QString::fromStdString(std::string(MIRAVELL_SOURCE_DIR) + "/" + folder));
+        QStringList files = dir.entryList({"*.cpp", "*.h"}, QDir::Files);
+        ASSERT_FALSE(files.isEmpty()) << folder;
+        for (const QString& name : files) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            QString code = QString::fromUtf8(file.readAll()).remove(comment);
+            auto it = literal.globalMatch(code);
+            while (it.hasNext()) {
+                std::string text = it.next().captured(1).toStdString();
+                if (!notForTheUser.count(text))
+                    found.push_back(std::string(folder) + "/" + name.toStdString() + ": \"" + text + "\"");
+            }
+        }
+    }
+    std::string list;
+    for (const std::string& f : found)
+        list += "\n  " + f;
+    EXPECT_TRUE(found.empty()) << "texts written into the code: put them in res/strings.cpp (and res/translations/)" << list;
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TranslationTest, ::testing::ValuesIn(Translated()), NameOf);
