@@ -401,14 +401,14 @@ Open it now? No keeps it for later.</source>
 1 more is kept for later.</source>
         <extracomment>Added to the question above when one more recording waits.</extracomment>
         <translation>
-Se guarda 1 más para más tarde.</translation>
+Otra más queda guardada para después.</translation>
     </message>
     <message>
         <source>
 %zu more are kept for later.</source>
         <extracomment>Added to the question above when several more recordings wait; %zu is their number (2 or more).</extracomment>
         <translation>
-Se guardan %zu más para más tarde.</translation>
+Otras %zu quedan guardadas para después.</translation>
     </message>
     <message>
         <source>Input level</source>

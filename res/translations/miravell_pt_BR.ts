@@ -401,14 +401,14 @@ Abri-la agora? “Não” a guarda para depois.</translation>
 1 more is kept for later.</source>
         <extracomment>Added to the question above when one more recording waits.</extracomment>
         <translation>
-Mais 1 está guardada para depois.</translation>
+Outra está guardada para depois.</translation>
     </message>
     <message>
         <source>
 %zu more are kept for later.</source>
         <extracomment>Added to the question above when several more recordings wait; %zu is their number (2 or more).</extracomment>
         <translation>
-Mais %zu estão guardadas para depois.</translation>
+Outras %zu estão guardadas para depois.</translation>
     </message>
     <message>
         <source>Input level</source>
