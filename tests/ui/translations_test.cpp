@@ -487,6 +487,60 @@ INSTANTIATE_TEST_SUITE_P(
               "当前位置"}),
     [](const ::testing::TestParamInfo<Shown>& info) { return std::string(info.param.language); });
 
+struct Said {
+    const char* language;
+    std::string nothingToSave, nothingSavedCaption, noInput, closeQuestion;
+};
+
+class MessagesInLanguageTest : public ::testing::TestWithParam<Said> {};
+
+// The window's own messages and questions, and the sound device's error texts, on the road a
+// user takes: Save with nothing recorded, a Record that finds no input, Exit with a take unsaved.
+TEST_P(MessagesInLanguageTest, TheWindowsBoxesSpeakTheLanguage) {
+    const Said& s = GetParam();
+    DesktopLanguage language(s.language);
+    ScriptedDevices script;
+    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    RunRecorder(dlg, [&] {
+        Command(dlg.m_hWnd, ID_SAVE);
+        script.result = [](const ScriptedCommand& c) { return c.msg == MCI_RECORD ? MCIERR_NO_INPUT_DEVICE : MCIERROR{0}; };
+        Command(dlg.m_hWnd, ID_RECORD);
+        script.result = [](const ScriptedCommand&) { return MCIERROR{0}; };
+        Command(dlg.m_hWnd, ID_RECORD);
+        desktop.answers = {IDNO};
+        Command(dlg.m_hWnd, ID_EXIT);
+    });
+    ASSERT_EQ(3u, desktop.boxes.size());
+    EXPECT_EQ(s.nothingToSave, desktop.boxes[0].text);
+    EXPECT_EQ(s.nothingSavedCaption, desktop.boxes[0].caption.value_or("(none)"));
+    EXPECT_EQ(s.noInput, desktop.boxes[1].text);
+    EXPECT_EQ(s.closeQuestion, desktop.boxes[2].text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, MessagesInLanguageTest,
+    ::testing::Values(
+        Said{"",
+             "There is no recording to save yet: record a sound or open a WAV file first.",
+             "Nothing Saved",
+             "There is no sound input to record from.",
+             "The recording has not been saved.\nClose Miravell and discard it?"},
+        Said{"de",
+             "Es gibt noch keine Aufnahme zum Speichern: Nehmen Sie zuerst etwas auf oder öffnen Sie eine WAV-Datei.",
+             "Nichts gespeichert",
+             "Es gibt keinen Toneingang für die Aufnahme.",
+             "Die Aufnahme wurde nicht gespeichert.\nMiravell schließen und die Aufnahme verwerfen?"},
+        Said{"fr",
+             "Il n’y a encore rien à sauvegarder\u00A0: enregistrez un son ou ouvrez d’abord un fichier WAV.",
+             "Rien n’a été sauvegardé",
+             "Il n’y a aucune entrée audio depuis laquelle enregistrer.",
+             "L’enregistrement n’a pas été sauvegardé.\nFermer Miravell et l’abandonner\u00A0?"}),
+    [](const ::testing::TestParamInfo<Said>& info) {
+        return std::string(*info.param.language ? info.param.language : "English");
+    });
+
 // Chinese needs a font that has its characters, or Qt draws empty boxes without a word.
 TEST(Translations, AFontForChineseIsInstalled) {
     QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
