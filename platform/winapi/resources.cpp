@@ -106,10 +106,13 @@ int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) {
             buffer[0] = '\0';
         return 0;
     }
-    std::string translated = TranslateText(kStringTableContext, *source);
-    const std::string* text = &translated;
-    int n = std::min<int>(static_cast<int>(text->size()), size - 1);
-    std::memcpy(buffer, text->data(), static_cast<std::size_t>(n));
+    // The string in the user's language, as the original loader picks the user's resources.
+    const std::string text = TranslateText(kStringTableContext, *source);
+    int n = std::min<int>(static_cast<int>(text.size()), size - 1);
+    // A string cut to the buffer is cut between characters, not inside one's UTF-8 bytes.
+    while (n > 0 && n < static_cast<int>(text.size()) && (static_cast<unsigned char>(text[static_cast<std::size_t>(n)]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
     buffer[n] = '\0';
     return n;
 }

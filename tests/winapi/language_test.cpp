@@ -1,10 +1,13 @@
 // The choice of the user's language from the environment, as gettext makes it.
+#include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/winapi/language.h"
+#include "platform/winapi/resources.h"
+#include "platform/winapi/winapi.h"
 #include "tests/support/scoped_env.h"
 
 namespace {
@@ -59,5 +62,25 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"EmptyListEntriesSkipped", ":de:", none, none, "fr_FR.UTF-8", kShipped, "de"},
         Case{"NothingAvailable", none, none, none, "de_DE.UTF-8", {}, ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A string cut to a small buffer ends between characters: translations are UTF-8.
+TEST(LoadString, CutsBetweenCharactersNotInsideOne) {
+    ResourceModule module;
+    module.strings[7] = "Gr\u00FC\u00DFe";  // "Grüße": ü and ß are two bytes each
+    struct Case {
+        int size;
+        const char* expected;
+    };
+    for (Case c : {Case{3, "Gr"}, Case{4, "Gr"}, Case{5, "Gr\u00FC"}, Case{6, "Gr\u00FC"}, Case{8, "Gr\u00FC\u00DFe"}}) {
+        char buffer[16];
+        int n = LoadStringA(&module, 7, buffer, c.size);
+        EXPECT_STREQ(c.expected, buffer) << c.size;
+        EXPECT_EQ(static_cast<int>(std::strlen(c.expected)), n) << c.size;
+    }
+}
 
 }  // namespace
