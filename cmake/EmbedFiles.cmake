@@ -4,10 +4,16 @@ function(embed_files target)
   foreach(file ${ARGN})
     get_filename_component(stem ${file} NAME_WE)
     set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded/${stem}.cpp)
+    # A relative path is the source tree's; an absolute one may be a file the build made.
+    if(IS_ABSOLUTE ${file})
+      set(in ${file})
+    else()
+      set(in ${PROJECT_SOURCE_DIR}/${file})
+    endif()
     add_custom_command(OUTPUT ${out}
-      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${file} -DOUT=${out} -DNAME=${stem}
+      COMMAND ${CMAKE_COMMAND} -DIN=${in} -DOUT=${out} -DNAME=${stem}
               -P ${PROJECT_SOURCE_DIR}/cmake/EmbedOne.cmake
-      DEPENDS ${PROJECT_SOURCE_DIR}/${file} ${PROJECT_SOURCE_DIR}/cmake/EmbedOne.cmake
+      DEPENDS ${in} ${PROJECT_SOURCE_DIR}/cmake/EmbedOne.cmake
       VERBATIM)
     target_sources(${target} PRIVATE ${out})
   endforeach()

@@ -7,9 +7,32 @@ set(MIRAVELL_ICON_SIZES 16 32 48 64 128 256)
 # The running program names its desktop entry, so docks and compositors show its icon.
 target_compile_definitions(framework PRIVATE DESKTOP_FILE_NAME="${MIRAVELL_APP_ID}")
 
+# The desktop entry and the metadata are written in English here and get every language's texts
+# from the program's compiled translations (contexts "Desktop entry" and "AppStream").
+add_executable(translate_entries packaging/translate_entries.cpp)
+target_link_libraries(translate_entries PRIVATE Qt6::Core)
+set(l10n_args "")
+foreach(language qm IN ZIP_LISTS MIRAVELL_LANGUAGES MIRAVELL_QM_FILES)
+  list(APPEND l10n_args "${language}=${qm}")
+endforeach()
+set(l10n_entries "")
+foreach(kind desktop metainfo)
+  set(name ${MIRAVELL_APP_ID}.desktop)
+  if(kind STREQUAL "metainfo")
+    set(name ${MIRAVELL_APP_ID}.metainfo.xml)
+  endif()
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/${name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND translate_entries ${kind} ${PROJECT_SOURCE_DIR}/packaging/${name} ${PROJECT_BINARY_DIR}/packaging/${name} ${l10n_args}
+    DEPENDS translate_entries ${PROJECT_SOURCE_DIR}/packaging/${name} ${MIRAVELL_QM_FILES}
+    VERBATIM)
+  list(APPEND l10n_entries ${PROJECT_BINARY_DIR}/packaging/${name})
+endforeach()
+add_custom_target(translated_entries ALL DEPENDS ${l10n_entries})
+
 install(TARGETS miravell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES packaging/${MIRAVELL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES packaging/${MIRAVELL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${MIRAVELL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_BINARY_DIR}/packaging/${MIRAVELL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size IN LISTS MIRAVELL_ICON_SIZES)
   install(FILES packaging/icons/${size}x${size}/${MIRAVELL_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)

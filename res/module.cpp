@@ -8,6 +8,7 @@ HINSTANCE MiravellResources() {
         AddStrings(m);
         AddImages(m);
         AddVersion(m);
+        AddTranslations(m);
         return m;
     }();
     return &module;

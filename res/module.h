@@ -10,3 +10,4 @@ void AddMenuAndToolbar(ResourceModule& module);
 void AddStrings(ResourceModule& module);
 void AddImages(ResourceModule& module);
 void AddVersion(ResourceModule& module);
+void AddTranslations(ResourceModule& module);

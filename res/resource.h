@@ -15,6 +15,34 @@
 #define IDS_READY_AGAIN 32782
 #define IDS_PLAYING 32783
 #define IDS_RECORDED 32784
+// The window's messages, questions and the file dialog's filter.
+#define IDS_WAVE_FILTER 401
+#define IDS_NOT_SAVED 402
+#define IDS_ASK_OPEN 403
+#define IDS_ASK_RECORD 404
+#define IDS_ASK_CLOSE 405
+#define IDS_ENTER_NAME 406
+#define IDS_ENTER_NAME_CAPTION 407
+#define IDS_STOP_BEFORE_SAVE 408
+#define IDS_NOTHING_SAVED 409
+#define IDS_NOTHING_TO_SAVE 410
+#define IDS_SAVED 411
+#define IDS_SAVED_CAPTION 412
+#define IDS_SAVE_ERROR 413
+#define IDS_ERROR_CAPTION 414
+#define IDS_REPLACE 415
+#define IDS_MISSED 416
+#define IDS_LOST 417
+#define IDS_SILENT 418
+#define IDS_FAILED 419
+#define IDS_WRITE_FAILED_AT 421
+#define IDS_TAKE_LEFT 422
+#define IDS_TAKE_ONE_MORE 423
+#define IDS_TAKES_MORE 424
+#define IDS_INPUT_LEVEL 425
+#define IDS_LEVEL_FLOOR 426
+#define IDS_LEVEL_DB 427
+#define IDS_LEVEL_CLIPPED 428
 
 // Icons, menu, toolbar and bitmaps.
 #define IDR_MAINFRAME 128

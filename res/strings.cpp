@@ -1,5 +1,6 @@
 // The string table. Status texts begin with three spaces; a command's string ends with its
-// toolbar label after the last line feed.
+// toolbar label after the last line feed. Every text the window shows comes from here, the menu
+// or the dialog templates, so that each has its translations (res/translations/).
 #include "res/module.h"
 #include "res/resource.h"
 
@@ -20,5 +21,34 @@ void AddStrings(ResourceModule& module) {
         {IDS_READY_AGAIN, "   Ready for recording..."},
         {IDS_PLAYING, "   Playing..."},
         {IDS_RECORDED, "   Sound was recorded, use Save to save in file"},
+        {IDS_WAVE_FILTER, "Wave Files (*.WAV) |*.WAV|"},
+        {IDS_NOT_SAVED, "The recording has not been saved.\n"},
+        {IDS_ASK_OPEN, "Open the file and discard the recording?"},
+        {IDS_ASK_RECORD, "Record a new one and discard it?"},
+        {IDS_ASK_CLOSE, "Close Miravell and discard it?"},
+        {IDS_ENTER_NAME, "Please enter a filename\nin a form %s/recording.wav"},
+        {IDS_ENTER_NAME_CAPTION, "Enter File Name"},
+        {IDS_STOP_BEFORE_SAVE, "Stop the recording before saving it."},
+        {IDS_NOTHING_SAVED, "Nothing Saved"},
+        {IDS_NOTHING_TO_SAVE, "There is no recording to save yet: record a sound or open a WAV file first."},
+        {IDS_SAVED, "Saved at the followin location: %s"},
+        {IDS_SAVED_CAPTION, "Sound File Saved!"},
+        {IDS_SAVE_ERROR, "Error when saving file!"},
+        {IDS_ERROR_CAPTION, "Error"},
+        {IDS_REPLACE, "%s already exists.\nReplace it?"},
+        {IDS_MISSED, "Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of "
+                     "sound are missing, kept as silence so later sound stays at its time."},
+        {IDS_LOST, "The disk could not keep up with the recording: %lu ms of sound are missing from it."},
+        {IDS_SILENT, "The recording is silent: nothing louder than -60 dB reached the input.\n"
+                     "Check that the right input is chosen and not muted (Settings > Audio Properties)."},
+        {IDS_FAILED, "The sound device stopped with an error before the end. What was recorded or played until then is kept."},
+        {IDS_WRITE_FAILED_AT, "%s\nThe recording stopped at %s. What was recorded is kept."},
+        {IDS_TAKE_LEFT, "Miravell ended before a recording was saved (%s, recorded %s).\nOpen it now? No keeps it for later."},
+        {IDS_TAKE_ONE_MORE, "\n1 more is kept for later."},
+        {IDS_TAKES_MORE, "\n%zu more are kept for later."},
+        {IDS_INPUT_LEVEL, "Input level"},
+        {IDS_LEVEL_FLOOR, "below -60 dB"},
+        {IDS_LEVEL_DB, "%.0f dB"},
+        {IDS_LEVEL_CLIPPED, ", clipped"},
     };
 }

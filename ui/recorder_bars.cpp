@@ -87,7 +87,7 @@ void CRecorderDlg::StartLevel() {
     m_dwLevelHold = 0;
     m_nLevelHoldAge = 0;
     m_bLevelClipped = FALSE;
-    m_wndStatusBar.SendMessage(SB_SETTIPTEXTA, kLevelPart, reinterpret_cast<LPARAM>("Input level"));
+    m_wndStatusBar.SendMessage(SB_SETTIPTEXTA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(CString(MAKEINTRESOURCE(IDS_INPUT_LEVEL)))));
     ResumeLevel();
 }
 
@@ -122,11 +122,11 @@ void CRecorderDlg::ShowLevel() {
     m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart | SBT_OWNERDRAW, static_cast<LPARAM>(m_dwLevel));
     CString strValue;
     if (LevelDb(m_dwLevel) < kFloorDb)
-        strValue = "below -60 dB";
+        strValue = CString(MAKEINTRESOURCE(IDS_LEVEL_FLOOR));
     else
-        strValue.Format("%.0f dB", LevelDb(m_dwLevel));
+        strValue.Format(CString(MAKEINTRESOURCE(IDS_LEVEL_DB)), LevelDb(m_dwLevel));
     if (m_bLevelClipped)
-        strValue += ", clipped";
+        strValue += CString(MAKEINTRESOURCE(IDS_LEVEL_CLIPPED));
     m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strValue)));
 }
 

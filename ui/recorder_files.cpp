@@ -7,14 +7,13 @@
 #include "ui/recorder_dlg.h"
 
 namespace {
-constexpr const char* kFilter = "Wave Files (*.WAV) |*.WAV|";
 constexpr const char* kCaption = "Miravell";
 }  // namespace
 
 BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
     if (!m_bUnsavedTake)
         return TRUE;
-    CString strText = CString("The recording has not been saved.\n") + lpszQuestion;
+    CString strText = CString(MAKEINTRESOURCE(IDS_NOT_SAVED)) + lpszQuestion;
     // Owned by the window, so that a second Esc or Record cannot stack a second question.
     if (MessageBoxA(m_hWnd, strText, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
         return FALSE;
@@ -25,7 +24,7 @@ BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
 }
 
 void CRecorderDlg::OnBrowse() {
-    CFileDialog dlgFile(FALSE, nullptr, nullptr, OFN_HIDEREADONLY, kFilter, this);
+    CFileDialog dlgFile(FALSE, nullptr, nullptr, OFN_HIDEREADONLY, CString(MAKEINTRESOURCE(IDS_WAVE_FILTER)), this);
     CString strFolder = DefaultFolder();
     dlgFile.m_ofn.lpstrInitialDir = strFolder;
     if (dlgFile.DoModal() != IDOK)
@@ -48,7 +47,7 @@ void CRecorderDlg::OnBrowse() {
         UpdateDialogControls(this, FALSE);
         return;
     }
-    if (!AskToDiscard("Open the file and discard the recording?"))
+    if (!AskToDiscard(CString(MAKEINTRESOURCE(IDS_ASK_OPEN))))
         return;
 
     m_strFileName = strPath;
@@ -78,19 +77,21 @@ void CRecorderDlg::OnSave() {
     if (m_strFileName.GetLength() == 0) {
         char szHome[MAX_PATH] = "";
         SHGetFolderPathA(nullptr, CSIDL_PROFILE, nullptr, SHGFP_TYPE_CURRENT, szHome);
-        CString strText = CString("Please enter a filename\nin a form ") + szHome + "/recording.wav";
-        MessageBoxA(nullptr, strText, "Enter File Name", MB_ICONINFORMATION);
+        CString strText;
+        strText.Format(CString(MAKEINTRESOURCE(IDS_ENTER_NAME)), szHome);
+        MessageBoxA(nullptr, strText, CString(MAKEINTRESOURCE(IDS_ENTER_NAME_CAPTION)), MB_ICONINFORMATION);
         GetDlgItem(IDC_FILENAME)->SetFocus();
         return;
     }
     // Claiming a save that did not happen would lose the take the moment the window closes.
     if (m_wave.m_bRecording) {
-        MessageBoxA(nullptr, "Stop the recording before saving it.", "Nothing Saved", MB_ICONINFORMATION);
+        MessageBoxA(nullptr, CString(MAKEINTRESOURCE(IDS_STOP_BEFORE_SAVE)), CString(MAKEINTRESOURCE(IDS_NOTHING_SAVED)),
+                    MB_ICONINFORMATION);
         return;
     }
     if (m_wave.m_wDeviceID == 0 || !m_wave.m_bReady) {
-        MessageBoxA(nullptr, "There is no recording to save yet: record a sound or open a WAV file first.",
-                    "Nothing Saved", MB_ICONINFORMATION);
+        MessageBoxA(nullptr, CString(MAKEINTRESOURCE(IDS_NOTHING_TO_SAVE)), CString(MAKEINTRESOURCE(IDS_NOTHING_SAVED)),
+                    MB_ICONINFORMATION);
         return;
     }
     // The open file saved back onto itself loses nothing, whatever name or link reaches it.
@@ -106,17 +107,19 @@ void CRecorderDlg::OnSave() {
     }
     if (bSaved) {
         m_bUnsavedTake = FALSE;
-        CString strText = CString("Saved at the followin location: ") + m_strFileName;
-        MessageBoxA(nullptr, strText, "Sound File Saved!", MB_ICONINFORMATION);
+        CString strText;
+        strText.Format(CString(MAKEINTRESOURCE(IDS_SAVED)), static_cast<LPCTSTR>(m_strFileName));
+        MessageBoxA(nullptr, strText, CString(MAKEINTRESOURCE(IDS_SAVED_CAPTION)), MB_ICONINFORMATION);
     } else {
-        MessageBoxA(nullptr, "Error when saving file!", "Error", MB_ICONERROR);
+        MessageBoxA(nullptr, CString(MAKEINTRESOURCE(IDS_SAVE_ERROR)), CString(MAKEINTRESOURCE(IDS_ERROR_CAPTION)), MB_ICONERROR);
     }
 }
 
 BOOL CRecorderDlg::AskToReplace(LPCTSTR lpszFileName) {
     char szFull[4096];
     DWORD nFull = GetFullPathNameA(lpszFileName, sizeof szFull, szFull, nullptr);
-    CString strText = CString(nFull > 0 && nFull < sizeof szFull ? szFull : lpszFileName) + " already exists.\nReplace it?";
+    CString strText;
+    strText.Format(CString(MAKEINTRESOURCE(IDS_REPLACE)), nFull > 0 && nFull < sizeof szFull ? szFull : lpszFileName);
     return MessageBoxA(m_hWnd, strText, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 

@@ -4,14 +4,14 @@
 #include "ui/recorder_dlg.h"
 
 void CRecorderDlg::OnExit() {
-    if (!AskToDiscard("Close Miravell and discard it?"))
+    if (!AskToDiscard(CString(MAKEINTRESOURCE(IDS_ASK_CLOSE))))
         return;
     KillTimer(IDT_PROGRESS);
     DestroyWindow();
 }
 
 void CRecorderDlg::OnCancel() {
-    if (AskToDiscard("Close Miravell and discard it?"))
+    if (AskToDiscard(CString(MAKEINTRESOURCE(IDS_ASK_CLOSE))))
         CDialog::OnCancel();
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "audio/takes.h"
+#include "res/resource.h"
 #include "ui/recorder_dlg.h"
 
 LRESULT CRecorderDlg::OnOfferTakes(WPARAM, LPARAM) {
@@ -22,11 +23,12 @@ LRESULT CRecorderDlg::OnOfferTakes(WPARAM, LPARAM) {
     localtime_r(&take.recorded, &local);
     std::strftime(szWhen, sizeof szWhen, "%Y-%m-%d %H:%M", &local);
     CString strText;
-    strText.Format("Miravell ended before a recording was saved (%s, recorded %s).\nOpen it now? No keeps it for later.",
-                   static_cast<const char*>(FormatClock(take.dwLength)), szWhen);
-    if (takes.size() > 1) {
+    strText.Format(CString(MAKEINTRESOURCE(IDS_TAKE_LEFT)), static_cast<const char*>(FormatClock(take.dwLength)), szWhen);
+    if (takes.size() == 2)
+        strText += CString(MAKEINTRESOURCE(IDS_TAKE_ONE_MORE));
+    if (takes.size() > 2) {
         CString strMore;
-        strMore.Format("\n%zu more %s kept for later.", takes.size() - 1, takes.size() == 2 ? "is" : "are");
+        strMore.Format(CString(MAKEINTRESOURCE(IDS_TAKES_MORE)), takes.size() - 1);
         strText += strMore;
     }
     if (MessageBoxA(m_hWnd, strText, "Miravell", MB_YESNO | MB_ICONQUESTION) != IDYES)

@@ -8,16 +8,6 @@
 namespace {
 constexpr UINT kRecordingTick = 1000;  // the recorded time grows by the second
 constexpr UINT kPlayingTick = 100;     // one slider step
-constexpr const char* kMissedText =
-    "Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are "
-    "missing, kept as silence so later sound stays at its time.";
-constexpr const char* kLostText = "The disk could not keep up with the recording: %lu ms of sound are missing from it.";
-constexpr const char* kSilentText =
-    "The recording is silent: nothing louder than -60 dB reached the input.\n"
-    "Check that the right input is chosen and not muted (Settings > Audio Properties).";
-constexpr const char* kWriteFailedText = "%s\nThe recording stopped at %s. What was recorded is kept.";
-constexpr const char* kFailedText =
-    "The sound device stopped with an error before the end. What was recorded or played until then is kept.";
 }  // namespace
 
 void CRecorderDlg::ApplyFormat() {
@@ -48,7 +38,7 @@ void CRecorderDlg::OnRecord() {
             m_wndToolBar.SendMessage(TB_CHECKBUTTON, ID_RECORD, m_wndToolBar.SendMessage(TB_ISBUTTONCHECKED, ID_RECORD) == 0);
         return;
     }
-    if (!AskToDiscard("Record a new one and discard it?")) {
+    if (!AskToDiscard(CString(MAKEINTRESOURCE(IDS_ASK_RECORD)))) {
         Uncheck(ID_RECORD);
         return;
     }
@@ -85,10 +75,10 @@ void CRecorderDlg::ReportTake() {
     // a busy machine or a stopped program, or a disk too slow.
     CString strText;
     if (DWORD dwMissed = m_wave.GetMissedTime())
-        strText.Format(kMissedText, static_cast<unsigned long>(dwMissed));
+        strText.Format(CString(MAKEINTRESOURCE(IDS_MISSED)), static_cast<unsigned long>(dwMissed));
     if (DWORD dwLost = m_wave.GetLostTime()) {
         CString strLost;
-        strLost.Format(kLostText, static_cast<unsigned long>(dwLost));
+        strLost.Format(CString(MAKEINTRESOURCE(IDS_LOST)), static_cast<unsigned long>(dwLost));
         if (!strText.IsEmpty())
             strText += "\n";
         strText += strLost;
@@ -97,7 +87,7 @@ void CRecorderDlg::ReportTake() {
         MessageBoxA(nullptr, strText, "Miravell", MB_ICONWARNING);
     // A wrong or muted input is found out now, not after the take has been saved and sent.
     if (m_wave.GetSilent())
-        MessageBoxA(nullptr, kSilentText, "Miravell", MB_ICONINFORMATION);
+        MessageBoxA(nullptr, CString(MAKEINTRESOURCE(IDS_SILENT)), "Miravell", MB_ICONINFORMATION);
 }
 
 void CRecorderDlg::OnPlay() {
@@ -120,16 +110,16 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
     // A recording cut short (a full disk, a lost device) must not pass for one that ended well,
     // and the box names the cause the device knows.
     if (wFlags == MCI_NOTIFY_FAILURE) {
-        CString strText = kFailedText;
+        CString strText(MAKEINTRESOURCE(IDS_FAILED));
         MCIERROR dwCause = m_wave.GetFailure();
         if (dwCause != 0 && dwCause != MCIERR_DEVICE_FAILED) {
             // A write that failed: the device's words for its cause, then what became of the take.
             char szCause[256];
             mciGetErrorStringA(dwCause, szCause, sizeof szCause);
             CString strKept = FormatClock(m_wave.GetLength());
-            strText.Format(kWriteFailedText, szCause, static_cast<const char*>(strKept));
+            strText.Format(CString(MAKEINTRESOURCE(IDS_WRITE_FAILED_AT)), szCause, static_cast<const char*>(strKept));
         }
-        MessageBoxA(nullptr, strText, "Error", MB_ICONERROR);
+        MessageBoxA(nullptr, strText, CString(MAKEINTRESOURCE(IDS_ERROR_CAPTION)), MB_ICONERROR);
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/framework/cdialog.h"
 
 #include "platform/framework/cwinapp.h"
+#include "platform/winapi/language.h"
 #include "platform/winapi/resources.h"
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
@@ -40,7 +41,8 @@ BOOL CDialog::ExecuteDlgInit(UINT nIDTemplate) {
     for (const DialogInitEntry& entry : *entries) {
         // The record's own number for "add this entry" stands for the list's add message.
         UINT message = entry.message == INIT_LIST_ADDSTRING ? CB_ADDSTRING : entry.message;
-        ::SendMessageA(::GetDlgItem(m_hWnd, entry.controlId), message, 0, reinterpret_cast<LPARAM>(entry.text.c_str()));
+        std::string text = TranslateText(kDialogContext, entry.text);
+        ::SendMessageA(::GetDlgItem(m_hWnd, entry.controlId), message, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     return TRUE;
 }

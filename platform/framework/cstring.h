@@ -7,7 +7,14 @@
 class CString {
 public:
     CString() = default;
-    CString(const char* text) : m_text(text ? text : "") {}
+    // As in the original framework, a string resource's number made a pointer (MAKEINTRESOURCE)
+    // loads that string, in the user's language.
+    CString(const char* text) {
+        if (text != nullptr && IS_INTRESOURCE(text))
+            LoadString(static_cast<UINT>(reinterpret_cast<UINT_PTR>(text)));
+        else
+            m_text = text ? text : "";
+    }
     CString(const std::string& text) : m_text(text) {}
 
     operator LPCTSTR() const { return m_text.c_str(); }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/mci/device.h"
+#include "platform/winapi/language.h"
 
 namespace {
 
@@ -72,11 +73,14 @@ void MciSetErrorDetail(MCIERROR error, std::string detail) {
 BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
     if (buffer == nullptr || length == 0)
         return FALSE;
-    const char* text = TextOf(error);
-    if (text == nullptr) {
-        std::snprintf(buffer, length, "Unknown sound device error %u.", static_cast<unsigned>(error));
+    const char* source = TextOf(error);
+    if (source == nullptr) {
+        std::string unknown = TranslateText(kDeviceContext, "Unknown sound device error %u.");
+        std::snprintf(buffer, length, unknown.c_str(), static_cast<unsigned>(error));
         return FALSE;
     }
+    std::string translated = TranslateText(kDeviceContext, source);
+    const char* text = translated.c_str();
     std::lock_guard<std::mutex> lock(g_textsMutex);
     auto told = DeviceTexts().find(error);
     if (told != DeviceTexts().end())

@@ -3,19 +3,22 @@
 #include <cstring>
 
 #include "platform/winapi/controls_internal.h"
+#include "platform/winapi/language.h"
 #include "platform/winapi/window_object.h"
 
 namespace {
 
-// Exact match ignoring case, searching after `start` and wrapping round to it.
+// Exact match ignoring case, searching after `start` and wrapping round to it. The program
+// searches with its resources' own entries, which the list shows in the user's language.
 int FindExact(QComboBox* combo, int start, const QString& text) {
     int count = combo->count();
     if (count == 0)
         return CB_ERR;
+    QString shown = QString::fromStdString(TranslateText(kDialogContext, text.toStdString()));
     int first = (start < 0 || start >= count) ? 0 : start + 1;
     for (int n = 0; n < count; ++n) {
         int i = (first + n) % count;
-        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+        if (combo->itemText(i).compare(text, Qt::CaseInsensitive) == 0 || combo->itemText(i).compare(shown, Qt::CaseInsensitive) == 0)
             return i;
     }
     return CB_ERR;

@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
+#include <iterator>
+#include <string>
 
 #include "platform/winapi/control_labels.h"
 #include "platform/winapi/widget_text.h"
@@ -73,9 +75,29 @@ const WindowObject* PreviousLabel(const WindowObject* parent, const WindowObject
     return l;
 }
 
-bool EndsWithColon(const std::string& text) {
-    std::size_t end = text.find_last_not_of(" \t");
-    return end != std::string::npos && text[end] == ':';
+// Translated labels end in a colon after a no-break space (French) or in a full-width colon (Chinese).
+const char* const kSpaces[] = {" ", "\t", "\u00A0", "\u202F"};
+const char* const kColons[] = {":", "\uFF1A"};
+
+bool DropSuffix(std::string& text, const char* const* suffixes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string suffix = suffixes[i];
+        if (text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            text.erase(text.size() - suffix.size());
+            return true;
+        }
+    }
+    return false;
+}
+
+void TrimEnd(std::string& text) {
+    while (DropSuffix(text, kSpaces, std::size(kSpaces))) {
+    }
+}
+
+bool EndsWithColon(std::string text) {
+    TrimEnd(text);
+    return DropSuffix(text, kColons, std::size(kColons));
 }
 
 }  // namespace
@@ -113,15 +135,12 @@ std::string LabelName(const std::string& text) {
             name += text[i];
     }
     auto trim = [&name] {
-        std::size_t end = name.find_last_not_of(" \t");
-        name.erase(end == std::string::npos ? 0 : end + 1);
+        TrimEnd(name);
         name.erase(0, std::min(name.size(), name.find_first_not_of(" \t")));
     };
     trim();
-    if (!name.empty() && name.back() == ':') {
-        name.pop_back();
+    if (DropSuffix(name, kColons, std::size(kColons)))
         trim();
-    }
     return name;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "platform/winapi/desktop.h"
+#include "platform/winapi/language.h"
 #include "platform/winapi/opener.h"
 #include "platform/winapi/window_object.h"
 #include "platform/winapi/winapi.h"
@@ -50,7 +51,7 @@ public:
         }
         bool yesNo = (type & MB_TYPEMASK) == MB_YESNO;
         WindowObject* o = LookupWindow(owner);
-        QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromUtf8(caption ? caption : "Error"),
+        QPointer<QMessageBox> box = new QMessageBox(icon, QString::fromStdString(caption ? caption : TranslateText(kPlatformContext, "Error")),
                                                     QString::fromStdString(text),
                                                     yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                                                     o ? o->widget : nullptr);
@@ -146,7 +147,7 @@ BOOL RunFileDialog(OPENFILENAMEA* ofn, bool save) {
         return FALSE;
     FileDialogRequest request;
     request.save = save;
-    request.title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? "Save As" : "Open");
+    request.title = ofn->lpstrTitle ? ofn->lpstrTitle : TranslateText(kPlatformContext, save ? "Save As" : "Open");
     request.initialDirectory = ofn->lpstrInitialDir ? ofn->lpstrInitialDir : "";
     request.fileName = ofn->lpstrFile;
     request.defaultExtension = ofn->lpstrDefExt ? ofn->lpstrDefExt : "";

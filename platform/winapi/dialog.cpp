@@ -12,6 +12,7 @@
 #include "platform/winapi/control_labels.h"
 #include "platform/winapi/dialog_keys.h"
 #include "platform/winapi/dialog_state.h"
+#include "platform/winapi/language.h"
 #include "platform/winapi/resources.h"
 #include "platform/winapi/window_object.h"
 
@@ -83,7 +84,9 @@ void CreateControls(WindowObject* dlg, const DialogTemplate& t, const BaseUnits&
         c->id = item.id;
         c->imageId = item.imageId;
         c->proc = ControlProcFor(item.className);
-        c->widget = CreateControlWidget(c, dlg->dialog->client, item.text);
+        // A trackbar's text is never shown.
+        std::string text = c->className == "msctls_trackbar32" ? item.text : TranslateText(kDialogContext, item.text);
+        c->widget = CreateControlWidget(c, dlg->dialog->client, text.c_str());
         if (c->widget == nullptr)
             continue;
         int height = units.ToY(item.cy);
@@ -161,7 +164,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND parent, DL
     top->setProperty("miravell.hwnd", QVariant::fromValue<qulonglong>(reinterpret_cast<qulonglong>(hDlg)));
     top->setAttribute(Qt::WA_DeleteOnClose, false);
     top->setFont(font);
-    top->setWindowTitle(QString::fromUtf8(t->caption));
+    top->setWindowTitle(QString::fromStdString(TranslateText(kDialogContext, t->caption)));
     top->setFixedSize(units.ToX(t->cx), units.ToY(t->cy));
     top->move(units.ToX(t->x), units.ToY(t->y));
     dlg->widget = top;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/winapi/dialog_state.h"
+#include "platform/winapi/language.h"
 #include "platform/winapi/resources.h"
 #include "platform/winapi/window_object.h"
 
@@ -31,7 +32,7 @@ HMENU Build(const std::vector<MenuItemTemplate>& items) {
     auto* menu = new MenuObject;
     LiveMenus().insert(menu);
     for (const MenuItemTemplate& item : items)
-        menu->items.push_back({item.text, item.id, item.popup.empty() ? nullptr : Build(item.popup)});
+        menu->items.push_back({TranslateText(kMenuContext, item.text), item.id, item.popup.empty() ? nullptr : Build(item.popup)});
     return menu;
 }
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "platform/winapi/icon_object.h"
+#include "platform/winapi/language.h"
 #include "platform/winapi/resources.h"
 #include "platform/winapi/winapi.h"
 
@@ -99,14 +100,19 @@ void* LoadImageA(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT)
 
 int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int size) {
     const ResourceModule* m = Module(module);
-    const std::string* text = m ? Find(m->strings, id) : nullptr;
-    if (text == nullptr || buffer == nullptr || size <= 0) {
+    const std::string* source = m ? Find(m->strings, id) : nullptr;
+    if (source == nullptr || buffer == nullptr || size <= 0) {
         if (buffer && size > 0)
             buffer[0] = '\0';
         return 0;
     }
-    int n = std::min<int>(static_cast<int>(text->size()), size - 1);
-    std::memcpy(buffer, text->data(), static_cast<std::size_t>(n));
+    // The string in the user's language, as the original loader picks the user's resources.
+    const std::string text = TranslateText(kStringTableContext, *source);
+    int n = std::min<int>(static_cast<int>(text.size()), size - 1);
+    // A string cut to the buffer is cut between characters, not inside one's UTF-8 bytes.
+    while (n > 0 && n < static_cast<int>(text.size()) && (static_cast<unsigned char>(text[static_cast<std::size_t>(n)]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(buffer, text.data(), static_cast<std::size_t>(n));
     buffer[n] = '\0';
     return n;
 }

@@ -73,6 +73,8 @@ struct ResourceModule {
     std::map<UINT, EmbeddedFile> icons;
     std::map<UINT, std::string> strings;
     VersionRecord version;
+    // Compiled Qt Linguist translations of the texts above, by language ("de", "pt_BR").
+    std::map<std::string, EmbeddedFile> translations;
 };
 
 // The module that calls with no module handle mean: the program's own, set by its entry.

@@ -133,6 +133,10 @@ TEST(CStringTest, FormatsAndLoadsStrings) {
     EXPECT_EQ("   Paused", s.str());
     EXPECT_FALSE(s.LoadString(6));
     EXPECT_TRUE(s.IsEmpty());
+    // A resource number made a pointer loads its string, as the original framework's does.
+    EXPECT_EQ("   Paused", CString(MAKEINTRESOURCE(5)).str());
+    EXPECT_TRUE(CString(MAKEINTRESOURCE(6)).IsEmpty());
+    EXPECT_EQ("6", CString("6").str());
     SetProgramModule(nullptr);
 }
 

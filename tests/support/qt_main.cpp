@@ -11,6 +11,9 @@
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The tests read the program's English unless one asks for a language: the developer's own
+    // desktop language must not change what they see.
+    setenv("LANGUAGE", "en", 1);
     std::string scratch = (std::filesystem::temp_directory_path() / "miravell-tests-XXXXXX").string();
     bool made = mkdtemp(scratch.data()) != nullptr;
     if (made) {

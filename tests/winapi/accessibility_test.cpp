@@ -126,7 +126,8 @@ TEST(ControlLabels, ALabelLosesItsMnemonicMarksAndTrailingColon) {
     };
     for (Case c : {Case{"&Name:", "Name"}, Case{"Save && quit:", "Save & quit"}, Case{"  Rate :  ", "Rate"},
                    Case{"Ratio 3:4", "Ratio 3:4"}, Case{"Time::", "Time:"}, Case{":", ""}, Case{"", ""},
-                   Case{"Trailing&", "Trailing"}}) {
+                   Case{"Trailing&", "Trailing"}, Case{"Position\u00A0:", "Position"}, Case{"Durée\u202F: ", "Durée"},
+                   Case{"\u91C7\u6837\u7387\uFF1A", "\u91C7\u6837\u7387"}, Case{"\u00A0", ""}}) {
         EXPECT_EQ(c.name, LabelName(c.text)) << c.text;
     }
 }

@@ -15,6 +15,7 @@
 #include "platform/mci/device.h"
 #include "platform/mci/waveaudio/file_io.h"
 #include "platform/mci/waveaudio/write_cause.h"
+#include "platform/winapi/language.h"
 
 namespace take_store {
 namespace {
@@ -86,9 +87,9 @@ bool PrivateFolder(const std::string& folder, bool make, int* err) {
 // Why a folder refused: its own policy's words, or the cause of a failed write as a save says it.
 std::string Why(int err) {
     switch (err) {
-    case kNotPrivate: return "It is a link or another user's folder.";
-    case kNotOurs: return "It is another user's folder.";
-    case kOpenToOthers: return "Others may write there.";
+    case kNotPrivate: return TranslateText(kDeviceContext, "It is a link or another user's folder.");
+    case kNotOurs: return TranslateText(kDeviceContext, "It is another user's folder.");
+    case kOpenToOthers: return TranslateText(kDeviceContext, "Others may write there.");
     default: {
         char text[256];
         mciGetErrorStringA(CauseOf(err).error, text, sizeof text);

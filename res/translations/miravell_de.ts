@@ -1,0 +1,690 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en_US">
+<context>
+    <name>Menu</name>
+    <message>
+        <source>&amp;File</source>
+        <extracomment>Menu bar. The letter after &amp; is the access key (Alt+letter); keys must differ within the menu bar.</extracomment>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <extracomment>File menu: saves the recording under the name in the File Name box. Access keys must differ within the File menu.</extracomment>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <extracomment>File menu: closes the program. Access keys must differ within the File menu.</extracomment>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Action</source>
+        <extracomment>Menu bar: the menu of Record, Stop, Play and Pause.</extracomment>
+        <translation>&amp;Aktion</translation>
+    </message>
+    <message>
+        <source>&amp;Record</source>
+        <extracomment>Action menu. Access keys must differ within the Action menu.</extracomment>
+        <translation>&amp;Aufnehmen</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Stopp</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Wiedergeben</translation>
+    </message>
+    <message>
+        <source>Pa&amp;use</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <extracomment>Menu bar.</extracomment>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Audio Properties</source>
+        <extracomment>Settings menu: opens the desktop&apos;s sound settings.</extracomment>
+        <translation>&amp;Audioeigenschaften</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <extracomment>Menu bar. The English has no access key; a translation may give it one.</extracomment>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <extracomment>Help menu: opens the program&apos;s web page.</extracomment>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <extracomment>Help menu: opens the About box.</extracomment>
+        <translation>Ü&amp;ber Miravell …</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The main window&apos;s title: the program&apos;s name.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <extracomment>Label before the file-name box. Room: about 6 letters wide (34 dialog units).</extracomment>
+        <translation>Datei:</translation>
+    </message>
+    <message>
+        <source>Current position:</source>
+        <extracomment>Label before the playing position (00:00:00). Room: 52 dialog units.</extracomment>
+        <translation>Position:</translation>
+    </message>
+    <message>
+        <source>Total length:</source>
+        <extracomment>Label before the recording&apos;s length (00:00:00). Room: 40 dialog units.</extracomment>
+        <translation>Länge:</translation>
+    </message>
+    <message>
+        <source>Sampling rate:</source>
+        <extracomment>Label before the list of sampling rates. Room: 62 dialog units.</extracomment>
+        <translation>Abtastrate:</translation>
+    </message>
+    <message>
+        <source>Number of channels:</source>
+        <extracomment>Label before the Stereo/Mono list. Room: 65 dialog units.</extracomment>
+        <translation>Kanäle:</translation>
+    </message>
+    <message>
+        <source>Bit resolution:</source>
+        <extracomment>Label before the 8/16 bits list. Room: 56 dialog units.</extracomment>
+        <translation>Auflösung:</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <extracomment>Title of the frame around the three format lists.</extracomment>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <extracomment>Title of the frame around the position and the length.</extracomment>
+        <translation>Zeit</translation>
+    </message>
+    <message>
+        <source>www.ostrelin.example</source>
+        <extracomment>The maker&apos;s web address, shown as a link. Keep as it is.</extracomment>
+        <translation>www.ostrelin.example</translation>
+    </message>
+    <message>
+        <source>About Miravell</source>
+        <extracomment>Title of the About box.</extracomment>
+        <translation>Über Miravell</translation>
+    </message>
+    <message>
+        <source>Miravell version 1.2</source>
+        <extracomment>About box.</extracomment>
+        <translation>Miravell Version 1.2</translation>
+    </message>
+    <message>
+        <source>Ostrelin Software</source>
+        <extracomment>About box: the maker&apos;s name. Keep as it is.</extracomment>
+        <translation>Ostrelin Software</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Ostrelin Software</source>
+        <extracomment>About box: the copyright notice.</extracomment>
+        <translation>Copyright © 2026 Ostrelin Software</translation>
+    </message>
+    <message>
+        <source>http://www.ostrelin.example/miravell/</source>
+        <extracomment>About box: the product&apos;s web address, shown as a link. Keep as it is.</extracomment>
+        <translation>http://www.ostrelin.example/miravell/</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <extracomment>About box: the button that closes it.</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>44100 Hz</source>
+        <extracomment>Entry of the Sampling rate list, as your language writes a frequency.</extracomment>
+        <translation>44.100 Hz</translation>
+    </message>
+    <message>
+        <source>22050 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>22.050 Hz</translation>
+    </message>
+    <message>
+        <source>11025 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>11.025 Hz</translation>
+    </message>
+    <message>
+        <source>8000 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>8000 Hz</translation>
+    </message>
+    <message>
+        <source>6000 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>6000 Hz</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <extracomment>Entry of the Number of channels list: two channels.</extracomment>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <extracomment>Entry of the Number of channels list: one channel.</extracomment>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>8 bits</source>
+        <extracomment>Entry of the Bit resolution list.</extracomment>
+        <translation>8 Bit</translation>
+    </message>
+    <message>
+        <source>16 bits</source>
+        <extracomment>Entry of the Bit resolution list.</extracomment>
+        <translation>16 Bit</translation>
+    </message>
+</context>
+<context>
+    <name>String table</name>
+    <message>
+        <source>&amp;About Miravell...</source>
+        <extracomment>Window menu item that opens the About box.</extracomment>
+        <translation>Ü&amp;ber Miravell …</translation>
+    </message>
+    <message>
+        <source>   Ready for recording...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Bereit zur Aufnahme …</translation>
+    </message>
+    <message>
+        <source>Save Recording
+Save File</source>
+        <extracomment>Toolbar button: its tooltip, a line feed, then its label under the picture. Labels must stay short: every button is as wide as the longest label.</extracomment>
+        <translation>Aufnahme speichern
+Speichern</translation>
+    </message>
+    <message>
+        <source>Help
+Help</source>
+        <extracomment>Toolbar button (About): tooltip, line feed, label.</extracomment>
+        <translation>Hilfe
+Hilfe</translation>
+    </message>
+    <message>
+        <source>Record Sound
+Record</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Ton aufnehmen
+Aufnahme</translation>
+    </message>
+    <message>
+        <source>Stop Playing
+Stop</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Wiedergabe stoppen
+Stopp</translation>
+    </message>
+    <message>
+        <source>Play Recording
+Play</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Aufnahme wiedergeben
+Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Pause Playing
+Pause</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Wiedergabe anhalten
+Pause</translation>
+    </message>
+    <message>
+        <source>   Paused</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Angehalten</translation>
+    </message>
+    <message>
+        <source>   Stopped</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Gestoppt</translation>
+    </message>
+    <message>
+        <source>   Recording...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Aufnahme läuft …</translation>
+    </message>
+    <message>
+        <source>   Playing...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Wiedergabe läuft …</translation>
+    </message>
+    <message>
+        <source>   Sound was recorded, use Save to save in file</source>
+        <extracomment>Status bar after Stop. Keep the three spaces at the start; it must fit three quarters of the window&apos;s width.</extracomment>
+        <translation>   Ton aufgenommen – mit „Speichern“ in eine Datei sichern</translation>
+    </message>
+    <message>
+        <source>Wave Files (*.WAV) |*.WAV|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Translate the description only; keep the bars and *.WAV.</extracomment>
+        <translation>WAV-Dateien (*.WAV) |*.WAV|</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved.
+</source>
+        <extracomment>First line of a question; one of the three questions below follows it. Keep the line feed.</extracomment>
+        <translation>Die Aufnahme wurde nicht gespeichert.
+</translation>
+    </message>
+    <message>
+        <source>Open the file and discard the recording?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked when another file is opened.</extracomment>
+        <translation>Die Datei öffnen und die Aufnahme verwerfen?</translation>
+    </message>
+    <message>
+        <source>Record a new one and discard it?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked at Record.</extracomment>
+        <translation>Eine neue Aufnahme beginnen und diese verwerfen?</translation>
+    </message>
+    <message>
+        <source>Close Miravell and discard it?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked when the window closes.</extracomment>
+        <translation>Miravell schließen und die Aufnahme verwerfen?</translation>
+    </message>
+    <message>
+        <source>Please enter a filename
+in a form %s/recording.wav</source>
+        <extracomment>Shown when Save finds the file-name box empty. %s is the user&apos;s home folder.</extracomment>
+        <translation>Bitte geben Sie einen Dateinamen ein,
+zum Beispiel %s/recording.wav</translation>
+    </message>
+    <message>
+        <source>Enter File Name</source>
+        <extracomment>Title of the box asking for a file name.</extracomment>
+        <translation>Dateiname eingeben</translation>
+    </message>
+    <message>
+        <source>Stop the recording before saving it.</source>
+        <extracomment>Shown when Save is chosen while recording.</extracomment>
+        <translation>Stoppen Sie die Aufnahme, bevor Sie sie speichern.</translation>
+    </message>
+    <message>
+        <source>Nothing Saved</source>
+        <extracomment>Title of the boxes that say why nothing was saved.</extracomment>
+        <translation>Nichts gespeichert</translation>
+    </message>
+    <message>
+        <source>There is no recording to save yet: record a sound or open a WAV file first.</source>
+        <extracomment>Shown when Save has nothing to save.</extracomment>
+        <translation>Es gibt noch keine Aufnahme zum Speichern: Nehmen Sie zuerst etwas auf oder öffnen Sie eine WAV-Datei.</translation>
+    </message>
+    <message>
+        <source>Saved at the followin location: %s</source>
+        <extracomment>Shown after a save. %s is the saved file&apos;s name, shown as it is.</extracomment>
+        <translation>Gespeichert unter: %s</translation>
+    </message>
+    <message>
+        <source>Sound File Saved!</source>
+        <extracomment>Title of the box shown after a save.</extracomment>
+        <translation>Tondatei gespeichert</translation>
+    </message>
+    <message>
+        <source>Error when saving file!</source>
+        <extracomment>Shown when a save failed.</extracomment>
+        <translation>Fehler beim Speichern der Datei.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <extracomment>Title of error boxes.</extracomment>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>%s already exists.
+Replace it?</source>
+        <extracomment>Asked before a save replaces a file. %s is the file&apos;s full name, shown as it is.</extracomment>
+        <translation>„%s“ ist bereits vorhanden.
+Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are missing, kept as silence so later sound stays at its time.</source>
+        <extracomment>Shown at Stop. %lu is a number of milliseconds.</extracomment>
+        <translation>Miravell hat den Ton nicht rechtzeitig übernommen (das Programm war angehalten oder der Rechner zu stark ausgelastet): %lu ms Ton fehlen und wurden durch Stille ersetzt, damit der übrige Ton an seiner Stelle bleibt.</translation>
+    </message>
+    <message>
+        <source>The disk could not keep up with the recording: %lu ms of sound are missing from it.</source>
+        <extracomment>Shown at Stop. %lu is a number of milliseconds.</extracomment>
+        <translation>Das Laufwerk kam mit der Aufnahme nicht nach: %lu ms Ton fehlen darin.</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached the input.
+Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
+        <translation>Die Aufnahme ist stumm: Nichts Lauteres als -60 dB erreichte den Eingang.
+Prüfen Sie, ob der richtige Eingang gewählt und nicht stummgeschaltet ist (Einstellungen &gt; Audioeigenschaften).</translation>
+    </message>
+    <message>
+        <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
+        <extracomment>Shown when recording or playing failed.</extracomment>
+        <translation>Das Audiogerät hat vor dem Ende mit einem Fehler angehalten. Was bis dahin aufgenommen oder wiedergegeben wurde, bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>%s
+The recording stopped at %s. What was recorded is kept.</source>
+        <extracomment>The first %s is the sound device&apos;s sentence for why writing failed (a full disk, say); the second a time as 00:00:00.</extracomment>
+        <translation>%s
+Die Aufnahme endete bei %s. Das bis dahin Aufgenommene bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Miravell ended before a recording was saved (%s, recorded %s).
+Open it now? No keeps it for later.</source>
+        <extracomment>Asked at start. The first %s is the recording&apos;s length (00:00:00), the second when it was recorded (2026-12-13 14:05). &quot;No&quot; is the box&apos;s No button.</extracomment>
+        <translation>Miravell wurde beendet, bevor eine Aufnahme gespeichert war (%s, aufgenommen %s).
+Jetzt öffnen? „Nein“ bewahrt sie für später auf.</translation>
+    </message>
+    <message>
+        <source>
+1 more is kept for later.</source>
+        <extracomment>Added to the question above when one more recording waits.</extracomment>
+        <translation>
+Eine weitere wird für später aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>
+%zu more are kept for later.</source>
+        <extracomment>Added to the question above when several more recordings wait; %zu is their number (2 or more).</extracomment>
+        <translation>
+%zu weitere werden für später aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>Input level</source>
+        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
+        <translation>Eingangspegel</translation>
+    </message>
+    <message>
+        <source>below -60 dB</source>
+        <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
+        <translation>unter -60 dB</translation>
+    </message>
+    <message>
+        <source>%.0f dB</source>
+        <extracomment>The level meter&apos;s value for a screen reader; %.0f is a number of decibels.</extracomment>
+        <translation>%.0f dB</translation>
+    </message>
+    <message>
+        <source>, clipped</source>
+        <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
+        <translation>, übersteuert</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>Error</source>
+        <extracomment>Title of a message box that has none of its own.</extracomment>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <extracomment>Title of the file dialog for saving.</extracomment>
+        <translation>Speichern unter</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Title of the file dialog for opening.</extracomment>
+        <translation>Öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>Desktop entry</name>
+    <message>
+        <source>Sound Recorder</source>
+        <extracomment>The launcher&apos;s generic name (GenericName).</extracomment>
+        <translation>Tonaufnahme</translation>
+    </message>
+    <message>
+        <source>Record sound, play it back and save it as a WAV file</source>
+        <extracomment>The launcher&apos;s tooltip (Comment).</extracomment>
+        <translation>Ton aufnehmen, wiedergeben und als WAV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>record;recorder;audio;sound;microphone;wav;</source>
+        <extracomment>Search words for the launcher, each ending in a semicolon. Add your language&apos;s words; keep wav.</extracomment>
+        <translation>aufnehmen;Aufnahme;Audio;Ton;Mikrofon;Rekorder;wav;</translation>
+    </message>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The program&apos;s name in the launcher: keep it, unless your language writes names in another script.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+</context>
+<context>
+    <name>AppStream</name>
+    <message>
+        <source>Record sound and save it as a WAV file</source>
+        <extracomment>Software centre: one-line summary, no full stop.</extracomment>
+        <translation>Ton aufnehmen und als WAV-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Miravell is a small sound recorder in one window. Choose a format, record from the default input while the recorded time grows, stop, play the recording back with pause and resume, follow the position on a slider, and save it as a WAV file.</source>
+        <extracomment>Software centre: description.</extracomment>
+        <translation>Miravell ist ein kleines Tonaufnahmeprogramm in einem einzigen Fenster. Wählen Sie ein Format, nehmen Sie vom Standardeingang auf, während die aufgenommene Zeit wächst, stoppen Sie, geben Sie die Aufnahme mit Pause und Fortsetzen wieder, verfolgen Sie die Position auf einem Schieberegler und speichern Sie sie als WAV-Datei.</translation>
+    </message>
+    <message>
+        <source>Rates from 6000 to 44100 Hz, mono or stereo, 8 or 16 bits</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Abtastraten von 6000 bis 44.100 Hz, Mono oder Stereo, 8 oder 16 Bit</translation>
+    </message>
+    <message>
+        <source>Opens an existing WAV file to show its format and length and to play it</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Öffnet eine vorhandene WAV-Datei, zeigt ihr Format und ihre Länge und spielt sie ab</translation>
+    </message>
+    <message>
+        <source>Recordings stream to disk as they run, so a long take needs little memory</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Aufnahmen werden laufend auf das Laufwerk geschrieben, so braucht auch eine lange Aufnahme wenig Speicher</translation>
+    </message>
+    <message>
+        <source>The recorder window after a recording</source>
+        <extracomment>Software centre: caption of the screenshot.</extracomment>
+        <translation>Das Aufnahmefenster nach einer Aufnahme</translation>
+    </message>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The program&apos;s name in the software centre: keep it, unless your language writes names in another script.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+</context>
+<context>
+    <name>Sound device</name>
+    <message>
+        <source>Unknown sound device error %u.</source>
+        <extracomment>%u is the error&apos;s number.</extracomment>
+        <translation>Unbekannter Fehler des Audiogeräts %u.</translation>
+    </message>
+    <message>
+        <source>No sound device is open.</source>
+        <translation>Es ist kein Audiogerät geöffnet.</translation>
+    </message>
+    <message>
+        <source>The sound device does not know that command.</source>
+        <translation>Das Audiogerät kennt diesen Befehl nicht.</translation>
+    </message>
+    <message>
+        <source>There is no sound device of that type.</source>
+        <translation>Es gibt kein Audiogerät dieser Art.</translation>
+    </message>
+    <message>
+        <source>The command to the sound device is missing a value it needs.</source>
+        <translation>Dem Befehl an das Audiogerät fehlt ein benötigter Wert.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot carry out that command.</source>
+        <translation>Das Audiogerät kann diesen Befehl nicht ausführen.</translation>
+    </message>
+    <message>
+        <source>The command to the sound device has options that do not go together.</source>
+        <translation>Der Befehl an das Audiogerät enthält Optionen, die nicht zusammenpassen.</translation>
+    </message>
+    <message>
+        <source>The position is outside the sound.</source>
+        <translation>Die Position liegt außerhalb des Tons.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot do that while it is recording or playing.</source>
+        <translation>Das Audiogerät kann das nicht während einer Aufnahme oder Wiedergabe tun.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for the sound device.</source>
+        <translation>Für das Audiogerät ist nicht genug Speicher vorhanden.</translation>
+    </message>
+    <message>
+        <source>The file was not found.</source>
+        <translation>Die Datei wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>That name is a folder, not a file.</source>
+        <translation>Dieser Name bezeichnet einen Ordner, keine Datei.</translation>
+    </message>
+    <message>
+        <source>The file could not be read.</source>
+        <translation>Die Datei konnte nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The file is not a WAV file, or its header is damaged.</source>
+        <translation>Die Datei ist keine WAV-Datei oder ihr Kopf ist beschädigt.</translation>
+    </message>
+    <message>
+        <source>The WAV file holds sound in a format that cannot be played.</source>
+        <translation>Die WAV-Datei enthält Ton in einem Format, das nicht abgespielt werden kann.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: check that the folder exists and that you may write there.</source>
+        <translation>Die Datei konnte nicht geschrieben werden: Prüfen Sie, ob der Ordner existiert und Sie dort schreiben dürfen.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>Das Laufwerk ist voll.</translation>
+    </message>
+    <message>
+        <source>The recording could not be kept: the take folder is missing, full or not writable.</source>
+        <translation>Die Aufnahme konnte nicht aufbewahrt werden: Der Aufnahmeordner fehlt, ist voll oder nicht beschreibbar.</translation>
+    </message>
+    <message>
+        <source>There is no sound input to record from.</source>
+        <translation>Es gibt keinen Toneingang für die Aufnahme.</translation>
+    </message>
+    <message>
+        <source>There is no sound output to play on.</source>
+        <translation>Es gibt keinen Tonausgang für die Wiedergabe.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot record in that format.</source>
+        <translation>Das Audiogerät kann in diesem Format nicht aufnehmen.</translation>
+    </message>
+    <message>
+        <source>The sound device stopped working.</source>
+        <translation>Das Audiogerät funktioniert nicht mehr.</translation>
+    </message>
+    <message>
+        <source>There is no sound to play.</source>
+        <translation>Es gibt keinen Ton zum Abspielen.</translation>
+    </message>
+    <message>
+        <source>The sound device counts time only in milliseconds.</source>
+        <translation>Das Audiogerät misst die Zeit nur in Millisekunden.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot report that value.</source>
+        <translation>Das Audiogerät kann diesen Wert nicht melden.</translation>
+    </message>
+    <message>
+        <source>The format cannot change while the sound device holds sound in another format.</source>
+        <translation>Das Format kann nicht geändert werden, solange das Audiogerät Ton in einem anderen Format hält.</translation>
+    </message>
+    <message>
+        <source>That name is a device, a pipe or a socket, not a file: choose another name.</source>
+        <translation>Dieser Name bezeichnet ein Gerät, eine Pipe oder einen Socket, keine Datei: Wählen Sie einen anderen Namen.</translation>
+    </message>
+    <message>
+        <source>The file is read-only, or you may not change it: it was left as it was.</source>
+        <translation>Die Datei ist schreibgeschützt oder Sie dürfen sie nicht ändern: Sie blieb unverändert.</translation>
+    </message>
+    <message>
+        <source>The recording could not start: no folder could keep it.</source>
+        <extracomment>Followed by one line per folder tried: the folder, then why it refused.</extracomment>
+        <translation>Die Aufnahme konnte nicht beginnen: Kein Ordner konnte sie aufnehmen.</translation>
+    </message>
+    <message>
+        <source>The sound output cannot play sound at so low a sampling rate.</source>
+        <translation>Der Tonausgang kann Ton mit so niedriger Abtastrate nicht abspielen.</translation>
+    </message>
+    <message>
+        <source>The sound device&apos;s answer does not fit in the space given for it.</source>
+        <translation>Die Antwort des Audiogeräts passt nicht in den dafür vorgesehenen Platz.</translation>
+    </message>
+    <message>
+        <source>The file name is too long.</source>
+        <translation>Der Dateiname ist zu lang.</translation>
+    </message>
+    <message>
+        <source>You do not have permission to write there.</source>
+        <translation>Sie haben keine Schreibrechte dort.</translation>
+    </message>
+    <message>
+        <source>The disk there is read-only.</source>
+        <translation>Das Laufwerk dort ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>A part of the path is a file, not a folder.</source>
+        <translation>Ein Teil des Pfads ist eine Datei, kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The folder does not exist.</source>
+        <translation>Der Ordner existiert nicht.</translation>
+    </message>
+    <message>
+        <source>Your disk quota is used up.</source>
+        <translation>Ihr Speicherkontingent ist erschöpft.</translation>
+    </message>
+    <message>
+        <source>A file of that name already exists: it was left as it was.</source>
+        <translation>Eine Datei dieses Namens ist bereits vorhanden: Sie blieb unverändert.</translation>
+    </message>
+    <message>
+        <source>The file belongs to another user, and its folder lets only a file&apos;s owner replace it: it was left as it was.</source>
+        <translation>Die Datei gehört einem anderen Benutzer, und ihr Ordner erlaubt nur dem Besitzer einer Datei, sie zu ersetzen: Sie blieb unverändert.</translation>
+    </message>
+    <message>
+        <source>The disk reported an error while writing: what was written is not safely kept.</source>
+        <translation>Das Laufwerk meldete beim Schreiben einen Fehler: Das Geschriebene ist nicht sicher aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>It is a link or another user&apos;s folder.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>Er ist ein Verweis oder der Ordner eines anderen Benutzers.</translation>
+    </message>
+    <message>
+        <source>It is another user&apos;s folder.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>Er ist der Ordner eines anderen Benutzers.</translation>
+    </message>
+    <message>
+        <source>Others may write there.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>Andere dürfen dort schreiben.</translation>
+    </message>
+</context>
+</TS>

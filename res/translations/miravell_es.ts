@@ -1,0 +1,690 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES" sourcelanguage="en_US">
+<context>
+    <name>Menu</name>
+    <message>
+        <source>&amp;File</source>
+        <extracomment>Menu bar. The letter after &amp; is the access key (Alt+letter); keys must differ within the menu bar.</extracomment>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <extracomment>File menu: saves the recording under the name in the File Name box. Access keys must differ within the File menu.</extracomment>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <extracomment>File menu: closes the program. Access keys must differ within the File menu.</extracomment>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>&amp;Action</source>
+        <extracomment>Menu bar: the menu of Record, Stop, Play and Pause.</extracomment>
+        <translation>A&amp;cción</translation>
+    </message>
+    <message>
+        <source>&amp;Record</source>
+        <extracomment>Action menu. Access keys must differ within the Action menu.</extracomment>
+        <translation>&amp;Grabar</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Detener</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Reproducir</translation>
+    </message>
+    <message>
+        <source>Pa&amp;use</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Pausa</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <extracomment>Menu bar.</extracomment>
+        <translation>Co&amp;nfiguración</translation>
+    </message>
+    <message>
+        <source>&amp;Audio Properties</source>
+        <extracomment>Settings menu: opens the desktop&apos;s sound settings.</extracomment>
+        <translation>Propiedades de &amp;audio</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <extracomment>Menu bar. The English has no access key; a translation may give it one.</extracomment>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <extracomment>Help menu: opens the program&apos;s web page.</extracomment>
+        <translation>&amp;Contenido</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <extracomment>Help menu: opens the About box.</extracomment>
+        <translation>&amp;Acerca de Miravell…</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The main window&apos;s title: the program&apos;s name.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <extracomment>Label before the file-name box. Room: about 6 letters wide (34 dialog units).</extracomment>
+        <translation>Archivo:</translation>
+    </message>
+    <message>
+        <source>Current position:</source>
+        <extracomment>Label before the playing position (00:00:00). Room: 52 dialog units.</extracomment>
+        <translation>Posición:</translation>
+    </message>
+    <message>
+        <source>Total length:</source>
+        <extracomment>Label before the recording&apos;s length (00:00:00). Room: 40 dialog units.</extracomment>
+        <translation>Duración:</translation>
+    </message>
+    <message>
+        <source>Sampling rate:</source>
+        <extracomment>Label before the list of sampling rates. Room: 62 dialog units.</extracomment>
+        <translation>Frecuencia:</translation>
+    </message>
+    <message>
+        <source>Number of channels:</source>
+        <extracomment>Label before the Stereo/Mono list. Room: 65 dialog units.</extracomment>
+        <translation>Canales:</translation>
+    </message>
+    <message>
+        <source>Bit resolution:</source>
+        <extracomment>Label before the 8/16 bits list. Room: 56 dialog units.</extracomment>
+        <translation>Resolución:</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <extracomment>Title of the frame around the three format lists.</extracomment>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <extracomment>Title of the frame around the position and the length.</extracomment>
+        <translation>Tiempo</translation>
+    </message>
+    <message>
+        <source>www.ostrelin.example</source>
+        <extracomment>The maker&apos;s web address, shown as a link. Keep as it is.</extracomment>
+        <translation>www.ostrelin.example</translation>
+    </message>
+    <message>
+        <source>About Miravell</source>
+        <extracomment>Title of the About box.</extracomment>
+        <translation>Acerca de Miravell</translation>
+    </message>
+    <message>
+        <source>Miravell version 1.2</source>
+        <extracomment>About box.</extracomment>
+        <translation>Miravell versión 1.2</translation>
+    </message>
+    <message>
+        <source>Ostrelin Software</source>
+        <extracomment>About box: the maker&apos;s name. Keep as it is.</extracomment>
+        <translation>Ostrelin Software</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Ostrelin Software</source>
+        <extracomment>About box: the copyright notice.</extracomment>
+        <translation>Copyright © 2026 Ostrelin Software</translation>
+    </message>
+    <message>
+        <source>http://www.ostrelin.example/miravell/</source>
+        <extracomment>About box: the product&apos;s web address, shown as a link. Keep as it is.</extracomment>
+        <translation>http://www.ostrelin.example/miravell/</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <extracomment>About box: the button that closes it.</extracomment>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>44100 Hz</source>
+        <extracomment>Entry of the Sampling rate list, as your language writes a frequency.</extracomment>
+        <translation>44 100 Hz</translation>
+    </message>
+    <message>
+        <source>22050 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>22 050 Hz</translation>
+    </message>
+    <message>
+        <source>11025 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>11 025 Hz</translation>
+    </message>
+    <message>
+        <source>8000 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>8000 Hz</translation>
+    </message>
+    <message>
+        <source>6000 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>6000 Hz</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <extracomment>Entry of the Number of channels list: two channels.</extracomment>
+        <translation>Estéreo</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <extracomment>Entry of the Number of channels list: one channel.</extracomment>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>8 bits</source>
+        <extracomment>Entry of the Bit resolution list.</extracomment>
+        <translation>8 bits</translation>
+    </message>
+    <message>
+        <source>16 bits</source>
+        <extracomment>Entry of the Bit resolution list.</extracomment>
+        <translation>16 bits</translation>
+    </message>
+</context>
+<context>
+    <name>String table</name>
+    <message>
+        <source>&amp;About Miravell...</source>
+        <extracomment>Window menu item that opens the About box.</extracomment>
+        <translation>&amp;Acerca de Miravell…</translation>
+    </message>
+    <message>
+        <source>   Ready for recording...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Listo para grabar…</translation>
+    </message>
+    <message>
+        <source>Save Recording
+Save File</source>
+        <extracomment>Toolbar button: its tooltip, a line feed, then its label under the picture. Labels must stay short: every button is as wide as the longest label.</extracomment>
+        <translation>Guardar la grabación
+Guardar</translation>
+    </message>
+    <message>
+        <source>Help
+Help</source>
+        <extracomment>Toolbar button (About): tooltip, line feed, label.</extracomment>
+        <translation>Ayuda
+Ayuda</translation>
+    </message>
+    <message>
+        <source>Record Sound
+Record</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Grabar sonido
+Grabar</translation>
+    </message>
+    <message>
+        <source>Stop Playing
+Stop</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Detener la reproducción
+Detener</translation>
+    </message>
+    <message>
+        <source>Play Recording
+Play</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Reproducir la grabación
+Reproducir</translation>
+    </message>
+    <message>
+        <source>Pause Playing
+Pause</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Pausar la reproducción
+Pausa</translation>
+    </message>
+    <message>
+        <source>   Paused</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   En pausa</translation>
+    </message>
+    <message>
+        <source>   Stopped</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Detenido</translation>
+    </message>
+    <message>
+        <source>   Recording...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Grabando…</translation>
+    </message>
+    <message>
+        <source>   Playing...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Reproduciendo…</translation>
+    </message>
+    <message>
+        <source>   Sound was recorded, use Save to save in file</source>
+        <extracomment>Status bar after Stop. Keep the three spaces at the start; it must fit three quarters of the window&apos;s width.</extracomment>
+        <translation>   Sonido grabado; use Guardar para guardarlo</translation>
+    </message>
+    <message>
+        <source>Wave Files (*.WAV) |*.WAV|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Translate the description only; keep the bars and *.WAV.</extracomment>
+        <translation>Archivos WAV (*.WAV) |*.WAV|</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved.
+</source>
+        <extracomment>First line of a question; one of the three questions below follows it. Keep the line feed.</extracomment>
+        <translation>La grabación no se ha guardado.
+</translation>
+    </message>
+    <message>
+        <source>Open the file and discard the recording?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked when another file is opened.</extracomment>
+        <translation>¿Abrir el archivo y descartar la grabación?</translation>
+    </message>
+    <message>
+        <source>Record a new one and discard it?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked at Record.</extracomment>
+        <translation>¿Grabar una nueva y descartar esta?</translation>
+    </message>
+    <message>
+        <source>Close Miravell and discard it?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked when the window closes.</extracomment>
+        <translation>¿Cerrar Miravell y descartarla?</translation>
+    </message>
+    <message>
+        <source>Please enter a filename
+in a form %s/recording.wav</source>
+        <extracomment>Shown when Save finds the file-name box empty. %s is the user&apos;s home folder.</extracomment>
+        <translation>Escriba un nombre de archivo,
+por ejemplo %s/recording.wav</translation>
+    </message>
+    <message>
+        <source>Enter File Name</source>
+        <extracomment>Title of the box asking for a file name.</extracomment>
+        <translation>Escriba el nombre del archivo</translation>
+    </message>
+    <message>
+        <source>Stop the recording before saving it.</source>
+        <extracomment>Shown when Save is chosen while recording.</extracomment>
+        <translation>Detenga la grabación antes de guardarla.</translation>
+    </message>
+    <message>
+        <source>Nothing Saved</source>
+        <extracomment>Title of the boxes that say why nothing was saved.</extracomment>
+        <translation>No se guardó nada</translation>
+    </message>
+    <message>
+        <source>There is no recording to save yet: record a sound or open a WAV file first.</source>
+        <extracomment>Shown when Save has nothing to save.</extracomment>
+        <translation>Todavía no hay ninguna grabación que guardar: primero grabe un sonido o abra un archivo WAV.</translation>
+    </message>
+    <message>
+        <source>Saved at the followin location: %s</source>
+        <extracomment>Shown after a save. %s is the saved file&apos;s name, shown as it is.</extracomment>
+        <translation>Guardado en la siguiente ubicación: %s</translation>
+    </message>
+    <message>
+        <source>Sound File Saved!</source>
+        <extracomment>Title of the box shown after a save.</extracomment>
+        <translation>Archivo de sonido guardado</translation>
+    </message>
+    <message>
+        <source>Error when saving file!</source>
+        <extracomment>Shown when a save failed.</extracomment>
+        <translation>Error al guardar el archivo.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <extracomment>Title of error boxes.</extracomment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>%s already exists.
+Replace it?</source>
+        <extracomment>Asked before a save replaces a file. %s is the file&apos;s full name, shown as it is.</extracomment>
+        <translation>«%s» ya existe.
+¿Quiere reemplazarlo?</translation>
+    </message>
+    <message>
+        <source>Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are missing, kept as silence so later sound stays at its time.</source>
+        <extracomment>Shown at Stop. %lu is a number of milliseconds.</extracomment>
+        <translation>Miravell no recibió el sonido a tiempo (estaba en pausa o el equipo estaba demasiado ocupado): faltan %lu ms de sonido, sustituidos por silencio para que el resto quede en su sitio.</translation>
+    </message>
+    <message>
+        <source>The disk could not keep up with the recording: %lu ms of sound are missing from it.</source>
+        <extracomment>Shown at Stop. %lu is a number of milliseconds.</extracomment>
+        <translation>El disco no pudo seguir el ritmo de la grabación: le faltan %lu ms de sonido.</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached the input.
+Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
+        <translation>La grabación está en silencio: nada más fuerte que -60 dB llegó a la entrada.
+Compruebe que está elegida la entrada correcta y que no está silenciada (Configuración &gt; Propiedades de audio).</translation>
+    </message>
+    <message>
+        <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
+        <extracomment>Shown when recording or playing failed.</extracomment>
+        <translation>El dispositivo de sonido se detuvo con un error antes del final. Se conserva lo grabado o reproducido hasta entonces.</translation>
+    </message>
+    <message>
+        <source>%s
+The recording stopped at %s. What was recorded is kept.</source>
+        <extracomment>The first %s is the sound device&apos;s sentence for why writing failed (a full disk, say); the second a time as 00:00:00.</extracomment>
+        <translation>%s
+La grabación se detuvo en %s. Se conserva lo grabado.</translation>
+    </message>
+    <message>
+        <source>Miravell ended before a recording was saved (%s, recorded %s).
+Open it now? No keeps it for later.</source>
+        <extracomment>Asked at start. The first %s is the recording&apos;s length (00:00:00), the second when it was recorded (2026-12-13 14:05). &quot;No&quot; is the box&apos;s No button.</extracomment>
+        <translation>Miravell se cerró antes de guardar una grabación (%s, grabada el %s).
+¿Abrirla ahora? «No» la guarda para más tarde.</translation>
+    </message>
+    <message>
+        <source>
+1 more is kept for later.</source>
+        <extracomment>Added to the question above when one more recording waits.</extracomment>
+        <translation>
+Otra más queda guardada para después.</translation>
+    </message>
+    <message>
+        <source>
+%zu more are kept for later.</source>
+        <extracomment>Added to the question above when several more recordings wait; %zu is their number (2 or more).</extracomment>
+        <translation>
+Otras %zu quedan guardadas para después.</translation>
+    </message>
+    <message>
+        <source>Input level</source>
+        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
+        <translation>Nivel de entrada</translation>
+    </message>
+    <message>
+        <source>below -60 dB</source>
+        <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
+        <translation>por debajo de -60 dB</translation>
+    </message>
+    <message>
+        <source>%.0f dB</source>
+        <extracomment>The level meter&apos;s value for a screen reader; %.0f is a number of decibels.</extracomment>
+        <translation>%.0f dB</translation>
+    </message>
+    <message>
+        <source>, clipped</source>
+        <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
+        <translation>, saturado</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>Error</source>
+        <extracomment>Title of a message box that has none of its own.</extracomment>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <extracomment>Title of the file dialog for saving.</extracomment>
+        <translation>Guardar como</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Title of the file dialog for opening.</extracomment>
+        <translation>Abrir</translation>
+    </message>
+</context>
+<context>
+    <name>Desktop entry</name>
+    <message>
+        <source>Sound Recorder</source>
+        <extracomment>The launcher&apos;s generic name (GenericName).</extracomment>
+        <translation>Grabadora de sonido</translation>
+    </message>
+    <message>
+        <source>Record sound, play it back and save it as a WAV file</source>
+        <extracomment>The launcher&apos;s tooltip (Comment).</extracomment>
+        <translation>Grabe sonido, escúchelo y guárdelo como archivo WAV</translation>
+    </message>
+    <message>
+        <source>record;recorder;audio;sound;microphone;wav;</source>
+        <extracomment>Search words for the launcher, each ending in a semicolon. Add your language&apos;s words; keep wav.</extracomment>
+        <translation>grabar;grabadora;audio;sonido;micrófono;wav;</translation>
+    </message>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The program&apos;s name in the launcher: keep it, unless your language writes names in another script.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+</context>
+<context>
+    <name>AppStream</name>
+    <message>
+        <source>Record sound and save it as a WAV file</source>
+        <extracomment>Software centre: one-line summary, no full stop.</extracomment>
+        <translation>Grabe sonido y guárdelo como archivo WAV</translation>
+    </message>
+    <message>
+        <source>Miravell is a small sound recorder in one window. Choose a format, record from the default input while the recorded time grows, stop, play the recording back with pause and resume, follow the position on a slider, and save it as a WAV file.</source>
+        <extracomment>Software centre: description.</extracomment>
+        <translation>Miravell es una pequeña grabadora de sonido en una sola ventana. Elija un formato, grabe desde la entrada predeterminada mientras crece el tiempo grabado, detenga, reproduzca la grabación con pausa y reanudación, siga la posición en un control deslizante y guárdela como archivo WAV.</translation>
+    </message>
+    <message>
+        <source>Rates from 6000 to 44100 Hz, mono or stereo, 8 or 16 bits</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Frecuencias de 6000 a 44 100 Hz, mono o estéreo, 8 o 16 bits</translation>
+    </message>
+    <message>
+        <source>Opens an existing WAV file to show its format and length and to play it</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Abre un archivo WAV existente para mostrar su formato y duración y para reproducirlo</translation>
+    </message>
+    <message>
+        <source>Recordings stream to disk as they run, so a long take needs little memory</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Las grabaciones se escriben en el disco mientras se hacen, así que una toma larga necesita poca memoria</translation>
+    </message>
+    <message>
+        <source>The recorder window after a recording</source>
+        <extracomment>Software centre: caption of the screenshot.</extracomment>
+        <translation>La ventana de la grabadora después de una grabación</translation>
+    </message>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The program&apos;s name in the software centre: keep it, unless your language writes names in another script.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+</context>
+<context>
+    <name>Sound device</name>
+    <message>
+        <source>Unknown sound device error %u.</source>
+        <extracomment>%u is the error&apos;s number.</extracomment>
+        <translation>Error desconocido del dispositivo de sonido %u.</translation>
+    </message>
+    <message>
+        <source>No sound device is open.</source>
+        <translation>No hay ningún dispositivo de sonido abierto.</translation>
+    </message>
+    <message>
+        <source>The sound device does not know that command.</source>
+        <translation>El dispositivo de sonido no conoce esa orden.</translation>
+    </message>
+    <message>
+        <source>There is no sound device of that type.</source>
+        <translation>No hay ningún dispositivo de sonido de ese tipo.</translation>
+    </message>
+    <message>
+        <source>The command to the sound device is missing a value it needs.</source>
+        <translation>A la orden para el dispositivo de sonido le falta un valor necesario.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot carry out that command.</source>
+        <translation>El dispositivo de sonido no puede ejecutar esa orden.</translation>
+    </message>
+    <message>
+        <source>The command to the sound device has options that do not go together.</source>
+        <translation>La orden para el dispositivo de sonido tiene opciones incompatibles.</translation>
+    </message>
+    <message>
+        <source>The position is outside the sound.</source>
+        <translation>La posición está fuera del sonido.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot do that while it is recording or playing.</source>
+        <translation>El dispositivo de sonido no puede hacer eso mientras graba o reproduce.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for the sound device.</source>
+        <translation>No hay memoria suficiente para el dispositivo de sonido.</translation>
+    </message>
+    <message>
+        <source>The file was not found.</source>
+        <translation>No se encontró el archivo.</translation>
+    </message>
+    <message>
+        <source>That name is a folder, not a file.</source>
+        <translation>Ese nombre es una carpeta, no un archivo.</translation>
+    </message>
+    <message>
+        <source>The file could not be read.</source>
+        <translation>No se pudo leer el archivo.</translation>
+    </message>
+    <message>
+        <source>The file is not a WAV file, or its header is damaged.</source>
+        <translation>El archivo no es un archivo WAV, o su cabecera está dañada.</translation>
+    </message>
+    <message>
+        <source>The WAV file holds sound in a format that cannot be played.</source>
+        <translation>El archivo WAV contiene sonido en un formato que no se puede reproducir.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: check that the folder exists and that you may write there.</source>
+        <translation>No se pudo escribir el archivo: compruebe que la carpeta existe y que puede escribir en ella.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>El disco está lleno.</translation>
+    </message>
+    <message>
+        <source>The recording could not be kept: the take folder is missing, full or not writable.</source>
+        <translation>No se pudo conservar la grabación: la carpeta de grabaciones no existe, está llena o no admite escritura.</translation>
+    </message>
+    <message>
+        <source>There is no sound input to record from.</source>
+        <translation>No hay ninguna entrada de sonido desde la que grabar.</translation>
+    </message>
+    <message>
+        <source>There is no sound output to play on.</source>
+        <translation>No hay ninguna salida de sonido en la que reproducir.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot record in that format.</source>
+        <translation>El dispositivo de sonido no puede grabar en ese formato.</translation>
+    </message>
+    <message>
+        <source>The sound device stopped working.</source>
+        <translation>El dispositivo de sonido dejó de funcionar.</translation>
+    </message>
+    <message>
+        <source>There is no sound to play.</source>
+        <translation>No hay sonido que reproducir.</translation>
+    </message>
+    <message>
+        <source>The sound device counts time only in milliseconds.</source>
+        <translation>El dispositivo de sonido solo cuenta el tiempo en milisegundos.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot report that value.</source>
+        <translation>El dispositivo de sonido no puede informar de ese valor.</translation>
+    </message>
+    <message>
+        <source>The format cannot change while the sound device holds sound in another format.</source>
+        <translation>El formato no puede cambiar mientras el dispositivo de sonido contiene sonido en otro formato.</translation>
+    </message>
+    <message>
+        <source>That name is a device, a pipe or a socket, not a file: choose another name.</source>
+        <translation>Ese nombre es un dispositivo, una tubería o un socket, no un archivo: elija otro nombre.</translation>
+    </message>
+    <message>
+        <source>The file is read-only, or you may not change it: it was left as it was.</source>
+        <translation>El archivo es de solo lectura, o no puede modificarlo: se dejó como estaba.</translation>
+    </message>
+    <message>
+        <source>The recording could not start: no folder could keep it.</source>
+        <extracomment>Followed by one line per folder tried: the folder, then why it refused.</extracomment>
+        <translation>No se pudo empezar la grabación: ninguna carpeta podía conservarla.</translation>
+    </message>
+    <message>
+        <source>The sound output cannot play sound at so low a sampling rate.</source>
+        <translation>La salida de sonido no puede reproducir sonido con una frecuencia de muestreo tan baja.</translation>
+    </message>
+    <message>
+        <source>The sound device&apos;s answer does not fit in the space given for it.</source>
+        <translation>La respuesta del dispositivo de sonido no cabe en el espacio previsto para ella.</translation>
+    </message>
+    <message>
+        <source>The file name is too long.</source>
+        <translation>El nombre del archivo es demasiado largo.</translation>
+    </message>
+    <message>
+        <source>You do not have permission to write there.</source>
+        <translation>No tiene permiso para escribir ahí.</translation>
+    </message>
+    <message>
+        <source>The disk there is read-only.</source>
+        <translation>El disco de esa ubicación es de solo lectura.</translation>
+    </message>
+    <message>
+        <source>A part of the path is a file, not a folder.</source>
+        <translation>Una parte de la ruta es un archivo, no una carpeta.</translation>
+    </message>
+    <message>
+        <source>The folder does not exist.</source>
+        <translation>La carpeta no existe.</translation>
+    </message>
+    <message>
+        <source>Your disk quota is used up.</source>
+        <translation>Se agotó su cuota de disco.</translation>
+    </message>
+    <message>
+        <source>A file of that name already exists: it was left as it was.</source>
+        <translation>Ya existe un archivo con ese nombre: se dejó como estaba.</translation>
+    </message>
+    <message>
+        <source>The file belongs to another user, and its folder lets only a file&apos;s owner replace it: it was left as it was.</source>
+        <translation>El archivo pertenece a otro usuario, y su carpeta solo permite al propietario de un archivo reemplazarlo: se dejó como estaba.</translation>
+    </message>
+    <message>
+        <source>The disk reported an error while writing: what was written is not safely kept.</source>
+        <translation>El disco informó de un error al escribir: lo escrito no está guardado de forma segura.</translation>
+    </message>
+    <message>
+        <source>It is a link or another user&apos;s folder.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>Es un enlace o la carpeta de otro usuario.</translation>
+    </message>
+    <message>
+        <source>It is another user&apos;s folder.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>Es la carpeta de otro usuario.</translation>
+    </message>
+    <message>
+        <source>Others may write there.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>Otros pueden escribir ahí.</translation>
+    </message>
+</context>
+</TS>

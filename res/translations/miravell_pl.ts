@@ -1,0 +1,690 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pl_PL" sourcelanguage="en_US">
+<context>
+    <name>Menu</name>
+    <message>
+        <source>&amp;File</source>
+        <extracomment>Menu bar. The letter after &amp; is the access key (Alt+letter); keys must differ within the menu bar.</extracomment>
+        <translation>&amp;Plik</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <extracomment>File menu: saves the recording under the name in the File Name box. Access keys must differ within the File menu.</extracomment>
+        <translation>&amp;Zapisz</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <extracomment>File menu: closes the program. Access keys must differ within the File menu.</extracomment>
+        <translation>Za&amp;kończ</translation>
+    </message>
+    <message>
+        <source>&amp;Action</source>
+        <extracomment>Menu bar: the menu of Record, Stop, Play and Pause.</extracomment>
+        <translation>&amp;Akcja</translation>
+    </message>
+    <message>
+        <source>&amp;Record</source>
+        <extracomment>Action menu. Access keys must differ within the Action menu.</extracomment>
+        <translation>&amp;Nagrywaj</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Zatrzymaj</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Odtwórz</translation>
+    </message>
+    <message>
+        <source>Pa&amp;use</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Wstrzymaj</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <extracomment>Menu bar.</extracomment>
+        <translation>&amp;Ustawienia</translation>
+    </message>
+    <message>
+        <source>&amp;Audio Properties</source>
+        <extracomment>Settings menu: opens the desktop&apos;s sound settings.</extracomment>
+        <translation>Właściwości &amp;dźwięku</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <extracomment>Menu bar. The English has no access key; a translation may give it one.</extracomment>
+        <translation>Pomo&amp;c</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <extracomment>Help menu: opens the program&apos;s web page.</extracomment>
+        <translation>&amp;Spis treści</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <extracomment>Help menu: opens the About box.</extracomment>
+        <translation>&amp;O programie Miravell…</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The main window&apos;s title: the program&apos;s name.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <extracomment>Label before the file-name box. Room: about 6 letters wide (34 dialog units).</extracomment>
+        <translation>Plik:</translation>
+    </message>
+    <message>
+        <source>Current position:</source>
+        <extracomment>Label before the playing position (00:00:00). Room: 52 dialog units.</extracomment>
+        <translation>Pozycja:</translation>
+    </message>
+    <message>
+        <source>Total length:</source>
+        <extracomment>Label before the recording&apos;s length (00:00:00). Room: 40 dialog units.</extracomment>
+        <translation>Długość:</translation>
+    </message>
+    <message>
+        <source>Sampling rate:</source>
+        <extracomment>Label before the list of sampling rates. Room: 62 dialog units.</extracomment>
+        <translation>Próbkowanie:</translation>
+    </message>
+    <message>
+        <source>Number of channels:</source>
+        <extracomment>Label before the Stereo/Mono list. Room: 65 dialog units.</extracomment>
+        <translation>Kanały:</translation>
+    </message>
+    <message>
+        <source>Bit resolution:</source>
+        <extracomment>Label before the 8/16 bits list. Room: 56 dialog units.</extracomment>
+        <translation>Rozdzielczość:</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <extracomment>Title of the frame around the three format lists.</extracomment>
+        <translation>Ustawienia</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <extracomment>Title of the frame around the position and the length.</extracomment>
+        <translation>Czas</translation>
+    </message>
+    <message>
+        <source>www.ostrelin.example</source>
+        <extracomment>The maker&apos;s web address, shown as a link. Keep as it is.</extracomment>
+        <translation>www.ostrelin.example</translation>
+    </message>
+    <message>
+        <source>About Miravell</source>
+        <extracomment>Title of the About box.</extracomment>
+        <translation>O programie Miravell</translation>
+    </message>
+    <message>
+        <source>Miravell version 1.2</source>
+        <extracomment>About box.</extracomment>
+        <translation>Miravell wersja 1.2</translation>
+    </message>
+    <message>
+        <source>Ostrelin Software</source>
+        <extracomment>About box: the maker&apos;s name. Keep as it is.</extracomment>
+        <translation>Ostrelin Software</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Ostrelin Software</source>
+        <extracomment>About box: the copyright notice.</extracomment>
+        <translation>Copyright © 2026 Ostrelin Software</translation>
+    </message>
+    <message>
+        <source>http://www.ostrelin.example/miravell/</source>
+        <extracomment>About box: the product&apos;s web address, shown as a link. Keep as it is.</extracomment>
+        <translation>http://www.ostrelin.example/miravell/</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <extracomment>About box: the button that closes it.</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>44100 Hz</source>
+        <extracomment>Entry of the Sampling rate list, as your language writes a frequency.</extracomment>
+        <translation>44 100 Hz</translation>
+    </message>
+    <message>
+        <source>22050 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>22 050 Hz</translation>
+    </message>
+    <message>
+        <source>11025 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>11 025 Hz</translation>
+    </message>
+    <message>
+        <source>8000 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>8000 Hz</translation>
+    </message>
+    <message>
+        <source>6000 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>6000 Hz</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <extracomment>Entry of the Number of channels list: two channels.</extracomment>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <extracomment>Entry of the Number of channels list: one channel.</extracomment>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>8 bits</source>
+        <extracomment>Entry of the Bit resolution list.</extracomment>
+        <translation>8 bitów</translation>
+    </message>
+    <message>
+        <source>16 bits</source>
+        <extracomment>Entry of the Bit resolution list.</extracomment>
+        <translation>16 bitów</translation>
+    </message>
+</context>
+<context>
+    <name>String table</name>
+    <message>
+        <source>&amp;About Miravell...</source>
+        <extracomment>Window menu item that opens the About box.</extracomment>
+        <translation>&amp;O programie Miravell…</translation>
+    </message>
+    <message>
+        <source>   Ready for recording...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Gotowy do nagrywania…</translation>
+    </message>
+    <message>
+        <source>Save Recording
+Save File</source>
+        <extracomment>Toolbar button: its tooltip, a line feed, then its label under the picture. Labels must stay short: every button is as wide as the longest label.</extracomment>
+        <translation>Zapisz nagranie
+Zapisz</translation>
+    </message>
+    <message>
+        <source>Help
+Help</source>
+        <extracomment>Toolbar button (About): tooltip, line feed, label.</extracomment>
+        <translation>Pomoc
+Pomoc</translation>
+    </message>
+    <message>
+        <source>Record Sound
+Record</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Nagrywaj dźwięk
+Nagrywaj</translation>
+    </message>
+    <message>
+        <source>Stop Playing
+Stop</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Zatrzymaj odtwarzanie
+Zatrzymaj</translation>
+    </message>
+    <message>
+        <source>Play Recording
+Play</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Odtwórz nagranie
+Odtwórz</translation>
+    </message>
+    <message>
+        <source>Pause Playing
+Pause</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Wstrzymaj odtwarzanie
+Wstrzymaj</translation>
+    </message>
+    <message>
+        <source>   Paused</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Wstrzymano</translation>
+    </message>
+    <message>
+        <source>   Stopped</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Zatrzymano</translation>
+    </message>
+    <message>
+        <source>   Recording...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Nagrywanie…</translation>
+    </message>
+    <message>
+        <source>   Playing...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Odtwarzanie…</translation>
+    </message>
+    <message>
+        <source>   Sound was recorded, use Save to save in file</source>
+        <extracomment>Status bar after Stop. Keep the three spaces at the start; it must fit three quarters of the window&apos;s width.</extracomment>
+        <translation>   Nagrano dźwięk, użyj Zapisz, aby zapisać go w pliku</translation>
+    </message>
+    <message>
+        <source>Wave Files (*.WAV) |*.WAV|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Translate the description only; keep the bars and *.WAV.</extracomment>
+        <translation>Pliki WAV (*.WAV) |*.WAV|</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved.
+</source>
+        <extracomment>First line of a question; one of the three questions below follows it. Keep the line feed.</extracomment>
+        <translation>Nagranie nie zostało zapisane.
+</translation>
+    </message>
+    <message>
+        <source>Open the file and discard the recording?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked when another file is opened.</extracomment>
+        <translation>Otworzyć plik i porzucić nagranie?</translation>
+    </message>
+    <message>
+        <source>Record a new one and discard it?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked at Record.</extracomment>
+        <translation>Nagrać nowe i porzucić to?</translation>
+    </message>
+    <message>
+        <source>Close Miravell and discard it?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked when the window closes.</extracomment>
+        <translation>Zamknąć Miravell i porzucić nagranie?</translation>
+    </message>
+    <message>
+        <source>Please enter a filename
+in a form %s/recording.wav</source>
+        <extracomment>Shown when Save finds the file-name box empty. %s is the user&apos;s home folder.</extracomment>
+        <translation>Wpisz nazwę pliku,
+na przykład %s/recording.wav</translation>
+    </message>
+    <message>
+        <source>Enter File Name</source>
+        <extracomment>Title of the box asking for a file name.</extracomment>
+        <translation>Wpisz nazwę pliku</translation>
+    </message>
+    <message>
+        <source>Stop the recording before saving it.</source>
+        <extracomment>Shown when Save is chosen while recording.</extracomment>
+        <translation>Zatrzymaj nagrywanie przed zapisaniem.</translation>
+    </message>
+    <message>
+        <source>Nothing Saved</source>
+        <extracomment>Title of the boxes that say why nothing was saved.</extracomment>
+        <translation>Nic nie zapisano</translation>
+    </message>
+    <message>
+        <source>There is no recording to save yet: record a sound or open a WAV file first.</source>
+        <extracomment>Shown when Save has nothing to save.</extracomment>
+        <translation>Nie ma jeszcze nagrania do zapisania: najpierw nagraj dźwięk lub otwórz plik WAV.</translation>
+    </message>
+    <message>
+        <source>Saved at the followin location: %s</source>
+        <extracomment>Shown after a save. %s is the saved file&apos;s name, shown as it is.</extracomment>
+        <translation>Zapisano w następującym miejscu: %s</translation>
+    </message>
+    <message>
+        <source>Sound File Saved!</source>
+        <extracomment>Title of the box shown after a save.</extracomment>
+        <translation>Zapisano plik dźwiękowy</translation>
+    </message>
+    <message>
+        <source>Error when saving file!</source>
+        <extracomment>Shown when a save failed.</extracomment>
+        <translation>Błąd podczas zapisywania pliku.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <extracomment>Title of error boxes.</extracomment>
+        <translation>Błąd</translation>
+    </message>
+    <message>
+        <source>%s already exists.
+Replace it?</source>
+        <extracomment>Asked before a save replaces a file. %s is the file&apos;s full name, shown as it is.</extracomment>
+        <translation>„%s” już istnieje.
+Zastąpić go?</translation>
+    </message>
+    <message>
+        <source>Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are missing, kept as silence so later sound stays at its time.</source>
+        <extracomment>Shown at Stop. %lu is a number of milliseconds.</extracomment>
+        <translation>Miravell nie odebrał dźwięku na czas (program był wstrzymany lub komputer zbyt obciążony): brakuje %lu ms dźwięku, zastąpionych ciszą, aby dalszy dźwięk pozostał na swoim miejscu.</translation>
+    </message>
+    <message>
+        <source>The disk could not keep up with the recording: %lu ms of sound are missing from it.</source>
+        <extracomment>Shown at Stop. %lu is a number of milliseconds.</extracomment>
+        <translation>Dysk nie nadążył za nagrywaniem: brakuje w nim %lu ms dźwięku.</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached the input.
+Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
+        <translation>Nagranie jest ciche: do wejścia nie dotarło nic głośniejszego niż -60 dB.
+Sprawdź, czy wybrano właściwe wejście i czy nie jest wyciszone (Ustawienia &gt; Właściwości dźwięku).</translation>
+    </message>
+    <message>
+        <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
+        <extracomment>Shown when recording or playing failed.</extracomment>
+        <translation>Urządzenie dźwiękowe zatrzymało się z błędem przed końcem. To, co nagrano lub odtworzono do tej chwili, zostało zachowane.</translation>
+    </message>
+    <message>
+        <source>%s
+The recording stopped at %s. What was recorded is kept.</source>
+        <extracomment>The first %s is the sound device&apos;s sentence for why writing failed (a full disk, say); the second a time as 00:00:00.</extracomment>
+        <translation>%s
+Nagrywanie zatrzymało się na %s. To, co nagrano, zostało zachowane.</translation>
+    </message>
+    <message>
+        <source>Miravell ended before a recording was saved (%s, recorded %s).
+Open it now? No keeps it for later.</source>
+        <extracomment>Asked at start. The first %s is the recording&apos;s length (00:00:00), the second when it was recorded (2026-12-13 14:05). &quot;No&quot; is the box&apos;s No button.</extracomment>
+        <translation>Miravell zakończył działanie przed zapisaniem nagrania (%s, nagrane %s).
+Otworzyć je teraz? „Nie” zachowa je na później.</translation>
+    </message>
+    <message>
+        <source>
+1 more is kept for later.</source>
+        <extracomment>Added to the question above when one more recording waits.</extracomment>
+        <translation>
+Jeszcze jedno nagranie czeka na później.</translation>
+    </message>
+    <message>
+        <source>
+%zu more are kept for later.</source>
+        <extracomment>Added to the question above when several more recordings wait; %zu is their number (2 or more).</extracomment>
+        <translation>
+Nagrania czekające na później: jeszcze %zu.</translation>
+    </message>
+    <message>
+        <source>Input level</source>
+        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
+        <translation>Poziom wejścia</translation>
+    </message>
+    <message>
+        <source>below -60 dB</source>
+        <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
+        <translation>poniżej -60 dB</translation>
+    </message>
+    <message>
+        <source>%.0f dB</source>
+        <extracomment>The level meter&apos;s value for a screen reader; %.0f is a number of decibels.</extracomment>
+        <translation>%.0f dB</translation>
+    </message>
+    <message>
+        <source>, clipped</source>
+        <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
+        <translation>, przesterowane</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>Error</source>
+        <extracomment>Title of a message box that has none of its own.</extracomment>
+        <translation>Błąd</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <extracomment>Title of the file dialog for saving.</extracomment>
+        <translation>Zapisz jako</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Title of the file dialog for opening.</extracomment>
+        <translation>Otwórz</translation>
+    </message>
+</context>
+<context>
+    <name>Desktop entry</name>
+    <message>
+        <source>Sound Recorder</source>
+        <extracomment>The launcher&apos;s generic name (GenericName).</extracomment>
+        <translation>Rejestrator dźwięku</translation>
+    </message>
+    <message>
+        <source>Record sound, play it back and save it as a WAV file</source>
+        <extracomment>The launcher&apos;s tooltip (Comment).</extracomment>
+        <translation>Nagrywaj dźwięk, odtwarzaj go i zapisuj jako plik WAV</translation>
+    </message>
+    <message>
+        <source>record;recorder;audio;sound;microphone;wav;</source>
+        <extracomment>Search words for the launcher, each ending in a semicolon. Add your language&apos;s words; keep wav.</extracomment>
+        <translation>nagrywanie;nagraj;rejestrator;audio;dźwięk;mikrofon;wav;</translation>
+    </message>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The program&apos;s name in the launcher: keep it, unless your language writes names in another script.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+</context>
+<context>
+    <name>AppStream</name>
+    <message>
+        <source>Record sound and save it as a WAV file</source>
+        <extracomment>Software centre: one-line summary, no full stop.</extracomment>
+        <translation>Nagrywaj dźwięk i zapisuj go jako plik WAV</translation>
+    </message>
+    <message>
+        <source>Miravell is a small sound recorder in one window. Choose a format, record from the default input while the recorded time grows, stop, play the recording back with pause and resume, follow the position on a slider, and save it as a WAV file.</source>
+        <extracomment>Software centre: description.</extracomment>
+        <translation>Miravell to mały rejestrator dźwięku w jednym oknie. Wybierz format, nagrywaj z domyślnego wejścia, obserwując rosnący czas nagrania, zatrzymaj, odtwórz nagranie z możliwością wstrzymania i wznowienia, śledź pozycję na suwaku i zapisz je jako plik WAV.</translation>
+    </message>
+    <message>
+        <source>Rates from 6000 to 44100 Hz, mono or stereo, 8 or 16 bits</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Częstotliwości od 6000 do 44 100 Hz, mono lub stereo, 8 lub 16 bitów</translation>
+    </message>
+    <message>
+        <source>Opens an existing WAV file to show its format and length and to play it</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Otwiera istniejący plik WAV, aby pokazać jego format i długość oraz go odtworzyć</translation>
+    </message>
+    <message>
+        <source>Recordings stream to disk as they run, so a long take needs little memory</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Nagrania trafiają na dysk na bieżąco, więc długie nagranie zajmuje mało pamięci</translation>
+    </message>
+    <message>
+        <source>The recorder window after a recording</source>
+        <extracomment>Software centre: caption of the screenshot.</extracomment>
+        <translation>Okno rejestratora po nagraniu</translation>
+    </message>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The program&apos;s name in the software centre: keep it, unless your language writes names in another script.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+</context>
+<context>
+    <name>Sound device</name>
+    <message>
+        <source>Unknown sound device error %u.</source>
+        <extracomment>%u is the error&apos;s number.</extracomment>
+        <translation>Nieznany błąd urządzenia dźwiękowego %u.</translation>
+    </message>
+    <message>
+        <source>No sound device is open.</source>
+        <translation>Żadne urządzenie dźwiękowe nie jest otwarte.</translation>
+    </message>
+    <message>
+        <source>The sound device does not know that command.</source>
+        <translation>Urządzenie dźwiękowe nie zna tego polecenia.</translation>
+    </message>
+    <message>
+        <source>There is no sound device of that type.</source>
+        <translation>Nie ma urządzenia dźwiękowego tego typu.</translation>
+    </message>
+    <message>
+        <source>The command to the sound device is missing a value it needs.</source>
+        <translation>W poleceniu dla urządzenia dźwiękowego brakuje potrzebnej wartości.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot carry out that command.</source>
+        <translation>Urządzenie dźwiękowe nie może wykonać tego polecenia.</translation>
+    </message>
+    <message>
+        <source>The command to the sound device has options that do not go together.</source>
+        <translation>Polecenie dla urządzenia dźwiękowego zawiera opcje, które się wykluczają.</translation>
+    </message>
+    <message>
+        <source>The position is outside the sound.</source>
+        <translation>Pozycja wykracza poza dźwięk.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot do that while it is recording or playing.</source>
+        <translation>Urządzenie dźwiękowe nie może tego zrobić podczas nagrywania lub odtwarzania.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for the sound device.</source>
+        <translation>Za mało pamięci dla urządzenia dźwiękowego.</translation>
+    </message>
+    <message>
+        <source>The file was not found.</source>
+        <translation>Nie znaleziono pliku.</translation>
+    </message>
+    <message>
+        <source>That name is a folder, not a file.</source>
+        <translation>Ta nazwa to katalog, a nie plik.</translation>
+    </message>
+    <message>
+        <source>The file could not be read.</source>
+        <translation>Nie udało się odczytać pliku.</translation>
+    </message>
+    <message>
+        <source>The file is not a WAV file, or its header is damaged.</source>
+        <translation>Plik nie jest plikiem WAV lub jego nagłówek jest uszkodzony.</translation>
+    </message>
+    <message>
+        <source>The WAV file holds sound in a format that cannot be played.</source>
+        <translation>Plik WAV zawiera dźwięk w formacie, którego nie można odtworzyć.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: check that the folder exists and that you may write there.</source>
+        <translation>Nie udało się zapisać pliku: sprawdź, czy katalog istnieje i czy możesz w nim zapisywać.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>Dysk jest pełny.</translation>
+    </message>
+    <message>
+        <source>The recording could not be kept: the take folder is missing, full or not writable.</source>
+        <translation>Nie udało się zachować nagrania: katalog nagrań nie istnieje, jest pełny lub nie można w nim zapisywać.</translation>
+    </message>
+    <message>
+        <source>There is no sound input to record from.</source>
+        <translation>Brak wejścia dźwięku, z którego można nagrywać.</translation>
+    </message>
+    <message>
+        <source>There is no sound output to play on.</source>
+        <translation>Brak wyjścia dźwięku, na którym można odtwarzać.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot record in that format.</source>
+        <translation>Urządzenie dźwiękowe nie może nagrywać w tym formacie.</translation>
+    </message>
+    <message>
+        <source>The sound device stopped working.</source>
+        <translation>Urządzenie dźwiękowe przestało działać.</translation>
+    </message>
+    <message>
+        <source>There is no sound to play.</source>
+        <translation>Brak dźwięku do odtworzenia.</translation>
+    </message>
+    <message>
+        <source>The sound device counts time only in milliseconds.</source>
+        <translation>Urządzenie dźwiękowe liczy czas tylko w milisekundach.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot report that value.</source>
+        <translation>Urządzenie dźwiękowe nie może podać tej wartości.</translation>
+    </message>
+    <message>
+        <source>The format cannot change while the sound device holds sound in another format.</source>
+        <translation>Nie można zmienić formatu, dopóki urządzenie dźwiękowe przechowuje dźwięk w innym formacie.</translation>
+    </message>
+    <message>
+        <source>That name is a device, a pipe or a socket, not a file: choose another name.</source>
+        <translation>Ta nazwa to urządzenie, potok lub gniazdo, a nie plik: wybierz inną nazwę.</translation>
+    </message>
+    <message>
+        <source>The file is read-only, or you may not change it: it was left as it was.</source>
+        <translation>Plik jest tylko do odczytu lub nie możesz go zmienić: pozostawiono go bez zmian.</translation>
+    </message>
+    <message>
+        <source>The recording could not start: no folder could keep it.</source>
+        <extracomment>Followed by one line per folder tried: the folder, then why it refused.</extracomment>
+        <translation>Nie udało się rozpocząć nagrywania: żaden katalog nie mógł go przechować.</translation>
+    </message>
+    <message>
+        <source>The sound output cannot play sound at so low a sampling rate.</source>
+        <translation>Wyjście dźwięku nie może odtwarzać dźwięku o tak niskiej częstotliwości próbkowania.</translation>
+    </message>
+    <message>
+        <source>The sound device&apos;s answer does not fit in the space given for it.</source>
+        <translation>Odpowiedź urządzenia dźwiękowego nie mieści się w przeznaczonym na nią miejscu.</translation>
+    </message>
+    <message>
+        <source>The file name is too long.</source>
+        <translation>Nazwa pliku jest za długa.</translation>
+    </message>
+    <message>
+        <source>You do not have permission to write there.</source>
+        <translation>Nie masz uprawnień do zapisu w tym miejscu.</translation>
+    </message>
+    <message>
+        <source>The disk there is read-only.</source>
+        <translation>Dysk w tym miejscu jest tylko do odczytu.</translation>
+    </message>
+    <message>
+        <source>A part of the path is a file, not a folder.</source>
+        <translation>Część ścieżki jest plikiem, a nie katalogiem.</translation>
+    </message>
+    <message>
+        <source>The folder does not exist.</source>
+        <translation>Katalog nie istnieje.</translation>
+    </message>
+    <message>
+        <source>Your disk quota is used up.</source>
+        <translation>Wyczerpano limit miejsca na dysku.</translation>
+    </message>
+    <message>
+        <source>A file of that name already exists: it was left as it was.</source>
+        <translation>Plik o tej nazwie już istnieje: pozostawiono go bez zmian.</translation>
+    </message>
+    <message>
+        <source>The file belongs to another user, and its folder lets only a file&apos;s owner replace it: it was left as it was.</source>
+        <translation>Plik należy do innego użytkownika, a jego katalog pozwala zastąpić plik tylko jego właścicielowi: pozostawiono go bez zmian.</translation>
+    </message>
+    <message>
+        <source>The disk reported an error while writing: what was written is not safely kept.</source>
+        <translation>Dysk zgłosił błąd podczas zapisu: to, co zapisano, nie jest bezpiecznie przechowane.</translation>
+    </message>
+    <message>
+        <source>It is a link or another user&apos;s folder.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>To dowiązanie lub katalog innego użytkownika.</translation>
+    </message>
+    <message>
+        <source>It is another user&apos;s folder.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>To katalog innego użytkownika.</translation>
+    </message>
+    <message>
+        <source>Others may write there.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>Inni mogą tam zapisywać.</translation>
+    </message>
+</context>
+</TS>

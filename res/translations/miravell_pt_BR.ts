@@ -1,0 +1,690 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR" sourcelanguage="en_US">
+<context>
+    <name>Menu</name>
+    <message>
+        <source>&amp;File</source>
+        <extracomment>Menu bar. The letter after &amp; is the access key (Alt+letter); keys must differ within the menu bar.</extracomment>
+        <translation>&amp;Arquivo</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <extracomment>File menu: saves the recording under the name in the File Name box. Access keys must differ within the File menu.</extracomment>
+        <translation>&amp;Salvar</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <extracomment>File menu: closes the program. Access keys must differ within the File menu.</extracomment>
+        <translation>Sai&amp;r</translation>
+    </message>
+    <message>
+        <source>&amp;Action</source>
+        <extracomment>Menu bar: the menu of Record, Stop, Play and Pause.</extracomment>
+        <translation>A&amp;ção</translation>
+    </message>
+    <message>
+        <source>&amp;Record</source>
+        <extracomment>Action menu. Access keys must differ within the Action menu.</extracomment>
+        <translation>&amp;Gravar</translation>
+    </message>
+    <message>
+        <source>&amp;Stop</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Parar</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>&amp;Reproduzir</translation>
+    </message>
+    <message>
+        <source>Pa&amp;use</source>
+        <extracomment>Action menu.</extracomment>
+        <translation>Pa&amp;usar</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <extracomment>Menu bar.</extracomment>
+        <translation>&amp;Configurações</translation>
+    </message>
+    <message>
+        <source>&amp;Audio Properties</source>
+        <extracomment>Settings menu: opens the desktop&apos;s sound settings.</extracomment>
+        <translation>Propriedades de &amp;áudio</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <extracomment>Menu bar. The English has no access key; a translation may give it one.</extracomment>
+        <translation>Aj&amp;uda</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <extracomment>Help menu: opens the program&apos;s web page.</extracomment>
+        <translation>&amp;Conteúdo</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <extracomment>Help menu: opens the About box.</extracomment>
+        <translation>&amp;Sobre o Miravell…</translation>
+    </message>
+</context>
+<context>
+    <name>Dialog</name>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The main window&apos;s title: the program&apos;s name.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+    <message>
+        <source>File Name:</source>
+        <extracomment>Label before the file-name box. Room: about 6 letters wide (34 dialog units).</extracomment>
+        <translation>Arquivo:</translation>
+    </message>
+    <message>
+        <source>Current position:</source>
+        <extracomment>Label before the playing position (00:00:00). Room: 52 dialog units.</extracomment>
+        <translation>Posição:</translation>
+    </message>
+    <message>
+        <source>Total length:</source>
+        <extracomment>Label before the recording&apos;s length (00:00:00). Room: 40 dialog units.</extracomment>
+        <translation>Duração:</translation>
+    </message>
+    <message>
+        <source>Sampling rate:</source>
+        <extracomment>Label before the list of sampling rates. Room: 62 dialog units.</extracomment>
+        <translation>Amostragem:</translation>
+    </message>
+    <message>
+        <source>Number of channels:</source>
+        <extracomment>Label before the Stereo/Mono list. Room: 65 dialog units.</extracomment>
+        <translation>Canais:</translation>
+    </message>
+    <message>
+        <source>Bit resolution:</source>
+        <extracomment>Label before the 8/16 bits list. Room: 56 dialog units.</extracomment>
+        <translation>Resolução:</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <extracomment>Title of the frame around the three format lists.</extracomment>
+        <translation>Configurações</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <extracomment>Title of the frame around the position and the length.</extracomment>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>www.ostrelin.example</source>
+        <extracomment>The maker&apos;s web address, shown as a link. Keep as it is.</extracomment>
+        <translation>www.ostrelin.example</translation>
+    </message>
+    <message>
+        <source>About Miravell</source>
+        <extracomment>Title of the About box.</extracomment>
+        <translation>Sobre o Miravell</translation>
+    </message>
+    <message>
+        <source>Miravell version 1.2</source>
+        <extracomment>About box.</extracomment>
+        <translation>Miravell versão 1.2</translation>
+    </message>
+    <message>
+        <source>Ostrelin Software</source>
+        <extracomment>About box: the maker&apos;s name. Keep as it is.</extracomment>
+        <translation>Ostrelin Software</translation>
+    </message>
+    <message>
+        <source>Copyright © 2026 Ostrelin Software</source>
+        <extracomment>About box: the copyright notice.</extracomment>
+        <translation>Copyright © 2026 Ostrelin Software</translation>
+    </message>
+    <message>
+        <source>http://www.ostrelin.example/miravell/</source>
+        <extracomment>About box: the product&apos;s web address, shown as a link. Keep as it is.</extracomment>
+        <translation>http://www.ostrelin.example/miravell/</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <extracomment>About box: the button that closes it.</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>44100 Hz</source>
+        <extracomment>Entry of the Sampling rate list, as your language writes a frequency.</extracomment>
+        <translation>44.100 Hz</translation>
+    </message>
+    <message>
+        <source>22050 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>22.050 Hz</translation>
+    </message>
+    <message>
+        <source>11025 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>11.025 Hz</translation>
+    </message>
+    <message>
+        <source>8000 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>8.000 Hz</translation>
+    </message>
+    <message>
+        <source>6000 Hz</source>
+        <extracomment>Entry of the Sampling rate list.</extracomment>
+        <translation>6.000 Hz</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <extracomment>Entry of the Number of channels list: two channels.</extracomment>
+        <translation>Estéreo</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <extracomment>Entry of the Number of channels list: one channel.</extracomment>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>8 bits</source>
+        <extracomment>Entry of the Bit resolution list.</extracomment>
+        <translation>8 bits</translation>
+    </message>
+    <message>
+        <source>16 bits</source>
+        <extracomment>Entry of the Bit resolution list.</extracomment>
+        <translation>16 bits</translation>
+    </message>
+</context>
+<context>
+    <name>String table</name>
+    <message>
+        <source>&amp;About Miravell...</source>
+        <extracomment>Window menu item that opens the About box.</extracomment>
+        <translation>&amp;Sobre o Miravell…</translation>
+    </message>
+    <message>
+        <source>   Ready for recording...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Pronto para gravar…</translation>
+    </message>
+    <message>
+        <source>Save Recording
+Save File</source>
+        <extracomment>Toolbar button: its tooltip, a line feed, then its label under the picture. Labels must stay short: every button is as wide as the longest label.</extracomment>
+        <translation>Salvar a gravação
+Salvar</translation>
+    </message>
+    <message>
+        <source>Help
+Help</source>
+        <extracomment>Toolbar button (About): tooltip, line feed, label.</extracomment>
+        <translation>Ajuda
+Ajuda</translation>
+    </message>
+    <message>
+        <source>Record Sound
+Record</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Gravar som
+Gravar</translation>
+    </message>
+    <message>
+        <source>Stop Playing
+Stop</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Parar a reprodução
+Parar</translation>
+    </message>
+    <message>
+        <source>Play Recording
+Play</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Reproduzir a gravação
+Reproduzir</translation>
+    </message>
+    <message>
+        <source>Pause Playing
+Pause</source>
+        <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
+        <translation>Pausar a reprodução
+Pausar</translation>
+    </message>
+    <message>
+        <source>   Paused</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Pausado</translation>
+    </message>
+    <message>
+        <source>   Stopped</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Parado</translation>
+    </message>
+    <message>
+        <source>   Recording...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Gravando…</translation>
+    </message>
+    <message>
+        <source>   Playing...</source>
+        <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
+        <translation>   Reproduzindo…</translation>
+    </message>
+    <message>
+        <source>   Sound was recorded, use Save to save in file</source>
+        <extracomment>Status bar after Stop. Keep the three spaces at the start; it must fit three quarters of the window&apos;s width.</extracomment>
+        <translation>   Som gravado; use Salvar para salvá-lo em arquivo</translation>
+    </message>
+    <message>
+        <source>Wave Files (*.WAV) |*.WAV|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Translate the description only; keep the bars and *.WAV.</extracomment>
+        <translation>Arquivos WAV (*.WAV) |*.WAV|</translation>
+    </message>
+    <message>
+        <source>The recording has not been saved.
+</source>
+        <extracomment>First line of a question; one of the three questions below follows it. Keep the line feed.</extracomment>
+        <translation>A gravação não foi salva.
+</translation>
+    </message>
+    <message>
+        <source>Open the file and discard the recording?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked when another file is opened.</extracomment>
+        <translation>Abrir o arquivo e descartar a gravação?</translation>
+    </message>
+    <message>
+        <source>Record a new one and discard it?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked at Record.</extracomment>
+        <translation>Gravar uma nova e descartar esta?</translation>
+    </message>
+    <message>
+        <source>Close Miravell and discard it?</source>
+        <extracomment>Question after &quot;The recording has not been saved.&quot;, asked when the window closes.</extracomment>
+        <translation>Fechar o Miravell e descartá-la?</translation>
+    </message>
+    <message>
+        <source>Please enter a filename
+in a form %s/recording.wav</source>
+        <extracomment>Shown when Save finds the file-name box empty. %s is the user&apos;s home folder.</extracomment>
+        <translation>Digite um nome de arquivo
+no formato %s/recording.wav</translation>
+    </message>
+    <message>
+        <source>Enter File Name</source>
+        <extracomment>Title of the box asking for a file name.</extracomment>
+        <translation>Digite o nome do arquivo</translation>
+    </message>
+    <message>
+        <source>Stop the recording before saving it.</source>
+        <extracomment>Shown when Save is chosen while recording.</extracomment>
+        <translation>Pare a gravação antes de salvá-la.</translation>
+    </message>
+    <message>
+        <source>Nothing Saved</source>
+        <extracomment>Title of the boxes that say why nothing was saved.</extracomment>
+        <translation>Nada foi salvo</translation>
+    </message>
+    <message>
+        <source>There is no recording to save yet: record a sound or open a WAV file first.</source>
+        <extracomment>Shown when Save has nothing to save.</extracomment>
+        <translation>Ainda não há gravação para salvar: grave um som ou abra um arquivo WAV primeiro.</translation>
+    </message>
+    <message>
+        <source>Saved at the followin location: %s</source>
+        <extracomment>Shown after a save. %s is the saved file&apos;s name, shown as it is.</extracomment>
+        <translation>Salvo no seguinte local: %s</translation>
+    </message>
+    <message>
+        <source>Sound File Saved!</source>
+        <extracomment>Title of the box shown after a save.</extracomment>
+        <translation>Arquivo de som salvo</translation>
+    </message>
+    <message>
+        <source>Error when saving file!</source>
+        <extracomment>Shown when a save failed.</extracomment>
+        <translation>Erro ao salvar o arquivo.</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <extracomment>Title of error boxes.</extracomment>
+        <translation>Erro</translation>
+    </message>
+    <message>
+        <source>%s already exists.
+Replace it?</source>
+        <extracomment>Asked before a save replaces a file. %s is the file&apos;s full name, shown as it is.</extracomment>
+        <translation>“%s” já existe.
+Substituí-lo?</translation>
+    </message>
+    <message>
+        <source>Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are missing, kept as silence so later sound stays at its time.</source>
+        <extracomment>Shown at Stop. %lu is a number of milliseconds.</extracomment>
+        <translation>O Miravell não recebeu o som a tempo (estava pausado ou o computador estava ocupado demais): faltam %lu ms de som, substituídos por silêncio para que o resto fique no seu tempo.</translation>
+    </message>
+    <message>
+        <source>The disk could not keep up with the recording: %lu ms of sound are missing from it.</source>
+        <extracomment>Shown at Stop. %lu is a number of milliseconds.</extracomment>
+        <translation>O disco não acompanhou a gravação: faltam %lu ms de som nela.</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached the input.
+Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
+        <translation>A gravação está em silêncio: nada mais alto que -60 dB chegou à entrada.
+Verifique se a entrada certa está escolhida e não está sem som (Configurações &gt; Propriedades de áudio).</translation>
+    </message>
+    <message>
+        <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
+        <extracomment>Shown when recording or playing failed.</extracomment>
+        <translation>O dispositivo de som parou com um erro antes do fim. O que foi gravado ou reproduzido até então foi mantido.</translation>
+    </message>
+    <message>
+        <source>%s
+The recording stopped at %s. What was recorded is kept.</source>
+        <extracomment>The first %s is the sound device&apos;s sentence for why writing failed (a full disk, say); the second a time as 00:00:00.</extracomment>
+        <translation>%s
+A gravação parou em %s. O que foi gravado foi mantido.</translation>
+    </message>
+    <message>
+        <source>Miravell ended before a recording was saved (%s, recorded %s).
+Open it now? No keeps it for later.</source>
+        <extracomment>Asked at start. The first %s is the recording&apos;s length (00:00:00), the second when it was recorded (2026-12-13 14:05). &quot;No&quot; is the box&apos;s No button.</extracomment>
+        <translation>O Miravell foi encerrado antes de uma gravação ser salva (%s, gravada em %s).
+Abri-la agora? “Não” a guarda para depois.</translation>
+    </message>
+    <message>
+        <source>
+1 more is kept for later.</source>
+        <extracomment>Added to the question above when one more recording waits.</extracomment>
+        <translation>
+Outra está guardada para depois.</translation>
+    </message>
+    <message>
+        <source>
+%zu more are kept for later.</source>
+        <extracomment>Added to the question above when several more recordings wait; %zu is their number (2 or more).</extracomment>
+        <translation>
+Outras %zu estão guardadas para depois.</translation>
+    </message>
+    <message>
+        <source>Input level</source>
+        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
+        <translation>Nível de entrada</translation>
+    </message>
+    <message>
+        <source>below -60 dB</source>
+        <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
+        <translation>abaixo de -60 dB</translation>
+    </message>
+    <message>
+        <source>%.0f dB</source>
+        <extracomment>The level meter&apos;s value for a screen reader; %.0f is a number of decibels.</extracomment>
+        <translation>%.0f dB</translation>
+    </message>
+    <message>
+        <source>, clipped</source>
+        <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
+        <translation>, saturado</translation>
+    </message>
+</context>
+<context>
+    <name>Platform</name>
+    <message>
+        <source>Error</source>
+        <extracomment>Title of a message box that has none of its own.</extracomment>
+        <translation>Erro</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <extracomment>Title of the file dialog for saving.</extracomment>
+        <translation>Salvar como</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <extracomment>Title of the file dialog for opening.</extracomment>
+        <translation>Abrir</translation>
+    </message>
+</context>
+<context>
+    <name>Desktop entry</name>
+    <message>
+        <source>Sound Recorder</source>
+        <extracomment>The launcher&apos;s generic name (GenericName).</extracomment>
+        <translation>Gravador de som</translation>
+    </message>
+    <message>
+        <source>Record sound, play it back and save it as a WAV file</source>
+        <extracomment>The launcher&apos;s tooltip (Comment).</extracomment>
+        <translation>Grave som, ouça-o e salve-o como arquivo WAV</translation>
+    </message>
+    <message>
+        <source>record;recorder;audio;sound;microphone;wav;</source>
+        <extracomment>Search words for the launcher, each ending in a semicolon. Add your language&apos;s words; keep wav.</extracomment>
+        <translation>gravar;gravador;áudio;som;microfone;wav;</translation>
+    </message>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The program&apos;s name in the launcher: keep it, unless your language writes names in another script.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+</context>
+<context>
+    <name>AppStream</name>
+    <message>
+        <source>Record sound and save it as a WAV file</source>
+        <extracomment>Software centre: one-line summary, no full stop.</extracomment>
+        <translation>Grave som e salve-o como arquivo WAV</translation>
+    </message>
+    <message>
+        <source>Miravell is a small sound recorder in one window. Choose a format, record from the default input while the recorded time grows, stop, play the recording back with pause and resume, follow the position on a slider, and save it as a WAV file.</source>
+        <extracomment>Software centre: description.</extracomment>
+        <translation>O Miravell é um pequeno gravador de som em uma única janela. Escolha um formato, grave da entrada padrão enquanto o tempo gravado aumenta, pare, ouça a gravação com pausa e retomada, acompanhe a posição em um controle deslizante e salve-a como arquivo WAV.</translation>
+    </message>
+    <message>
+        <source>Rates from 6000 to 44100 Hz, mono or stereo, 8 or 16 bits</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Taxas de 6.000 a 44.100 Hz, mono ou estéreo, 8 ou 16 bits</translation>
+    </message>
+    <message>
+        <source>Opens an existing WAV file to show its format and length and to play it</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>Abre um arquivo WAV existente para mostrar seu formato e duração e para reproduzi-lo</translation>
+    </message>
+    <message>
+        <source>Recordings stream to disk as they run, so a long take needs little memory</source>
+        <extracomment>Software centre: a point of the description&apos;s list.</extracomment>
+        <translation>As gravações vão para o disco enquanto acontecem, então uma gravação longa usa pouca memória</translation>
+    </message>
+    <message>
+        <source>The recorder window after a recording</source>
+        <extracomment>Software centre: caption of the screenshot.</extracomment>
+        <translation>A janela do gravador depois de uma gravação</translation>
+    </message>
+    <message>
+        <source>Miravell</source>
+        <extracomment>The program&apos;s name in the software centre: keep it, unless your language writes names in another script.</extracomment>
+        <translation>Miravell</translation>
+    </message>
+</context>
+<context>
+    <name>Sound device</name>
+    <message>
+        <source>Unknown sound device error %u.</source>
+        <extracomment>%u is the error&apos;s number.</extracomment>
+        <translation>Erro desconhecido do dispositivo de som %u.</translation>
+    </message>
+    <message>
+        <source>No sound device is open.</source>
+        <translation>Nenhum dispositivo de som está aberto.</translation>
+    </message>
+    <message>
+        <source>The sound device does not know that command.</source>
+        <translation>O dispositivo de som não conhece esse comando.</translation>
+    </message>
+    <message>
+        <source>There is no sound device of that type.</source>
+        <translation>Não há dispositivo de som desse tipo.</translation>
+    </message>
+    <message>
+        <source>The command to the sound device is missing a value it needs.</source>
+        <translation>Falta ao comando para o dispositivo de som um valor necessário.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot carry out that command.</source>
+        <translation>O dispositivo de som não pode executar esse comando.</translation>
+    </message>
+    <message>
+        <source>The command to the sound device has options that do not go together.</source>
+        <translation>O comando para o dispositivo de som tem opções incompatíveis.</translation>
+    </message>
+    <message>
+        <source>The position is outside the sound.</source>
+        <translation>A posição está fora do som.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot do that while it is recording or playing.</source>
+        <translation>O dispositivo de som não pode fazer isso enquanto grava ou reproduz.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory for the sound device.</source>
+        <translation>Não há memória suficiente para o dispositivo de som.</translation>
+    </message>
+    <message>
+        <source>The file was not found.</source>
+        <translation>O arquivo não foi encontrado.</translation>
+    </message>
+    <message>
+        <source>That name is a folder, not a file.</source>
+        <translation>Esse nome é uma pasta, não um arquivo.</translation>
+    </message>
+    <message>
+        <source>The file could not be read.</source>
+        <translation>O arquivo não pôde ser lido.</translation>
+    </message>
+    <message>
+        <source>The file is not a WAV file, or its header is damaged.</source>
+        <translation>O arquivo não é um arquivo WAV, ou seu cabeçalho está danificado.</translation>
+    </message>
+    <message>
+        <source>The WAV file holds sound in a format that cannot be played.</source>
+        <translation>O arquivo WAV contém som em um formato que não pode ser reproduzido.</translation>
+    </message>
+    <message>
+        <source>The file could not be written: check that the folder exists and that you may write there.</source>
+        <translation>O arquivo não pôde ser escrito: verifique se a pasta existe e se você pode escrever nela.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>O disco está cheio.</translation>
+    </message>
+    <message>
+        <source>The recording could not be kept: the take folder is missing, full or not writable.</source>
+        <translation>A gravação não pôde ser mantida: a pasta de gravações não existe, está cheia ou não permite escrita.</translation>
+    </message>
+    <message>
+        <source>There is no sound input to record from.</source>
+        <translation>Não há entrada de som de onde gravar.</translation>
+    </message>
+    <message>
+        <source>There is no sound output to play on.</source>
+        <translation>Não há saída de som onde reproduzir.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot record in that format.</source>
+        <translation>O dispositivo de som não pode gravar nesse formato.</translation>
+    </message>
+    <message>
+        <source>The sound device stopped working.</source>
+        <translation>O dispositivo de som parou de funcionar.</translation>
+    </message>
+    <message>
+        <source>There is no sound to play.</source>
+        <translation>Não há som para reproduzir.</translation>
+    </message>
+    <message>
+        <source>The sound device counts time only in milliseconds.</source>
+        <translation>O dispositivo de som conta o tempo só em milissegundos.</translation>
+    </message>
+    <message>
+        <source>The sound device cannot report that value.</source>
+        <translation>O dispositivo de som não pode informar esse valor.</translation>
+    </message>
+    <message>
+        <source>The format cannot change while the sound device holds sound in another format.</source>
+        <translation>O formato não pode mudar enquanto o dispositivo de som contém som em outro formato.</translation>
+    </message>
+    <message>
+        <source>That name is a device, a pipe or a socket, not a file: choose another name.</source>
+        <translation>Esse nome é um dispositivo, um pipe ou um socket, não um arquivo: escolha outro nome.</translation>
+    </message>
+    <message>
+        <source>The file is read-only, or you may not change it: it was left as it was.</source>
+        <translation>O arquivo é somente leitura, ou você não pode alterá-lo: ele foi deixado como estava.</translation>
+    </message>
+    <message>
+        <source>The recording could not start: no folder could keep it.</source>
+        <extracomment>Followed by one line per folder tried: the folder, then why it refused.</extracomment>
+        <translation>A gravação não pôde começar: nenhuma pasta pôde mantê-la.</translation>
+    </message>
+    <message>
+        <source>The sound output cannot play sound at so low a sampling rate.</source>
+        <translation>A saída de som não pode reproduzir som com uma taxa de amostragem tão baixa.</translation>
+    </message>
+    <message>
+        <source>The sound device&apos;s answer does not fit in the space given for it.</source>
+        <translation>A resposta do dispositivo de som não cabe no espaço reservado para ela.</translation>
+    </message>
+    <message>
+        <source>The file name is too long.</source>
+        <translation>O nome do arquivo é longo demais.</translation>
+    </message>
+    <message>
+        <source>You do not have permission to write there.</source>
+        <translation>Você não tem permissão para escrever aí.</translation>
+    </message>
+    <message>
+        <source>The disk there is read-only.</source>
+        <translation>O disco nesse local é somente leitura.</translation>
+    </message>
+    <message>
+        <source>A part of the path is a file, not a folder.</source>
+        <translation>Uma parte do caminho é um arquivo, não uma pasta.</translation>
+    </message>
+    <message>
+        <source>The folder does not exist.</source>
+        <translation>A pasta não existe.</translation>
+    </message>
+    <message>
+        <source>Your disk quota is used up.</source>
+        <translation>Sua cota de disco se esgotou.</translation>
+    </message>
+    <message>
+        <source>A file of that name already exists: it was left as it was.</source>
+        <translation>Já existe um arquivo com esse nome: ele foi deixado como estava.</translation>
+    </message>
+    <message>
+        <source>The file belongs to another user, and its folder lets only a file&apos;s owner replace it: it was left as it was.</source>
+        <translation>O arquivo pertence a outro usuário, e a pasta dele só permite ao dono de um arquivo substituí-lo: ele foi deixado como estava.</translation>
+    </message>
+    <message>
+        <source>The disk reported an error while writing: what was written is not safely kept.</source>
+        <translation>O disco informou um erro durante a escrita: o que foi escrito não está guardado com segurança.</translation>
+    </message>
+    <message>
+        <source>It is a link or another user&apos;s folder.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>É um link ou a pasta de outro usuário.</translation>
+    </message>
+    <message>
+        <source>It is another user&apos;s folder.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>É a pasta de outro usuário.</translation>
+    </message>
+    <message>
+        <source>Others may write there.</source>
+        <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
+        <translation>Outros podem escrever aí.</translation>
+    </message>
+</context>
+</TS>
