@@ -12,9 +12,6 @@ constexpr const char* kMissedText =
     "Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of sound are "
     "missing, kept as silence so later sound stays at its time.";
 constexpr const char* kLostText = "The disk could not keep up with the recording: %lu ms of sound are missing from it.";
-constexpr const char* kSilentText =
-    "The recording is silent: nothing louder than -60 dB reached the input.\n"
-    "Check that the right input is chosen and not muted (Settings > Audio Properties).";
 constexpr const char* kFailedText =
     "The sound device stopped with an error before the end. What was recorded or played until then is kept.";
 }  // namespace
@@ -53,6 +50,7 @@ void CRecorderDlg::OnRecord() {
     }
     m_wave.Open("");
     ApplyFormat();
+    ApplyInput();
     // Whatever was held is gone with the open; what is held now is the new take, if it started.
     m_bUnsavedTake = m_wave.Record(m_hWnd);
     if (m_bUnsavedTake) {
@@ -60,6 +58,7 @@ void CRecorderDlg::OnRecord() {
         m_strLength = ZERO_CLOCK;
         ShowTimes();
         SetTimer(IDT_PROGRESS, kRecordingTick, nullptr);
+        NoteTakeInput();
         StartLevel();
     }
     UpdateDialogControls(this, FALSE);
@@ -95,8 +94,13 @@ void CRecorderDlg::ReportTake() {
     if (!strText.IsEmpty())
         MessageBoxA(nullptr, strText, "Miravell", MB_ICONWARNING);
     // A wrong or muted input is found out now, not after the take has been saved and sent.
-    if (m_wave.GetSilent())
-        MessageBoxA(nullptr, kSilentText, "Miravell", MB_ICONINFORMATION);
+    if (m_wave.GetSilent()) {
+        CString strFormat;
+        strFormat.LoadString(IDS_SILENT);
+        CString strText;
+        strText.Format(strFormat, static_cast<LPCTSTR>(m_strTakeInput));
+        MessageBoxA(nullptr, strText, "Miravell", MB_ICONINFORMATION);
+    }
 }
 
 void CRecorderDlg::OnPlay() {
@@ -127,6 +131,16 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
                                ? "The disk is full: the recording stopped at %s. What was recorded is kept."
                                : "The recording could not be written to the disk: it stopped at %s. What was recorded is kept.",
                            static_cast<const char*>(strKept));
+        } else if (dwCause == MCIERR_DEVICE_FAILED && m_nTakeInput != WAVE_MAPPER) {
+            // The chosen input went (unplugged): named, and the next take comes from the default.
+            CString strFormat;
+            strFormat.LoadString(IDS_INPUT_LOST);
+            CString strKept = FormatClock(m_wave.GetLength());
+            strText.Format(strFormat, static_cast<LPCTSTR>(m_strTakeInput), static_cast<LPCTSTR>(strKept));
+            if (m_nInput == m_nTakeInput) {
+                m_nInput = WAVE_MAPPER;
+                m_strInput.Empty();
+            }
         }
         MessageBoxA(nullptr, strText, "Error", MB_ICONERROR);
     }
