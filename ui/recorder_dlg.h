@@ -121,7 +121,7 @@ private:
     // for the default. Returns how many inputs the list holds.
     UINT ReadInputs();
     // An input's label as the menu shows it (a monitor as what an output plays; a stand-in for a
-    // name that cannot be shown); WAVE_MAPPER gives the default input's name, or "" if it has none.
+    // name that cannot be shown); WAVE_MAPPER gives the default input's label, or "" if it has no name.
     CString InputLabel(UINT nInput);
     // Before Record: the chosen input, sent to the newly opened device.
     void ApplyInput();

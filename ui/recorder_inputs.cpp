@@ -33,7 +33,7 @@ CString CRecorderDlg::InputLabel(UINT nInput) {
     if (waveInGetDevCapsA(nInput, &caps, sizeof caps) != MMSYSERR_NOERROR)
         return CString();
     CString strName = caps.szPname;
-    if (nInput == WAVE_MAPPER)
+    if (nInput == WAVE_MAPPER && strName.IsEmpty())
         return strName;
     if (strName.IsEmpty()) {
         CString strFormat;

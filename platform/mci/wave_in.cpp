@@ -84,6 +84,7 @@ MMRESULT waveInGetDevCapsA(UINT_PTR uDeviceID, WAVEINCAPSA* pwic, UINT cbwic) {
     *pwic = WAVEINCAPSA{};
     if (static_cast<UINT>(uDeviceID) == WAVE_MAPPER) {
         CopyName(list.defaultName, pwic->szPname);
+        pwic->dwSource = list.defaultMonitor ? WAVEIN_SOURCE_MONITOR : WAVEIN_SOURCE_INPUT;
         return MMSYSERR_NOERROR;
     }
     if (uDeviceID >= list.inputs.size())

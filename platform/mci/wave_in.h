@@ -52,6 +52,7 @@ struct WaveInput {
 struct WaveInputList {
     std::vector<WaveInput> inputs;
     std::string defaultName;
+    bool defaultMonitor = false;  // the default input is what an output plays
 };
 using WaveInputLister = std::function<WaveInputList()>;
 

@@ -63,8 +63,10 @@ void Fill(const Query& q, WaveInputList* out) {
                 continue;
             auto sink = q.sinks.find(s.monitorOf);
             out->inputs.push_back({monitor && sink != q.sinks.end() ? sink->second : s.description, monitor, s.name});
-            if (s.name == q.defaultSource)
+            if (s.name == q.defaultSource) {
                 out->defaultName = out->inputs.back().name;
+                out->defaultMonitor = monitor;
+            }
         }
     }
 }
