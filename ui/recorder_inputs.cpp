@@ -65,8 +65,8 @@ UINT CRecorderDlg::ReadInputs() {
 void CRecorderDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
     if (bSysMenu || pPopupMenu->GetMenuItemID(0) != ID_INPUT_DEFAULT)
         return;
-    while (pPopupMenu->GetMenuItemCount() > 0)
-        pPopupMenu->DeleteMenu(0, MF_BYPOSITION);
+    while (pPopupMenu->DeleteMenu(0, MF_BYPOSITION)) {
+    }
     const UINT nInputs = ReadInputs();
     CString strDefault = InputLabel(WAVE_MAPPER);
     if (strDefault.IsEmpty())
