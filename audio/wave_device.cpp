@@ -203,6 +203,24 @@ BOOL CWaveDevice::GetClipped() { return StatusOrZero(MCI_WAVE_STATUS_CLIPPED) !=
 
 BOOL CWaveDevice::GetSilent() { return StatusOrZero(MCI_WAVE_STATUS_SILENT) != 0; }
 
+BOOL CWaveDevice::SetInput(UINT nInput) {
+    if (m_wDeviceID == 0)
+        return FALSE;
+    MCI_WAVE_SET_PARMS set;
+    set.wInput = nInput;
+    return Send(MCI_SET, MCI_WAVE_INPUT | MCI_WAIT, &set, Errors::Stored) == 0;
+}
+
+UINT CWaveDevice::GetInput() {
+    if (m_wDeviceID == 0)
+        return WAVE_MAPPER;
+    MCI_STATUS_PARMS status;
+    status.dwItem = MCI_WAVE_INPUT;
+    return Send(MCI_STATUS, MCI_STATUS_ITEM, &status, Errors::Stored) == 0 ? static_cast<UINT>(status.dwReturn) : WAVE_MAPPER;
+}
+
+BOOL CWaveDevice::GetInputGone() { return StatusOrZero(MCI_WAVE_STATUS_INPUTGONE) != 0; }
+
 MCIERROR CWaveDevice::GetFailure() { return static_cast<MCIERROR>(StatusOrZero(MCI_WAVE_STATUS_FAILURE)); }
 
 DWORD CWaveDevice::StatusOrZero(DWORD dwItem) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/mci/mci.h"
+#include "platform/mci/wave_in.h"
 
 // GetLength's answer when there is no length to give: nothing open, or the query failed.
 inline constexpr DWORD kNoLength = 0xFFFFFFFF;
@@ -52,6 +53,13 @@ public:
     // FALSE when the device cannot tell.
     BOOL GetClipped();
     BOOL GetSilent();
+    // The input the next recording comes from: a number of the last waveIn list, WAVE_MAPPER for
+    // the default. FALSE (not shown) when the device refused the number: it keeps the default.
+    BOOL SetInput(UINT nInput);
+    // The input the device records from; WAVE_MAPPER for the default, or when it cannot tell.
+    UINT GetInput();
+    // Whether the last recording's chosen input was gone, so that it came from the default.
+    BOOL GetInputGone();
     void ShowError(MCIERROR dwError);
 
     BOOL m_bRecording;

@@ -39,10 +39,19 @@
 #define IDS_TAKE_LEFT 422
 #define IDS_TAKE_ONE_MORE 423
 #define IDS_TAKES_MORE 424
-#define IDS_INPUT_LEVEL 425
 #define IDS_LEVEL_FLOOR 426
 #define IDS_LEVEL_DB 427
 #define IDS_LEVEL_CLIPPED 428
+// Settings > Input and what the window tells of the input a take comes from.
+#define IDS_INPUT_DEFAULT 33300
+#define IDS_INPUT_DEFAULT_UNNAMED 33301
+#define IDS_INPUT_MONITOR 33302
+#define IDS_INPUT_STANDIN 33303
+#define IDS_INPUT_DEFAULT_NAME 33304
+#define IDS_INPUT_GONE 33305
+#define IDS_INPUT_LOST 33306
+#define IDS_LEVEL_TIP 33307
+#define IDS_LEVEL_VALUE 33308
 
 // Icons, menu, toolbar and bitmaps.
 #define IDR_MAINFRAME 128
@@ -76,6 +85,10 @@
 #define ID_HELP_HELP 32778
 #define ID_HELP_CONTENTS 32779
 #define ID_AUDIO_PROPERTIES 32780
+// Settings > Input: the default input, then input n of the device's list as ID_INPUT_FIRST + n.
+#define ID_INPUT_DEFAULT 32790
+#define ID_INPUT_FIRST 32800
+#define ID_INPUT_LAST 33055
 
 // A time of nothing, as the position and length show it.
 #define ZERO_CLOCK "00:00:00"

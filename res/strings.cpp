@@ -39,16 +39,35 @@ void AddStrings(ResourceModule& module) {
         {IDS_MISSED, "Miravell did not take in the sound in time (it was paused or the machine was too busy): %lu ms of "
                      "sound are missing, kept as silence so later sound stays at its time."},
         {IDS_LOST, "The disk could not keep up with the recording: %lu ms of sound are missing from it."},
-        {IDS_SILENT, "The recording is silent: nothing louder than -60 dB reached the input.\n"
-                     "Check that the right input is chosen and not muted (Settings > Audio Properties)."},
         {IDS_FAILED, "The sound device stopped with an error before the end. What was recorded or played until then is kept."},
         {IDS_WRITE_FAILED_AT, "%s\nThe recording stopped at %s. What was recorded is kept."},
         {IDS_TAKE_LEFT, "Miravell ended before a recording was saved (%s, recorded %s).\nOpen it now? No keeps it for later."},
         {IDS_TAKE_ONE_MORE, "\n1 more is kept for later."},
         {IDS_TAKES_MORE, "\n%zu more are kept for later."},
-        {IDS_INPUT_LEVEL, "Input level"},
         {IDS_LEVEL_FLOOR, "below -60 dB"},
         {IDS_LEVEL_DB, "%.0f dB"},
         {IDS_LEVEL_CLIPPED, ", clipped"},
+        // %s: the default input's name as the desktop shows it.
+        {IDS_INPUT_DEFAULT, "Default (%s)"},
+        {IDS_INPUT_DEFAULT_UNNAMED, "Default"},
+        // %s: an output's name (speakers, headphones): its sound is recorded as an input.
+        {IDS_INPUT_MONITOR, "What the computer plays on %s"},
+        // %u: the input's place in the list, for an input whose name cannot be shown.
+        {IDS_INPUT_STANDIN, "Input %u"},
+        // The input a take comes from when the desktop's default has no name to show.
+        {IDS_INPUT_DEFAULT_NAME, "the default input"},
+        // %s: the chosen input; %s: the default input that records instead.
+        {IDS_INPUT_GONE, "%s is no longer there: this recording comes from %s instead.\n"
+                         "Choose another input in Settings > Input."},
+        // %s: the input; %s: the time recorded (hh:mm:ss).
+        {IDS_INPUT_LOST, "%s went away (unplugged?): the recording stopped at %s. What was recorded is kept.\n"
+                         "The next recording comes from the default input."},
+        // %s: the input the level is read from.
+        {IDS_LEVEL_TIP, "Input level: %s"},
+        // %s: the level ("-20 dB"); %s: the input.
+        {IDS_LEVEL_VALUE, "%s, from %s"},
+        // %s: the input the take came from.
+        {IDS_SILENT, "The recording is silent: nothing louder than -60 dB reached %s.\n"
+                     "Check that the right input is chosen (Settings > Input) and not muted (Settings > Audio Properties)."},
     };
 }

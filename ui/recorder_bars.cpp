@@ -87,7 +87,12 @@ void CRecorderDlg::StartLevel() {
     m_dwLevelHold = 0;
     m_nLevelHoldAge = 0;
     m_bLevelClipped = FALSE;
-    m_wndStatusBar.SendMessage(SB_SETTIPTEXTA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(CString(MAKEINTRESOURCE(IDS_INPUT_LEVEL)))));
+    // Which input the take listens to, for the eye (the tip) and for readers (the part's name).
+    CString strFormat;
+    strFormat.LoadString(IDS_LEVEL_TIP);
+    CString strTip;
+    strTip.Format(strFormat, static_cast<LPCTSTR>(m_strTakeInput));
+    m_wndStatusBar.SendMessage(SB_SETTIPTEXTA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strTip)));
     ResumeLevel();
 }
 
@@ -127,6 +132,10 @@ void CRecorderDlg::ShowLevel() {
         strValue.Format(CString(MAKEINTRESOURCE(IDS_LEVEL_DB)), LevelDb(m_dwLevel));
     if (m_bLevelClipped)
         strValue += CString(MAKEINTRESOURCE(IDS_LEVEL_CLIPPED));
+    CString strFormat;
+    strFormat.LoadString(IDS_LEVEL_VALUE);
+    CString strLevel = strValue;
+    strValue.Format(strFormat, static_cast<LPCTSTR>(strLevel), static_cast<LPCTSTR>(m_strTakeInput));
     m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strValue)));
 }
 

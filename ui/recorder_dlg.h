@@ -2,7 +2,8 @@
 // CRecorderDlg: the recorder window. One class over several files: the window and its
 // resources (recorder_window.cpp), the transport (recorder_transport.cpp), the file
 // commands (recorder_files.cpp), the takes offered back after a crash (recorder_takes.cpp), the
-// toolbar and status bar (recorder_bars.cpp), the About box (about_dlg.cpp) and the launches
+// toolbar and status bar (recorder_bars.cpp), the input chosen under Settings > Input
+// (recorder_inputs.cpp), the About box (about_dlg.cpp) and the launches
 // outside the program (recorder_shell.cpp).
 #include "audio/wave_device.h"
 #include "platform/framework/afx.h"
@@ -52,6 +53,8 @@ protected:
     afx_msg void OnExit();
     afx_msg void OnHelpContents();
     afx_msg void OnAudioProperties();
+    afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+    afx_msg void OnInput(UINT nID);
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg void OnBrowse();
     afx_msg void OnSave();
@@ -87,6 +90,15 @@ protected:
     UINT m_nLevelHoldAge;
     BOOL m_bLevelClipped;
     BOOL m_bLevelTicking;
+    // The input chosen for this run (nothing keeps it): its number in the device's last list
+    // (WAVE_MAPPER for the default) and its label there, by which it is found again in the next list.
+    UINT m_nInput;
+    CString m_strInput;
+    // A chosen input that left the list: the next Record says that it records from the default.
+    CString m_strGoneInput;
+    // The input the running or last take comes from, and its name as the window tells it.
+    UINT m_nTakeInput;
+    CString m_strTakeInput;
 
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
@@ -105,6 +117,16 @@ private:
     void ShowLevel();
     // At Stop: what the device could tell of sound missing from the take, and of a silent take.
     void ReportTake();
+    // The device's list read afresh; the chosen input found again in it by its label, or given up
+    // for the default. Returns how many inputs the list holds.
+    UINT ReadInputs();
+    // An input's label as the menu shows it (a monitor as what an output plays; a stand-in for a
+    // name that cannot be shown); WAVE_MAPPER gives the default input's label, or "" if it has no name.
+    CString InputLabel(UINT nInput);
+    // Before Record: the chosen input, sent to the newly opened device.
+    void ApplyInput();
+    // After Record: which input the take comes from, and a word if the chosen one was gone.
+    void NoteTakeInput();
     // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
     // Asked when the device found the name taken: TRUE when the user agrees to replace that file.

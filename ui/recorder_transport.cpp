@@ -44,6 +44,7 @@ void CRecorderDlg::OnRecord() {
     }
     m_wave.Open("");
     ApplyFormat();
+    ApplyInput();
     // Whatever was held is gone with the open; what is held now is the new take, if it started.
     m_bUnsavedTake = m_wave.Record(m_hWnd);
     if (m_bUnsavedTake) {
@@ -51,6 +52,7 @@ void CRecorderDlg::OnRecord() {
         m_strLength = ZERO_CLOCK;
         ShowTimes();
         SetTimer(IDT_PROGRESS, kRecordingTick, nullptr);
+        NoteTakeInput();
         StartLevel();
     }
     UpdateDialogControls(this, FALSE);
@@ -86,8 +88,13 @@ void CRecorderDlg::ReportTake() {
     if (!strText.IsEmpty())
         MessageBoxA(nullptr, strText, "Miravell", MB_ICONWARNING);
     // A wrong or muted input is found out now, not after the take has been saved and sent.
-    if (m_wave.GetSilent())
-        MessageBoxA(nullptr, CString(MAKEINTRESOURCE(IDS_SILENT)), "Miravell", MB_ICONINFORMATION);
+    if (m_wave.GetSilent()) {
+        CString strFormat;
+        strFormat.LoadString(IDS_SILENT);
+        CString strText;
+        strText.Format(strFormat, static_cast<LPCTSTR>(m_strTakeInput));
+        MessageBoxA(nullptr, strText, "Miravell", MB_ICONINFORMATION);
+    }
 }
 
 void CRecorderDlg::OnPlay() {
@@ -118,6 +125,16 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
             mciGetErrorStringA(dwCause, szCause, sizeof szCause);
             CString strKept = FormatClock(m_wave.GetLength());
             strText.Format(CString(MAKEINTRESOURCE(IDS_WRITE_FAILED_AT)), szCause, static_cast<const char*>(strKept));
+        } else if (dwCause == MCIERR_DEVICE_FAILED && m_nTakeInput != WAVE_MAPPER) {
+            // The chosen input went (unplugged): named, and the next take comes from the default.
+            CString strFormat;
+            strFormat.LoadString(IDS_INPUT_LOST);
+            CString strKept = FormatClock(m_wave.GetLength());
+            strText.Format(strFormat, static_cast<LPCTSTR>(m_strTakeInput), static_cast<LPCTSTR>(strKept));
+            if (m_nInput == m_nTakeInput) {
+                m_nInput = WAVE_MAPPER;
+                m_strInput.Empty();
+            }
         }
         MessageBoxA(nullptr, strText, CString(MAKEINTRESOURCE(IDS_ERROR_CAPTION)), MB_ICONERROR);
     }

@@ -19,6 +19,8 @@ BEGIN_MESSAGE_MAP(CRecorderDlg, CDialog)
     ON_WM_HELPINFO()
     ON_COMMAND(ID_HELP_CONTENTS, OnHelpContents)
     ON_COMMAND(ID_AUDIO_PROPERTIES, OnAudioProperties)
+    ON_WM_INITMENUPOPUP()
+    ON_COMMAND_RANGE(ID_INPUT_DEFAULT, ID_INPUT_LAST, OnInput)
     ON_COMMAND(ID_EXIT, OnExit)
     ON_MESSAGE(MM_MCINOTIFY, OnMciNotify)
     ON_MESSAGE(WM_OFFER_TAKES, OnOfferTakes)
@@ -26,7 +28,8 @@ END_MESSAGE_MAP()
 
 CRecorderDlg::CRecorderDlg(CWnd* pParent)
     : CDialog(IDD_RECORDER, pParent), m_bShowTextLabels(FALSE), m_nStatusParts{0, 0}, m_bUnsavedTake(FALSE),
-      m_dwLevel(0), m_dwLevelHold(0), m_nLevelHoldAge(0), m_bLevelClipped(FALSE), m_bLevelTicking(FALSE) {
+      m_dwLevel(0), m_dwLevelHold(0), m_nLevelHoldAge(0), m_bLevelClipped(FALSE), m_bLevelTicking(FALSE),
+      m_nInput(WAVE_MAPPER), m_nTakeInput(WAVE_MAPPER) {
     m_strPosition = ZERO_CLOCK;
     m_strLength = ZERO_CLOCK;
     m_hIcon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCE(IDR_MAINFRAME));

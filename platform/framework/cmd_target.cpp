@@ -29,7 +29,8 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, UINT nCode, void* pExtra) {
     if (e == nullptr)
         return FALSE;
     LRESULT ignored = 0;
-    return e->pfn(this, 0, reinterpret_cast<LPARAM>(pExtra), &ignored) ? TRUE : FALSE;
+    // The identifier travels as wParam: a handler of a range needs it.
+    return e->pfn(this, nID, reinterpret_cast<LPARAM>(pExtra), &ignored) ? TRUE : FALSE;
 }
 
 void CCmdUI::Enable(BOOL bOn) {

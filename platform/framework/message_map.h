@@ -59,6 +59,13 @@ protected:                                        \
 }
 
 #define ON_COMMAND(id, memberFxn) {WM_COMMAND, 0, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK(self->memberFxn())},
+// A command of a range: the handler is given the command's identifier.
+#define ON_COMMAND_RANGE(idFirst, idLast, memberFxn) \
+    {WM_COMMAND, 0, static_cast<UINT>(idFirst), static_cast<UINT>(idLast), AFX_THUNK(self->memberFxn(static_cast<UINT>(LOWORD(wParam))))},
+// The drop-down is lent to the handler for the message only.
+#define ON_WM_INITMENUPOPUP()                                                                               \
+    {WM_INITMENUPOPUP, 0, 0, 0, AFX_THUNK(CMenu menu; menu.m_hMenu = reinterpret_cast<HMENU>(wParam);         \
+                                          self->OnInitMenuPopup(&menu, LOWORD(lParam), HIWORD(lParam) != 0))},
 #define ON_BN_CLICKED(id, memberFxn) \
     {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK(self->memberFxn())},
 #define ON_NOTIFY(code, id, memberFxn)                                                  \

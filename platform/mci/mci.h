@@ -44,6 +44,9 @@ constexpr DWORD MCI_WAVE_SET_SAMPLESPERSEC = 0x40000;
 constexpr DWORD MCI_WAVE_SET_AVGBYTESPERSEC = 0x80000;
 constexpr DWORD MCI_WAVE_SET_BLOCKALIGN = 0x100000;
 constexpr DWORD MCI_WAVE_SET_BITSPERSAMPLE = 0x200000;
+// With MCI_SET: records from now on come from input wInput (a waveIn device number, WAVE_MAPPER
+// for the desktop's default). With MCI_STATUS, as the item: the input the next or running record uses.
+constexpr DWORD MCI_WAVE_INPUT = 0x400000;
 
 // Status items.
 constexpr DWORD MCI_STATUS_LENGTH = 1;
@@ -69,6 +72,9 @@ constexpr DWORD MCI_WAVE_STATUS_TAKEPEAK = 0x4103;
 constexpr DWORD MCI_WAVE_STATUS_CLIPPED = 0x4104;
 // 1 when the last recording's peak stayed below -60 dBFS over the whole take (a silent take).
 constexpr DWORD MCI_WAVE_STATUS_SILENT = 0x4105;
+// Our device's own item: 1 when the last record could not find the input chosen with
+// MCI_WAVE_INPUT (unplugged since) and records from the default input instead, else 0.
+constexpr DWORD MCI_WAVE_STATUS_INPUTGONE = 0x4106;
 constexpr DWORD MCI_LEVEL_FULL_SCALE = 32768;
 // Below this peak a take is silent: -60 dBFS of full scale.
 constexpr DWORD MCI_LEVEL_SILENT_BELOW = 33;

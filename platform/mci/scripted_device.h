@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/mci/device.h"
+#include "platform/mci/wave_in.h"
 
 struct ScriptedCommand {
     MCIDEVICEID id = 0;  // 0 for MCI_OPEN
@@ -37,8 +38,8 @@ public:
     std::vector<ScriptedCommand> log;
     // The result of each command (0 unless a test says otherwise).
     std::function<MCIERROR(const ScriptedCommand&)> result = [](const ScriptedCommand&) { return MCIERROR{0}; };
-    // What MCI_STATUS answers for each item.
-    std::map<DWORD, DWORD_PTR> status;
+    // What MCI_STATUS answers for each item; 0 for those not given, the default input as a new device has.
+    std::map<DWORD, DWORD_PTR> status = {{MCI_WAVE_INPUT, WAVE_MAPPER}};
     int open = 0;  // devices open now
 
     MciDeviceFactory Factory();

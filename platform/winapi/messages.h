@@ -24,6 +24,7 @@ constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_NCHITTEST = 0x0084;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_INITMENUPOPUP = 0x0117;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_HSCROLL = 0x0114;

@@ -71,9 +71,24 @@ HMENU GetMenu(HWND hWnd);
 HMENU GetSubMenu(HMENU menu, int pos);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int pos);
+constexpr UINT MF_BYCOMMAND = 0x0;
+constexpr UINT MF_STRING = 0x0;
+constexpr UINT MF_UNCHECKED = 0x0;
+constexpr UINT MF_GRAYED = 0x1;
+constexpr UINT MF_CHECKED = 0x8;
+constexpr UINT MFT_RADIOCHECK = 0x200;
 constexpr UINT MF_BYPOSITION = 0x400;
+constexpr UINT MF_SEPARATOR = 0x800;
 int GetMenuStringA(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags);
 BOOL DestroyMenu(HMENU menu);
+// A menu may change while it is closed: the window gets WM_INITMENUPOPUP just before a drop-down
+// opens (wParam the drop-down, low word of lParam its position), and it shows what it holds then.
+BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text);
+BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+// Checks item check with a radio mark and clears the marks of the others from first to last.
+BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
+// The item's MF_ flags (MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MFT_RADIOCHECK); -1 when there is no such item.
+UINT GetMenuState(HMENU menu, UINT item, UINT flags);
 
 // Resources, icons and metrics.
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);

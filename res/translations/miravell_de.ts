@@ -68,6 +68,16 @@
         <extracomment>Help menu: opens the About box.</extracomment>
         <translation>Ü&amp;ber Miravell …</translation>
     </message>
+    <message>
+        <source>&amp;Input</source>
+        <extracomment>Settings menu: the drop-down of the inputs to record from. Access keys must differ within the Settings menu.</extracomment>
+        <translation>&amp;Eingang</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input: the default input, before its name is known.</extracomment>
+        <translation>Standard</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
@@ -368,13 +378,6 @@ Ersetzen?</translation>
         <translation>Das Laufwerk kam mit der Aufnahme nicht nach: %lu ms Ton fehlen darin.</translation>
     </message>
     <message>
-        <source>The recording is silent: nothing louder than -60 dB reached the input.
-Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
-        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
-        <translation>Die Aufnahme ist stumm: Nichts Lauteres als -60 dB erreichte den Eingang.
-Prüfen Sie, ob der richtige Eingang gewählt und nicht stummgeschaltet ist (Einstellungen &gt; Audioeigenschaften).</translation>
-    </message>
-    <message>
         <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
         <extracomment>Shown when recording or playing failed.</extracomment>
         <translation>Das Audiogerät hat vor dem Ende mit einem Fehler angehalten. Was bis dahin aufgenommen oder wiedergegeben wurde, bleibt erhalten.</translation>
@@ -408,11 +411,6 @@ Eine weitere wird für später aufbewahrt.</translation>
 %zu weitere werden für später aufbewahrt.</translation>
     </message>
     <message>
-        <source>Input level</source>
-        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
-        <translation>Eingangspegel</translation>
-    </message>
-    <message>
         <source>below -60 dB</source>
         <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
         <translation>unter -60 dB</translation>
@@ -426,6 +424,62 @@ Eine weitere wird für später aufbewahrt.</translation>
         <source>, clipped</source>
         <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
         <translation>, übersteuert</translation>
+    </message>
+    <message>
+        <source>Default (%s)</source>
+        <extracomment>Settings &gt; Input, first item: %s is the desktop&apos;s default input&apos;s name.</extracomment>
+        <translation>Standard (%s)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input, first item, when the default input has no name to show.</extracomment>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>What the computer plays on %s</source>
+        <extracomment>Settings &gt; Input, after the line: %s is an output (speakers, headphones) whose sound is recorded.</extracomment>
+        <translation>Was der Computer über %s wiedergibt</translation>
+    </message>
+    <message>
+        <source>Input %u</source>
+        <extracomment>Settings &gt; Input: an input whose name cannot be shown; %u is its place in the list.</extracomment>
+        <translation>Eingang %u</translation>
+    </message>
+    <message>
+        <source>the default input</source>
+        <extracomment>Names the input a take comes from when the desktop&apos;s default has no name; it stands in the messages&apos; %s.</extracomment>
+        <translation>Standardeingang</translation>
+    </message>
+    <message>
+        <source>%s is no longer there: this recording comes from %s instead.
+Choose another input in Settings &gt; Input.</source>
+        <extracomment>At Record: the first %s is the chosen input, the second the default that records instead. Use the menu items&apos; translations.</extracomment>
+        <translation>Der Eingang „%s“ ist nicht mehr vorhanden: Diese Aufnahme kommt stattdessen von „%s“.
+Wählen Sie unter Einstellungen &gt; Eingang einen anderen Eingang.</translation>
+    </message>
+    <message>
+        <source>%s went away (unplugged?): the recording stopped at %s. What was recorded is kept.
+The next recording comes from the default input.</source>
+        <extracomment>The first %s is the input that was unplugged, the second a time as 00:00:00.</extracomment>
+        <translation>Der Eingang „%s“ ist verschwunden (ausgesteckt?): Die Aufnahme endete bei %s. Das bis dahin Aufgenommene bleibt erhalten.
+Die nächste Aufnahme kommt vom Standardeingang.</translation>
+    </message>
+    <message>
+        <source>Input level: %s</source>
+        <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
+        <translation>Eingangspegel: %s</translation>
+    </message>
+    <message>
+        <source>%s, from %s</source>
+        <extracomment>What screen readers say of the level meter: the first %s is the level (&quot;-20 dB&quot;), the second the input.</extracomment>
+        <translation>%s, Eingang: %s</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached %s.
+Check that the right input is chosen (Settings &gt; Input) and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
+        <translation>Die Aufnahme ist stumm: Nichts Lauteres als -60 dB kam an (Eingang: %s).
+Prüfen Sie, ob der richtige Eingang gewählt (Einstellungen &gt; Eingang) und nicht stummgeschaltet ist (Einstellungen &gt; Audioeigenschaften).</translation>
     </message>
 </context>
 <context>

@@ -68,6 +68,16 @@
         <extracomment>Help menu: opens the About box.</extracomment>
         <translation>À &amp;propos de Miravell…</translation>
     </message>
+    <message>
+        <source>&amp;Input</source>
+        <extracomment>Settings menu: the drop-down of the inputs to record from. Access keys must differ within the Settings menu.</extracomment>
+        <translation>&amp;Entrée</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input: the default input, before its name is known.</extracomment>
+        <translation>Par défaut</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
@@ -368,13 +378,6 @@ Le remplacer ?</translation>
         <translation>Le disque n’a pas suivi l’enregistrement : %lu ms de son y manquent.</translation>
     </message>
     <message>
-        <source>The recording is silent: nothing louder than -60 dB reached the input.
-Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
-        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
-        <translation>L’enregistrement est silencieux : rien de plus fort que -60 dB n’a atteint l’entrée.
-Vérifiez que la bonne entrée est choisie et qu’elle n’est pas coupée (Paramètres &gt; Propriétés audio).</translation>
-    </message>
-    <message>
         <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
         <extracomment>Shown when recording or playing failed.</extracomment>
         <translation>Le périphérique audio s’est arrêté sur une erreur avant la fin. Ce qui a été enregistré ou lu jusque-là est conservé.</translation>
@@ -408,11 +411,6 @@ Un autre est gardé pour plus tard.</translation>
 %zu autres sont gardés pour plus tard.</translation>
     </message>
     <message>
-        <source>Input level</source>
-        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
-        <translation>Niveau d’entrée</translation>
-    </message>
-    <message>
         <source>below -60 dB</source>
         <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
         <translation>sous -60 dB</translation>
@@ -426,6 +424,62 @@ Un autre est gardé pour plus tard.</translation>
         <source>, clipped</source>
         <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
         <translation>, saturé</translation>
+    </message>
+    <message>
+        <source>Default (%s)</source>
+        <extracomment>Settings &gt; Input, first item: %s is the desktop&apos;s default input&apos;s name.</extracomment>
+        <translation>Par défaut (%s)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input, first item, when the default input has no name to show.</extracomment>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>What the computer plays on %s</source>
+        <extracomment>Settings &gt; Input, after the line: %s is an output (speakers, headphones) whose sound is recorded.</extracomment>
+        <translation>Ce que l’ordinateur joue sur %s</translation>
+    </message>
+    <message>
+        <source>Input %u</source>
+        <extracomment>Settings &gt; Input: an input whose name cannot be shown; %u is its place in the list.</extracomment>
+        <translation>Entrée %u</translation>
+    </message>
+    <message>
+        <source>the default input</source>
+        <extracomment>Names the input a take comes from when the desktop&apos;s default has no name; it stands in the messages&apos; %s.</extracomment>
+        <translation>entrée par défaut</translation>
+    </message>
+    <message>
+        <source>%s is no longer there: this recording comes from %s instead.
+Choose another input in Settings &gt; Input.</source>
+        <extracomment>At Record: the first %s is the chosen input, the second the default that records instead. Use the menu items&apos; translations.</extracomment>
+        <translation>L’entrée « %s » n’est plus là : cet enregistrement provient à la place de « %s ».
+Choisissez une autre entrée dans Paramètres &gt; Entrée.</translation>
+    </message>
+    <message>
+        <source>%s went away (unplugged?): the recording stopped at %s. What was recorded is kept.
+The next recording comes from the default input.</source>
+        <extracomment>The first %s is the input that was unplugged, the second a time as 00:00:00.</extracomment>
+        <translation>L’entrée « %s » a disparu (débranchée ?) : l’enregistrement s’est arrêté à %s. Ce qui a été enregistré est conservé.
+Le prochain enregistrement proviendra de l’entrée par défaut.</translation>
+    </message>
+    <message>
+        <source>Input level: %s</source>
+        <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
+        <translation>Niveau d’entrée : %s</translation>
+    </message>
+    <message>
+        <source>%s, from %s</source>
+        <extracomment>What screen readers say of the level meter: the first %s is the level (&quot;-20 dB&quot;), the second the input.</extracomment>
+        <translation>%s, entrée : %s</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached %s.
+Check that the right input is chosen (Settings &gt; Input) and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
+        <translation>L’enregistrement est silencieux : rien de plus fort que -60 dB n’a atteint l’entrée (%s).
+Vérifiez que la bonne entrée est choisie (Paramètres &gt; Entrée) et qu’elle n’est pas coupée (Paramètres &gt; Propriétés audio).</translation>
     </message>
 </context>
 <context>
@@ -580,7 +634,7 @@ Un autre est gardé pour plus tard.</translation>
     </message>
     <message>
         <source>The recording could not be kept: the take folder is missing, full or not writable.</source>
-        <translation>L’enregistrement n’a pas pu être conservé : le dossier des enregistrements est absent, plein ou non accessible en écriture.</translation>
+        <translation>L’enregistrement n’a pas pu être conservé : le dossier des enregistrements est absent, plein ou non accessible en écriture.</translation>
     </message>
     <message>
         <source>There is no sound input to record from.</source>
@@ -625,7 +679,7 @@ Un autre est gardé pour plus tard.</translation>
     <message>
         <source>The recording could not start: no folder could keep it.</source>
         <extracomment>Followed by one line per folder tried: the folder, then why it refused.</extracomment>
-        <translation>L’enregistrement n’a pas pu commencer : aucun dossier ne pouvait le conserver.</translation>
+        <translation>L’enregistrement n’a pas pu commencer : aucun dossier ne pouvait le conserver.</translation>
     </message>
     <message>
         <source>The sound output cannot play sound at so low a sampling rate.</source>
@@ -669,7 +723,7 @@ Un autre est gardé pour plus tard.</translation>
     </message>
     <message>
         <source>The disk reported an error while writing: what was written is not safely kept.</source>
-        <translation>Le disque a signalé une erreur pendant l’écriture : ce qui a été écrit n’est pas conservé de façon sûre.</translation>
+        <translation>Le disque a signalé une erreur pendant l’écriture : ce qui a été écrit n’est pas conservé de façon sûre.</translation>
     </message>
     <message>
         <source>It is a link or another user&apos;s folder.</source>

@@ -68,6 +68,16 @@
         <extracomment>Help menu: opens the About box.</extracomment>
         <translation>Informazioni su &amp;Miravell…</translation>
     </message>
+    <message>
+        <source>&amp;Input</source>
+        <extracomment>Settings menu: the drop-down of the inputs to record from. Access keys must differ within the Settings menu.</extracomment>
+        <translation>&amp;Ingresso</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input: the default input, before its name is known.</extracomment>
+        <translation>Predefinito</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
@@ -368,13 +378,6 @@ Sostituirlo?</translation>
         <translation>Il disco non è riuscito a stare al passo con la registrazione: mancano %lu ms di audio.</translation>
     </message>
     <message>
-        <source>The recording is silent: nothing louder than -60 dB reached the input.
-Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
-        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
-        <translation>La registrazione è muta: all’ingresso non è arrivato nulla più forte di -60 dB.
-Verifica che sia scelto l’ingresso giusto e che non sia silenziato (Impostazioni &gt; Proprietà audio).</translation>
-    </message>
-    <message>
         <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
         <extracomment>Shown when recording or playing failed.</extracomment>
         <translation>Il dispositivo audio si è fermato per un errore prima della fine. Quanto registrato o riprodotto fino ad allora viene conservato.</translation>
@@ -408,11 +411,6 @@ Un’altra è conservata per dopo.</translation>
 Altre %zu sono conservate per dopo.</translation>
     </message>
     <message>
-        <source>Input level</source>
-        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
-        <translation>Livello d’ingresso</translation>
-    </message>
-    <message>
         <source>below -60 dB</source>
         <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
         <translation>sotto -60 dB</translation>
@@ -426,6 +424,62 @@ Altre %zu sono conservate per dopo.</translation>
         <source>, clipped</source>
         <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
         <translation>, distorto</translation>
+    </message>
+    <message>
+        <source>Default (%s)</source>
+        <extracomment>Settings &gt; Input, first item: %s is the desktop&apos;s default input&apos;s name.</extracomment>
+        <translation>Predefinito (%s)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input, first item, when the default input has no name to show.</extracomment>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>What the computer plays on %s</source>
+        <extracomment>Settings &gt; Input, after the line: %s is an output (speakers, headphones) whose sound is recorded.</extracomment>
+        <translation>Ciò che il computer riproduce su %s</translation>
+    </message>
+    <message>
+        <source>Input %u</source>
+        <extracomment>Settings &gt; Input: an input whose name cannot be shown; %u is its place in the list.</extracomment>
+        <translation>Ingresso %u</translation>
+    </message>
+    <message>
+        <source>the default input</source>
+        <extracomment>Names the input a take comes from when the desktop&apos;s default has no name; it stands in the messages&apos; %s.</extracomment>
+        <translation>ingresso predefinito</translation>
+    </message>
+    <message>
+        <source>%s is no longer there: this recording comes from %s instead.
+Choose another input in Settings &gt; Input.</source>
+        <extracomment>At Record: the first %s is the chosen input, the second the default that records instead. Use the menu items&apos; translations.</extracomment>
+        <translation>L’ingresso «%s» non c’è più: questa registrazione proviene invece da «%s».
+Scegli un altro ingresso in Impostazioni &gt; Ingresso.</translation>
+    </message>
+    <message>
+        <source>%s went away (unplugged?): the recording stopped at %s. What was recorded is kept.
+The next recording comes from the default input.</source>
+        <extracomment>The first %s is the input that was unplugged, the second a time as 00:00:00.</extracomment>
+        <translation>L’ingresso «%s» è scomparso (scollegato?): la registrazione si è fermata a %s. Quanto registrato viene conservato.
+La prossima registrazione proverrà dall’ingresso predefinito.</translation>
+    </message>
+    <message>
+        <source>Input level: %s</source>
+        <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
+        <translation>Livello d’ingresso: %s</translation>
+    </message>
+    <message>
+        <source>%s, from %s</source>
+        <extracomment>What screen readers say of the level meter: the first %s is the level (&quot;-20 dB&quot;), the second the input.</extracomment>
+        <translation>%s, ingresso: %s</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached %s.
+Check that the right input is chosen (Settings &gt; Input) and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
+        <translation>La registrazione è muta: all’ingresso (%s) non è arrivato nulla più forte di -60 dB.
+Verifica che sia scelto l’ingresso giusto (Impostazioni &gt; Ingresso) e che non sia silenziato (Impostazioni &gt; Proprietà audio).</translation>
     </message>
 </context>
 <context>

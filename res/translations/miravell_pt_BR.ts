@@ -68,6 +68,16 @@
         <extracomment>Help menu: opens the About box.</extracomment>
         <translation>&amp;Sobre o Miravell…</translation>
     </message>
+    <message>
+        <source>&amp;Input</source>
+        <extracomment>Settings menu: the drop-down of the inputs to record from. Access keys must differ within the Settings menu.</extracomment>
+        <translation>&amp;Entrada</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input: the default input, before its name is known.</extracomment>
+        <translation>Padrão</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
@@ -368,13 +378,6 @@ Substituí-lo?</translation>
         <translation>O disco não acompanhou a gravação: faltam %lu ms de som nela.</translation>
     </message>
     <message>
-        <source>The recording is silent: nothing louder than -60 dB reached the input.
-Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
-        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
-        <translation>A gravação está em silêncio: nada mais alto que -60 dB chegou à entrada.
-Verifique se a entrada certa está escolhida e não está sem som (Configurações &gt; Propriedades de áudio).</translation>
-    </message>
-    <message>
         <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
         <extracomment>Shown when recording or playing failed.</extracomment>
         <translation>O dispositivo de som parou com um erro antes do fim. O que foi gravado ou reproduzido até então foi mantido.</translation>
@@ -408,11 +411,6 @@ Outra está guardada para depois.</translation>
 Outras %zu estão guardadas para depois.</translation>
     </message>
     <message>
-        <source>Input level</source>
-        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
-        <translation>Nível de entrada</translation>
-    </message>
-    <message>
         <source>below -60 dB</source>
         <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
         <translation>abaixo de -60 dB</translation>
@@ -426,6 +424,62 @@ Outras %zu estão guardadas para depois.</translation>
         <source>, clipped</source>
         <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
         <translation>, saturado</translation>
+    </message>
+    <message>
+        <source>Default (%s)</source>
+        <extracomment>Settings &gt; Input, first item: %s is the desktop&apos;s default input&apos;s name.</extracomment>
+        <translation>Padrão (%s)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input, first item, when the default input has no name to show.</extracomment>
+        <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>What the computer plays on %s</source>
+        <extracomment>Settings &gt; Input, after the line: %s is an output (speakers, headphones) whose sound is recorded.</extracomment>
+        <translation>O que o computador reproduz em %s</translation>
+    </message>
+    <message>
+        <source>Input %u</source>
+        <extracomment>Settings &gt; Input: an input whose name cannot be shown; %u is its place in the list.</extracomment>
+        <translation>Entrada %u</translation>
+    </message>
+    <message>
+        <source>the default input</source>
+        <extracomment>Names the input a take comes from when the desktop&apos;s default has no name; it stands in the messages&apos; %s.</extracomment>
+        <translation>entrada padrão</translation>
+    </message>
+    <message>
+        <source>%s is no longer there: this recording comes from %s instead.
+Choose another input in Settings &gt; Input.</source>
+        <extracomment>At Record: the first %s is the chosen input, the second the default that records instead. Use the menu items&apos; translations.</extracomment>
+        <translation>A entrada “%s” não está mais disponível: esta gravação vem de “%s”.
+Escolha outra entrada em Configurações &gt; Entrada.</translation>
+    </message>
+    <message>
+        <source>%s went away (unplugged?): the recording stopped at %s. What was recorded is kept.
+The next recording comes from the default input.</source>
+        <extracomment>The first %s is the input that was unplugged, the second a time as 00:00:00.</extracomment>
+        <translation>A entrada “%s” sumiu (desconectada?): a gravação parou em %s. O que foi gravado foi mantido.
+A próxima gravação virá da entrada padrão.</translation>
+    </message>
+    <message>
+        <source>Input level: %s</source>
+        <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
+        <translation>Nível de entrada: %s</translation>
+    </message>
+    <message>
+        <source>%s, from %s</source>
+        <extracomment>What screen readers say of the level meter: the first %s is the level (&quot;-20 dB&quot;), the second the input.</extracomment>
+        <translation>%s, entrada: %s</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached %s.
+Check that the right input is chosen (Settings &gt; Input) and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
+        <translation>A gravação está em silêncio: nada mais alto que -60 dB chegou à entrada (%s).
+Verifique se a entrada certa está escolhida (Configurações &gt; Entrada) e não está sem som (Configurações &gt; Propriedades de áudio).</translation>
     </message>
 </context>
 <context>

@@ -68,6 +68,16 @@
         <extracomment>Help menu: opens the About box.</extracomment>
         <translation>关于 Miravell(&amp;A)…</translation>
     </message>
+    <message>
+        <source>&amp;Input</source>
+        <extracomment>Settings menu: the drop-down of the inputs to record from. Access keys must differ within the Settings menu.</extracomment>
+        <translation>输入(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input: the default input, before its name is known.</extracomment>
+        <translation>默认</translation>
+    </message>
 </context>
 <context>
     <name>Dialog</name>
@@ -368,13 +378,6 @@ Replace it?</source>
         <translation>磁盘跟不上录音：录音中缺失 %lu 毫秒的声音。</translation>
     </message>
     <message>
-        <source>The recording is silent: nothing louder than -60 dB reached the input.
-Check that the right input is chosen and not muted (Settings &gt; Audio Properties).</source>
-        <extracomment>Shown at Stop. &quot;Settings &gt; Audio Properties&quot; names the menu items: use their translations.</extracomment>
-        <translation>录音没有声音：输入端没有收到高于 -60 dB 的声音。
-请检查是否选择了正确的输入且未静音（设置 &gt; 音频属性）。</translation>
-    </message>
-    <message>
         <source>The sound device stopped with an error before the end. What was recorded or played until then is kept.</source>
         <extracomment>Shown when recording or playing failed.</extracomment>
         <translation>声音设备在结束前因错误而停止。此前录制或播放的内容已保留。</translation>
@@ -408,11 +411,6 @@ Open it now? No keeps it for later.</source>
 另有 %zu 个录音留待以后处理。</translation>
     </message>
     <message>
-        <source>Input level</source>
-        <extracomment>Tooltip of the level meter in the status bar.</extracomment>
-        <translation>输入电平</translation>
-    </message>
-    <message>
         <source>below -60 dB</source>
         <extracomment>The level meter&apos;s value for a screen reader: quieter than the scale.</extracomment>
         <translation>低于 -60 dB</translation>
@@ -426,6 +424,62 @@ Open it now? No keeps it for later.</source>
         <source>, clipped</source>
         <extracomment>Added to the level&apos;s value once the recording clipped (was too loud).</extracomment>
         <translation>，已削波</translation>
+    </message>
+    <message>
+        <source>Default (%s)</source>
+        <extracomment>Settings &gt; Input, first item: %s is the desktop&apos;s default input&apos;s name.</extracomment>
+        <translation>默认（%s）</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <extracomment>Settings &gt; Input, first item, when the default input has no name to show.</extracomment>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>What the computer plays on %s</source>
+        <extracomment>Settings &gt; Input, after the line: %s is an output (speakers, headphones) whose sound is recorded.</extracomment>
+        <translation>电脑在 %s 上播放的声音</translation>
+    </message>
+    <message>
+        <source>Input %u</source>
+        <extracomment>Settings &gt; Input: an input whose name cannot be shown; %u is its place in the list.</extracomment>
+        <translation>输入 %u</translation>
+    </message>
+    <message>
+        <source>the default input</source>
+        <extracomment>Names the input a take comes from when the desktop&apos;s default has no name; it stands in the messages&apos; %s.</extracomment>
+        <translation>默认输入</translation>
+    </message>
+    <message>
+        <source>%s is no longer there: this recording comes from %s instead.
+Choose another input in Settings &gt; Input.</source>
+        <extracomment>At Record: the first %s is the chosen input, the second the default that records instead. Use the menu items&apos; translations.</extracomment>
+        <translation>输入“%s”已不存在：本次录音改为来自“%s”。
+请在“设置 &gt; 输入”中选择其他输入。</translation>
+    </message>
+    <message>
+        <source>%s went away (unplugged?): the recording stopped at %s. What was recorded is kept.
+The next recording comes from the default input.</source>
+        <extracomment>The first %s is the input that was unplugged, the second a time as 00:00:00.</extracomment>
+        <translation>输入“%s”已消失（被拔出？）：录音停在 %s。已录制的内容已保留。
+下一次录音将来自默认输入。</translation>
+    </message>
+    <message>
+        <source>Input level: %s</source>
+        <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
+        <translation>输入电平：%s</translation>
+    </message>
+    <message>
+        <source>%s, from %s</source>
+        <extracomment>What screen readers say of the level meter: the first %s is the level (&quot;-20 dB&quot;), the second the input.</extracomment>
+        <translation>%s，输入：%s</translation>
+    </message>
+    <message>
+        <source>The recording is silent: nothing louder than -60 dB reached %s.
+Check that the right input is chosen (Settings &gt; Input) and not muted (Settings &gt; Audio Properties).</source>
+        <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
+        <translation>录音没有声音：输入端（%s）没有收到高于 -60 dB 的声音。
+请检查是否选择了正确的输入（设置 &gt; 输入）且未静音（设置 &gt; 音频属性）。</translation>
     </message>
 </context>
 <context>

@@ -22,9 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
+// The take came from the harness's default input.
 constexpr const char* kSilentText =
-    "The recording is silent: nothing louder than -60 dB reached the input.\n"
-    "Check that the right input is chosen and not muted (Settings > Audio Properties).";
+    "The recording is silent: nothing louder than -60 dB reached Built-in Microphone.\n"
+    "Check that the right input is chosen (Settings > Input) and not muted (Settings > Audio Properties).";
 constexpr const char* kRecorded = "   Sound was recorded, use Save to save in file";
 
 std::string StatusText(HWND bar, int part) {
@@ -177,9 +178,11 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         EXPECT_EQ(c.clipped, drawn.clipLit);
         EXPECT_EQ(c.barShare > 0, drawn.holdMark);
         QLabel* part = WidgetOf(bar)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[1];
-        EXPECT_EQ("Input level", part->accessibleName().toStdString());
+        // The input the take comes from is named beside the level: for the eye and for readers.
+        EXPECT_EQ("Input level: Built-in Microphone", part->toolTip().toStdString());
+        EXPECT_EQ("Input level: Built-in Microphone", part->accessibleName().toStdString());
         const char* value = c.input == Input::Silence ? "below -60 dB" : c.clipped ? "0 dB, clipped" : "-20 dB";
-        EXPECT_EQ(value, part->accessibleDescription().toStdString());
+        EXPECT_EQ(std::string(value) + ", from Built-in Microphone", part->accessibleDescription().toStdString());
 
         // Minimised, nobody sees the meter: its ticks stop, and come back with the window.
         QWidget* top = WidgetOf(h)->window();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/mci/wave_in.h"
 #include "platform/winapi/window_object.h"
 #include "res/module.h"
 #include "res/resource.h"
@@ -26,6 +27,14 @@ public:
     using CRecorderDlg::m_strFileName;
     using CRecorderDlg::m_wave;
     using CRecorderDlg::m_bUnsavedTake;
+
+    // The inputs the window lists (waveInGetNumDevs): this list, not the machine's, which a test
+    // may change; by default no input but the desktop's default.
+    WaveInputList inputs{{}, kDefaultInputName};
+    static constexpr const char* kDefaultInputName = "Built-in Microphone";
+
+private:
+    WaveInputListerOverride m_useInputs{[this] { return inputs; }};
 };
 
 // Runs body inside the window's modal loop, then ends the window with Exit if it still runs.

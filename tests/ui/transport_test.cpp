@@ -60,7 +60,10 @@ TEST_F(TransportTest, RecordOpensNewContentAppliesTheDefaultFormatAndTicksEveryS
     RunRecorder(dlg, [&] {
         SetDlgItemTextA(h(), IDC_POSITION, "00:00:09");
         Command(h(), ID_RECORD);
-        EXPECT_EQ((Commands{"MCI_OPEN 0x2202", "MCI_SET 0x402", "MCI_SET 0x3F0002", "MCI_RECORD 0x1"}), script.Summary());
+        // After the record: whether the chosen input was there, and which one the take comes from.
+        EXPECT_EQ((Commands{"MCI_OPEN 0x2202", "MCI_SET 0x402", "MCI_SET 0x3F0002", "MCI_RECORD 0x1", "MCI_STATUS 0x100",
+                            "MCI_STATUS 0x100"}),
+                  script.Summary());
         EXPECT_EQ("", script.log[0].element);
         EXPECT_EQ(reinterpret_cast<DWORD_PTR>(h()), script.log[3].callback);
         const ScriptedCommand* set = LastSet();

@@ -84,7 +84,7 @@ TEST_F(RecorderWindowTest, MenuHoldsEveryCommandWithItsIdentifier) {
         const std::vector<std::pair<std::string, std::vector<Item>>> expected = {
             {"&File", {{"&Save", ID_SAVE}, {"E&xit", ID_EXIT}}},
             {"&Action", {{"&Record", ID_RECORD}, {"&Stop", ID_STOP}, {"&Play", ID_PLAY}, {"Pa&use", ID_PAUSE}}},
-            {"&Settings", {{"&Audio Properties", ID_AUDIO_PROPERTIES}}},
+            {"&Settings", {{"&Audio Properties", ID_AUDIO_PROPERTIES}, {"&Input", static_cast<UINT>(-1)}}},  // a drop-down
             {"Help", {{"&Contents", ID_HELP_CONTENTS}, {"About...", ID_ABOUT}}},
         };
         ASSERT_EQ(static_cast<int>(expected.size()), GetMenuItemCount(menu));

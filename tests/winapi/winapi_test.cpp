@@ -175,6 +175,68 @@ TEST(Dialogs, EscapeInTheMenuBarLeavesTheMenuNotTheWindow) {
     EXPECT_EQ(MAKEWPARAM(700, 0), commands[0].wParam);
 }
 
+// A drop-down tells the window as it opens (WM_INITMENUPOPUP) and shows what its menu holds then:
+// items added, deleted, checked with a radio mark or greyed since it was made.
+TEST(Menus, ADropDownShowsWhatItsMenuHoldsAsItOpens) {
+    DialogRun run;
+    std::vector<std::string> shown;
+    HMENU dropDown = nullptr;
+    run.body = [&](HWND h) {
+        ASSERT_TRUE(SetMenu(h, LoadMenuA(fixture::Module(), MAKEINTRESOURCE(fixture::kMenu))));
+        dropDown = GetSubMenu(GetMenu(h), 0);
+        ASSERT_NE(nullptr, dropDown);
+        ASSERT_TRUE(AppendMenuA(dropDown, MF_STRING, 701, "&Later"));
+        ASSERT_TRUE(AppendMenuA(dropDown, MF_SEPARATOR, 0, nullptr));
+        ASSERT_TRUE(AppendMenuA(dropDown, MF_STRING, 702, "Never"));
+        ASSERT_TRUE(AppendMenuA(dropDown, MF_STRING | MF_GRAYED, 703, "Greyed"));
+        ASSERT_TRUE(AppendMenuA(dropDown, MF_STRING, 704, "Gone"));
+        EXPECT_TRUE(DeleteMenu(dropDown, 704, MF_BYCOMMAND));
+        EXPECT_FALSE(DeleteMenu(dropDown, 704, MF_BYCOMMAND)) << "no such item any more";
+        EXPECT_EQ(5, GetMenuItemCount(dropDown));
+        // Marks from 700 to 702: 701 holds it, the others are radio items without it; 703 is outside.
+        EXPECT_TRUE(CheckMenuRadioItem(dropDown, 700, 702, 701, MF_BYCOMMAND));
+        EXPECT_EQ(MF_CHECKED | MFT_RADIOCHECK, GetMenuState(dropDown, 701, MF_BYCOMMAND));
+        EXPECT_EQ(MFT_RADIOCHECK, GetMenuState(dropDown, 700, MF_BYCOMMAND));
+        EXPECT_EQ(MFT_RADIOCHECK, GetMenuState(dropDown, 3, MF_BYPOSITION));
+        EXPECT_EQ(MF_GRAYED, GetMenuState(dropDown, 703, MF_BYCOMMAND));
+        EXPECT_EQ(MF_SEPARATOR, GetMenuState(dropDown, 2, MF_BYPOSITION));
+        EXPECT_EQ(static_cast<UINT>(-1), GetMenuState(dropDown, 704, MF_BYCOMMAND));
+        char text[32];
+        EXPECT_EQ(6, GetMenuStringA(dropDown, 701, text, sizeof text, MF_BYCOMMAND));
+        EXPECT_STREQ("&Later", text);
+
+        auto* bar = Widget(h)->findChild<QMenuBar*>();
+        ASSERT_NE(nullptr, bar);
+        QMenu* menu = bar->actions().front()->menu();
+        emit menu->aboutToShow();
+        for (QAction* a : menu->actions()) {
+            std::string line = a->isSeparator() ? "---" : a->text().toStdString();
+            if (a->isCheckable())
+                line += a->isChecked() ? " (*)" : " ( )";
+            if (!a->isEnabled())
+                line += " greyed";
+            shown.push_back(line);
+        }
+        // Moved to the last item by position, and shown so at the next opening.
+        EXPECT_TRUE(CheckMenuRadioItem(dropDown, 0, 3, 3, MF_BYPOSITION));
+        emit menu->aboutToShow();
+        EXPECT_TRUE(menu->actions()[3]->isChecked());
+        EXPECT_FALSE(menu->actions()[1]->isChecked());
+        menu->actions()[3]->trigger();
+        PumpFor(20ms);
+    };
+    fixture::RunDialog(run);
+    EXPECT_EQ((std::vector<std::string>{"&Now ( )", "&Later (*)", "---", "Never ( )", "Greyed greyed"}), shown);
+    auto opened = fixture::Of(run, WM_INITMENUPOPUP);
+    ASSERT_EQ(2u, opened.size());
+    EXPECT_EQ(reinterpret_cast<WPARAM>(dropDown), opened[0].wParam);
+    EXPECT_EQ(0, LOWORD(opened[0].lParam)) << "its place in the menu bar";
+    EXPECT_EQ(0, HIWORD(opened[0].lParam)) << "not the system menu";
+    auto commands = fixture::Of(run, WM_COMMAND);
+    ASSERT_EQ(1u, commands.size());
+    EXPECT_EQ(MAKEWPARAM(702, 0), commands[0].wParam);
+}
+
 TEST(Dialogs, TheCloseBoxSendsCancel) {
     DialogRun run;
     run.body = [](HWND h) { Widget(h)->close(); };

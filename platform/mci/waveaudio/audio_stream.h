@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/mci/mci.h"
 
@@ -37,6 +38,8 @@ struct StreamFormat {
     // choice). What it held arrives in one burst when reading resumes, so the client must take that much at once.
     size_t holdBytes = 0;
     CaptureTimes capture;
+    // Capture: the input by the key its path lists it with (a source's name, an SDL device's); "" for the default.
+    std::string device;
     size_t FrameBytes() const;
 };
 

@@ -30,8 +30,11 @@ int PulseCapture::ConnectStream(pa_buffer_attr* attr) {
         attr->maxlength = static_cast<uint32_t>(std::max<size_t>(m_format.holdBytes, attr->fragsize));
     pa_stream_set_read_callback(m_stream, &PulseCapture::Readable, this);
     // No automatic timing updates: they would wake us between fragments.
-    return pa_stream_connect_record(m_stream, nullptr, attr,
-                                    static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY));
+    // A chosen input is kept: when it goes, the take ends rather than going on from another one.
+    const bool chosen = !m_format.device.empty();
+    return pa_stream_connect_record(m_stream, chosen ? m_format.device.c_str() : nullptr, attr,
+                                    static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY |
+                                                                   (chosen ? PA_STREAM_DONT_MOVE : 0)));
 }
 
 MCIERROR PulseCapture::Start() {

@@ -46,7 +46,7 @@ size_t BytesOf(const WaveFormat& format, std::chrono::milliseconds span) {
 }  // namespace
 
 MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
-                         std::unique_ptr<Recorder>* out) {
+                         std::unique_ptr<Recorder>* out, const std::string& input) {
     const RecorderTimes times = Times();
     const size_t ringBytes = std::max<size_t>(BytesOf(format, times.ring), 64 * 1024);
     std::unique_ptr<Recorder> r(new Recorder(format, ringBytes));
@@ -75,6 +75,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     stream.channels = format.channels;
     stream.rate = format.rate;
     stream.capture = times.capture;
+    stream.device = input;
     // The server may hold most of the ring for us; the spare is what the ring holds between the
     // writer's turns, and never less than a quarter of it.
     const size_t spare = std::max(BytesOf(format, kRingSpare), r->m_ring.Capacity() / 4);

@@ -54,8 +54,9 @@ class Recorder final : public StreamClient, public ContentWriter {
 public:
     // Starts recording in format into a new take that begins with the first keepFrames frames of
     // keep (same format; null or 0 frames for a fresh recording).
+    // input: the key of the input to record from ("" for the default).
     static MCIERROR Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
-                          std::unique_ptr<Recorder>* out);
+                          std::unique_ptr<Recorder>* out, const std::string& input = std::string());
     // Releases what is left (threads, the file); never deletes the take: only the user's word does.
     ~Recorder() override;
 

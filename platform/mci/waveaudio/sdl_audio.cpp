@@ -40,7 +40,8 @@ public:
         want.callback = &SdlStream::Callback;
         want.userdata = this;
         SDL_AudioSpec have{};
-        m_device = SDL_OpenAudioDevice(nullptr, m_capture ? 1 : 0, &want, &have, 0);
+        const char* device = m_capture && !format.device.empty() ? format.device.c_str() : nullptr;
+        m_device = SDL_OpenAudioDevice(device, m_capture ? 1 : 0, &want, &have, 0);
         if (m_device == 0)
             return NoDevice();
         m_silence = have.silence;

@@ -7,13 +7,10 @@
 #include "platform/mci/waveaudio/pulse_stream.h"
 #include "platform/mci/waveaudio/sdl_audio.h"
 
-namespace {
-// Tests that read or write raw files ask SDL for its disk or dummy driver by name.
 bool SdlDriverAsked() {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     return driver && (strcasecmp(driver, "disk") == 0 || strcasecmp(driver, "dummy") == 0);
 }
-}  // namespace
 
 MCIERROR OpenAudioStream(AudioStream::Direction direction, const StreamFormat& format, StreamClient* client,
                          std::unique_ptr<AudioStream>* out) {

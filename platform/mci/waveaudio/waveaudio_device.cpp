@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/mci/device.h"
+#include "platform/mci/wave_in.h"
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/player.h"
 #include "platform/mci/waveaudio/recorder.h"
@@ -111,7 +112,13 @@ private:
         if (MCIERROR err = Settled())
             return err;
         // Frames before the position stay; the recording replaces everything after it.
-        MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder);
+        MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder, m_input.key);
+        // A chosen input unplugged since it was listed: the take comes from the default, and says so.
+        m_inputGone = err == MCIERR_NO_INPUT_DEVICE && !m_input.key.empty();
+        if (m_inputGone) {
+            m_input = {};
+            err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder);
+        }
         if (err)
             return err;
         // The recording holds all that is kept. An old take goes only when all its sound is in the
@@ -198,6 +205,8 @@ private:
         case MCI_WAVE_STATUS_TAKEPEAK: parms->dwReturn = Report().peak; return 0;
         case MCI_WAVE_STATUS_SILENT: parms->dwReturn = Report().peak < MCI_LEVEL_SILENT_BELOW ? 1 : 0; return 0;
         case MCI_WAVE_STATUS_CLIPPED: parms->dwReturn = Report().clipped ? 1 : 0; return 0;
+        case MCI_WAVE_INPUT: parms->dwReturn = m_input.number; return 0;
+        case MCI_WAVE_STATUS_INPUTGONE: parms->dwReturn = m_inputGone ? 1 : 0; return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
     }
@@ -206,10 +215,21 @@ private:
         constexpr DWORD_PTR kWaveFlags = MCI_WAVE_SET_FORMATTAG | MCI_WAVE_SET_CHANNELS | MCI_WAVE_SET_SAMPLESPERSEC |
                                          MCI_WAVE_SET_AVGBYTESPERSEC | MCI_WAVE_SET_BLOCKALIGN |
                                          MCI_WAVE_SET_BITSPERSAMPLE;
-        if (parms == nullptr || !(flags & (MCI_SET_TIME_FORMAT | kWaveFlags)))
+        if (parms == nullptr || !(flags & (MCI_SET_TIME_FORMAT | MCI_WAVE_INPUT | kWaveFlags)))
             return MCIERR_MISSING_PARAMETER;
         if ((flags & MCI_SET_TIME_FORMAT) && parms->dwTimeFormat != MCI_FORMAT_MILLISECONDS)
             return MCIERR_BAD_TIME_FORMAT;
+        if (flags & MCI_WAVE_INPUT) {
+            // Taken by its key now: the numbers may change with the next list. A running take
+            // goes on from its own input; the next one uses this.
+            Input chosen;
+            if (parms->wInput != WAVE_MAPPER) {
+                if (!MciWaveInputKey(parms->wInput, &chosen.key))
+                    return MCIERR_OUTOFRANGE;
+                chosen.number = parms->wInput;
+            }
+            m_input = std::move(chosen);
+        }
         if (!(flags & kWaveFlags))
             return 0;
         if (m_recorder || m_player)
@@ -291,6 +311,13 @@ private:
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
     uint64_t m_token = 0;  // the running command's pending report, 0 for none
+    // The input records come from: its number in the list it was chosen from, and its key.
+    struct Input {
+        UINT number = WAVE_MAPPER;
+        std::string key;
+    };
+    Input m_input;
+    bool m_inputGone = false;  // the last record's chosen input was gone: it records from the default
 };
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The inputs each sound path offers, for waveInGetNumDevs: the sound server's sources (monitors
+// included) by their descriptions, or SDL's capture devices.
+#include <chrono>
+
+#include "platform/mci/wave_in.h"
+
+// How long the window may wait for the server's list: it is read while a menu opens.
+constexpr std::chrono::milliseconds kInputListLimit{300};
+
+enum class ServerList {
+    Answered,  // the list, as complete as the server gave it in time
+    NoServer,  // nobody answers: the inputs are SDL's
+    Slow,      // a server is there but did not answer in time: what came is kept, SDL is not asked
+};
+ServerList ListServerInputs(std::chrono::milliseconds limit, WaveInputList* out);
+WaveInputList ListSdlInputs();

@@ -1,0 +1,140 @@
+// Settings > Input: the inputs the device lists, read afresh each time the drop-down opens, with
+// the chosen one checked; and the input each take comes from, named wherever the window speaks of it.
+#include <algorithm>
+
+#include "res/resource.h"
+#include "ui/recorder_dlg.h"
+
+namespace {
+constexpr UINT kMaxInputs = ID_INPUT_LAST - ID_INPUT_FIRST + 1;
+
+// A menu shows "&" as the mark of its access key: a name's own "&" is doubled.
+CString MenuText(const CString& strLabel) {
+    std::string text;
+    for (char c : strLabel.str()) {
+        text += c;
+        if (c == '&')
+            text += '&';
+    }
+    return CString(text);
+}
+
+CString Formatted(UINT nID, LPCTSTR lpszValue) {
+    CString strFormat;
+    strFormat.LoadString(nID);
+    CString strText;
+    strText.Format(strFormat, lpszValue);
+    return strText;
+}
+}  // namespace
+
+CString CRecorderDlg::InputLabel(UINT nInput) {
+    WAVEINCAPSA caps;
+    if (waveInGetDevCapsA(nInput, &caps, sizeof caps) != MMSYSERR_NOERROR)
+        return CString();
+    CString strName = caps.szPname;
+    if (nInput == WAVE_MAPPER && strName.IsEmpty())
+        return strName;
+    if (strName.IsEmpty()) {
+        CString strFormat;
+        strFormat.LoadString(IDS_INPUT_STANDIN);
+        strName.Format(strFormat, nInput + 1);
+    }
+    return caps.dwSource == WAVEIN_SOURCE_MONITOR ? Formatted(IDS_INPUT_MONITOR, strName) : strName;
+}
+
+UINT CRecorderDlg::ReadInputs() {
+    const UINT nInputs = std::min(waveInGetNumDevs(), kMaxInputs);
+    if (m_nInput == WAVE_MAPPER)
+        return nInputs;
+    // The same place first: two inputs of one name keep the one the user chose.
+    UINT nFound = WAVE_MAPPER;
+    if (m_nInput < nInputs && InputLabel(m_nInput) == m_strInput)
+        nFound = m_nInput;
+    for (UINT n = 0; n < nInputs && nFound == WAVE_MAPPER; ++n)
+        if (InputLabel(n) == m_strInput)
+            nFound = n;
+    if (nFound == WAVE_MAPPER) {
+        m_strGoneInput = m_strInput;
+        m_strInput.Empty();
+    }
+    m_nInput = nFound;
+    return nInputs;
+}
+
+void CRecorderDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
+    if (bSysMenu || pPopupMenu->GetMenuItemID(0) != ID_INPUT_DEFAULT)
+        return;
+    while (pPopupMenu->DeleteMenu(0, MF_BYPOSITION)) {
+    }
+    const UINT nInputs = ReadInputs();
+    CString strDefault = InputLabel(WAVE_MAPPER);
+    if (strDefault.IsEmpty())
+        strDefault.LoadString(IDS_INPUT_DEFAULT_UNNAMED);
+    else
+        strDefault = Formatted(IDS_INPUT_DEFAULT, strDefault);
+    pPopupMenu->AppendMenu(MF_STRING, ID_INPUT_DEFAULT, MenuText(strDefault));
+    // The device lists inputs first, then what the outputs play, which a line sets apart.
+    BOOL bMonitors = FALSE;
+    for (UINT n = 0; n < nInputs; ++n) {
+        WAVEINCAPSA caps;
+        if (waveInGetDevCapsA(n, &caps, sizeof caps) != MMSYSERR_NOERROR)
+            continue;
+        if (caps.dwSource == WAVEIN_SOURCE_MONITOR && !bMonitors) {
+            pPopupMenu->AppendMenu(MF_SEPARATOR);
+            bMonitors = TRUE;
+        }
+        pPopupMenu->AppendMenu(MF_STRING, ID_INPUT_FIRST + n, MenuText(InputLabel(n)));
+    }
+    const UINT nChecked = m_nInput == WAVE_MAPPER ? ID_INPUT_DEFAULT : ID_INPUT_FIRST + m_nInput;
+    pPopupMenu->CheckMenuRadioItem(ID_INPUT_DEFAULT, ID_INPUT_LAST, nChecked, MF_BYCOMMAND);
+}
+
+void CRecorderDlg::OnInput(UINT nID) {
+    // A take that runs goes on from its input: the choice is for the next Record.
+    m_strGoneInput.Empty();
+    if (nID == ID_INPUT_DEFAULT) {
+        m_nInput = WAVE_MAPPER;
+        m_strInput.Empty();
+        return;
+    }
+    m_nInput = nID - ID_INPUT_FIRST;
+    m_strInput = InputLabel(m_nInput);
+}
+
+void CRecorderDlg::ApplyInput() {
+    if (m_nInput != WAVE_MAPPER && !m_wave.SetInput(m_nInput)) {
+        // The device no longer knows the number: the take comes from the default, and says so.
+        m_strGoneInput = m_strInput;
+        m_nInput = WAVE_MAPPER;
+        m_strInput.Empty();
+    }
+}
+
+void CRecorderDlg::NoteTakeInput() {
+    if (m_wave.GetInputGone() && m_nInput != WAVE_MAPPER) {
+        // Unplugged between the list and the click: the device fell back to the default.
+        m_strGoneInput = m_strInput;
+        m_nInput = WAVE_MAPPER;
+        m_strInput.Empty();
+    }
+    m_nTakeInput = m_wave.GetInput();
+    if (m_nTakeInput != WAVE_MAPPER && m_nTakeInput == m_nInput) {
+        m_strTakeInput = m_strInput;
+    } else {
+        // The default's name now: the desktop may have changed it since the menu was open.
+        if (m_nTakeInput == WAVE_MAPPER)
+            ReadInputs();
+        m_strTakeInput = InputLabel(m_nTakeInput);
+        if (m_strTakeInput.IsEmpty())
+            m_strTakeInput.LoadString(IDS_INPUT_DEFAULT_NAME);
+    }
+    if (!m_strGoneInput.IsEmpty()) {
+        CString strFormat;
+        strFormat.LoadString(IDS_INPUT_GONE);
+        CString strText;
+        strText.Format(strFormat, static_cast<LPCTSTR>(m_strGoneInput), static_cast<LPCTSTR>(m_strTakeInput));
+        m_strGoneInput.Empty();
+        MessageBoxA(nullptr, strText, "Miravell", MB_ICONINFORMATION);
+    }
+}
