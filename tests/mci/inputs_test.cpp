@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/mci/wave_in.h"
+#include "tests/mci/shared_server.h"
 #include "tests/mci/sound_server.h"
 #include "tests/mci/wave_fixture.h"
 
@@ -235,21 +236,10 @@ TEST_F(WaveInputTest, ASilentServerCostsTheListAtMostAThirdOfASecond) {
 // microphones and a default input, each null sink fed a tone of its own.
 class InputServers : public testing::Environment {
 public:
-    struct Shared {
-        std::unique_ptr<ScratchDir> dir;
-        std::unique_ptr<SoundServer> server;
-        std::string why;
-    };
+    using Shared = SharedServer;
     static Shared& Of(SoundKind kind) {
         Shared& s = All()[kind];
-        if (s.server || !s.why.empty()) {
-            if (s.server)
-                s.server->Enter();
-            return s;
-        }
-        s.dir = std::make_unique<ScratchDir>();
-        s.server = SoundServer::Start(kind, s.dir->Path("server"), &s.why);
-        if (!s.server)
+        if (!StartOnce(s, kind))
             return s;
         // The default input ("in.monitor") plays its own tone, so a take tells whether it came from there.
         const std::string tone = s.dir->Path("default.raw");

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "tests/mci/shared_server.h"
 #include "tests/mci/sound_server.h"
 #include "tests/mci/wave_fixture.h"
 
@@ -53,23 +54,13 @@ constexpr long kSlackMs = 60;
 // sink's first burst. Each case records and plays on streams of its own.
 class SharedServers : public testing::Environment {
 public:
-    struct Shared {
-        std::unique_ptr<ScratchDir> dir;
-        std::unique_ptr<SoundServer> server;
-        std::string why;  // why it could not start
+    struct Shared : SharedServer {
         pid_t tone = -1;
         std::string toneFile;
     };
     static Shared& Of(SoundKind kind) {
         Shared& s = All()[kind];
-        if (s.server || !s.why.empty()) {
-            if (s.server)
-                s.server->Enter();
-            return s;
-        }
-        s.dir = std::make_unique<ScratchDir>();
-        s.server = SoundServer::Start(kind, s.dir->Path("server"), &s.why);
-        if (!s.server)
+        if (!StartOnce(s, kind))
             return s;
         for (const char* sink : {"in", "out"})
             if (s.server->Spawn({"pacat", "--playback", "--latency-msec=20", std::string("--device=") + sink, "--format=s16le",
