@@ -259,8 +259,10 @@ int CWaveDevice::SetTimeFormatMs() {
     return Send(MCI_SET, MCI_SET_TIME_FORMAT | MCI_WAIT, &set, Errors::Shown) == 0 ? 1 : 0;
 }
 
-void CWaveDevice::ShowError(MCIERROR dwError) {
+std::string CWaveDevice::ErrorText(MCIERROR dwError) {
     char text[1024];  // room for a device's detail: two folders and why each refused
     mciGetErrorStringA(dwError, text, sizeof text);
-    MessageBoxA(nullptr, text, nullptr, MB_ICONWARNING);
+    return text;
 }
+
+void CWaveDevice::ShowError(MCIERROR dwError) { MessageBoxA(nullptr, ErrorText(dwError).c_str(), nullptr, MB_ICONWARNING); }

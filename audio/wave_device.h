@@ -38,6 +38,8 @@ public:
     // Why the last recording ended by itself (MCIERR_DISK_FULL, ...); 0 when it did not, or the
     // device cannot tell.
     MCIERROR GetFailure();
+    // The device's own words for an error, in the user's language.
+    static std::string ErrorText(MCIERROR dwError);
     // Drops the content on the user's word: an unsaved take's file is deleted. Closing the device,
     // or destroying this object, only lets go of it: the take stays for the next start.
     void Discard();

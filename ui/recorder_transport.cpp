@@ -121,10 +121,9 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
         MCIERROR dwCause = m_wave.GetFailure();
         if (dwCause != 0 && dwCause != MCIERR_DEVICE_FAILED) {
             // A write that failed: the device's words for its cause, then what became of the take.
-            char szCause[256];
-            mciGetErrorStringA(dwCause, szCause, sizeof szCause);
             CString strKept = FormatClock(m_wave.GetLength());
-            strText.Format(CString(MAKEINTRESOURCE(IDS_WRITE_FAILED_AT)), szCause, static_cast<const char*>(strKept));
+            strText.Format(CString(MAKEINTRESOURCE(IDS_WRITE_FAILED_AT)), CWaveDevice::ErrorText(dwCause).c_str(),
+                           static_cast<const char*>(strKept));
         } else if (dwCause == MCIERR_DEVICE_FAILED && m_nTakeInput != WAVE_MAPPER) {
             // The chosen input went (unplugged): named, and the next take comes from the default.
             CString strFormat;
