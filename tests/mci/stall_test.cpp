@@ -178,20 +178,35 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
         left.push_back(all[i]);
     ASSERT_GT(left.size(), static_cast<size_t>(kRate * (c.before + c.after).count() / 1000)) << "the sound before and after the stop is kept";
 
-    // The silence kept for the gap: the longest run of digital zeros (the sweep has none).
-    size_t run = 0, longest = 0;
-    for (double v : left) {
-        run = v == 0 ? run + 1 : 0;
-        longest = std::max(longest, run);
+    // The silence kept for the gaps: the runs of digital zeros longer than the sweep's own zero
+    // crossings, once the stream has settled (a server may open it with a moment of its own
+    // silence). A busy machine may drop a moment more beside the stop; that one is told and kept
+    // as silence too.
+    const size_t early = kRate / 2, late = left.size() - kRate / 2, shortest = kRate / 500;
+    size_t silent = 0, silentBetween = 0;
+    std::string runs;
+    for (size_t i = 0, run = 0; i <= left.size(); ++i) {
+        if (i < left.size() && left[i] == 0) {
+            ++run;
+            continue;
+        }
+        const size_t start = i - run;
+        if (run >= shortest) {
+            runs += " " + std::to_string(1000 * run / kRate) + " ms at " + std::to_string(1000 * start / kRate) + " ms;";
+            if (start >= early) {
+                silent += run;
+                silentBetween += std::min(i, late) - std::min(start, late);
+            }
+        }
+        run = 0;
     }
-    const double silenceMs = 1000.0 * longest / kRate;
-    EXPECT_NEAR(silenceMs, missed, 5.0) << "what was told missing is in the take as silence";
+    const double silenceMs = 1000.0 * silent / kRate;
+    EXPECT_NEAR(silenceMs, missed, 5.0) << "what was told missing is in the take as silence:" << runs;
 
     // Between a point early in the take and one late in it, the sweep's time ran on further than
     // the take's sound did: that difference is what was really dropped.
-    const size_t early = kRate / 2, late = left.size() - kRate / 2;
     const double played = SweepTimeAt(left, late) - SweepTimeAt(left, early);
-    const double kept = static_cast<double>(late - early - longest) / kRate;
+    const double kept = static_cast<double>(late - early - silentBetween) / kRate;
     const double droppedMs = 1000 * (played - kept);
     EXPECT_GT(droppedMs, 1000) << "the stop was longer than the server holds: sound was dropped";
     EXPECT_NEAR(static_cast<double>(missed), droppedMs, 50.0) << "told against the sweep's own clock";
