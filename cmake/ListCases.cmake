@@ -1,7 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 # Run after a test program is built (see TestCases.cmake): asks it for its cases and writes the
-# ctest lines that register them. EXE, OUT, SUITE and RULES (kind@a@b triples) come from the build.
-execute_process(COMMAND ${EXE} --gtest_list_tests
+# ctest lines that register them. EXE, OUT, SUITE and RULES (kind@a@b triples) come from the build;
+# LAUNCHER, if set, is the command (words joined by @) that the listing and the cases run under.
+string(REPLACE "@" ";" LAUNCHER "${LAUNCHER}")
+execute_process(COMMAND ${LAUNCHER} ${EXE} --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE listed
   ENCODING UTF-8)
 if(NOT listed EQUAL 0)
@@ -43,7 +45,7 @@ function(matching name kind test take out)
   set(${out} "${found}" PARENT_SCOPE)
 endfunction()
 
-# A case's labels and locks, from the rules.
+# A case's labels and locks (a lock "ALONE" for a case that runs with none beside it), from the rules.
 function(properties_of name labels_out locks_out)
   set(labels "${SUITE}")
   matching("${name}" SLOW 1 1 slow)
@@ -53,13 +55,25 @@ function(properties_of name labels_out locks_out)
     list(APPEND labels fast)
   endif()
   matching("${name}" LOCK 1 2 locks)
+  matching("${name}" ALONE 1 1 alone)
+  if(NOT alone STREQUAL "")
+    list(APPEND locks ALONE)
+  endif()
   set(${labels_out} "${labels}" PARENT_SCOPE)
   set(${locks_out} "${locks}" PARENT_SCOPE)
 endfunction()
 
 function(add_case ctest_name filter labels locks)
-  set(line "add_test([=[${ctest_name}]=] [=[${EXE}]=] [=[--gtest_filter=${filter}]=])\n")
+  set(command "")
+  foreach(word IN LISTS LAUNCHER ITEMS "${EXE}" "--gtest_filter=${filter}")
+    string(APPEND command " [=[${word}]=]")
+  endforeach()
+  set(line "add_test([=[${ctest_name}]=]${command})\n")
   string(APPEND line "set_tests_properties([=[${ctest_name}]=] PROPERTIES ENVIRONMENT [=[${env}]=] TIMEOUT 900 LABELS [=[${labels}]=]")
+  if("ALONE" IN_LIST locks)
+    string(APPEND line " RUN_SERIAL TRUE")
+    list(REMOVE_ITEM locks ALONE)
+  endif()
   if(locks)
     string(APPEND line " RESOURCE_LOCK [=[${locks}]=]")
   endif()

@@ -6,6 +6,7 @@
 # miravell_test_cases(<target> <suite>
 #   [GROUP <name> <regex>]...  cases whose full name matches share one process, named <suite>.<name>
 #   [LOCK <regex> <lock>]...    cases that match take the resource lock
+#   [ALONE <regex>]             cases that match run with no other case beside them
 #   [SLOW <regex>])             cases that match are labelled slow; the others fast
 function(miravell_test_cases target suite)
   set(rules "")
@@ -15,9 +16,9 @@ function(miravell_test_cases target suite)
   while(i LESS n)
     list(GET args ${i} kind)
     math(EXPR a "${i} + 1")
-    if(kind STREQUAL "SLOW")
+    if(kind STREQUAL "SLOW" OR kind STREQUAL "ALONE")
       list(GET args ${a} regex)
-      list(APPEND rules "SLOW" "${regex}" "-")
+      list(APPEND rules "${kind}" "${regex}" "-")
       math(EXPR i "${i} + 2")
     else()
       math(EXPR b "${i} + 2")
@@ -28,9 +29,16 @@ function(miravell_test_cases target suite)
     endif()
   endwhile()
   string(REPLACE ";" "@" rules "${rules}")
+  string(REPLACE ";" "@" launcher "${MIRAVELL_TEST_LAUNCHER}")
   set(out "${CMAKE_CURRENT_BINARY_DIR}/${target}_cases.cmake")
+  # Until the program is built, one case that fails says so (a build of some targets only, as the
+  # ThreadSanitizer run makes, picks its own suite with -R).
+  if(NOT EXISTS "${out}")
+    file(WRITE "${out}" "add_test([=[${suite}.NOT_BUILT]=] [=[${target}_NOT_BUILT]=])\n")
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DOUT=${out} -DSUITE=${suite} "-DRULES=${rules}"
+            "-DLAUNCHER=${launcher}"
             -P ${PROJECT_SOURCE_DIR}/cmake/ListCases.cmake
     VERBATIM)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${out})

@@ -165,8 +165,9 @@ void KillAtMoments(const std::string& folder, std::initializer_list<std::chrono:
         std::optional<OrphanTake> take = Offered(child.file);
         ASSERT_TRUE(take) << "a killed take is offered at the next start";
         EXPECT_GE(static_cast<double>(take->dwLength), static_cast<double>(moment.count()) - 500 - 250);
-        if (capped)
+        if (capped) {
             EXPECT_LE(static_cast<double>(take->dwLength), alive + 20);
+        }
         std::filesystem::remove(child.file);
     }
 }

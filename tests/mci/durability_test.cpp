@@ -20,7 +20,7 @@ namespace {
 using file_calls::Call;
 using Clock = std::chrono::steady_clock;
 
-const uintmax_t kTakeHeader = BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true).size();
+const uintmax_t kHeaderBytes = BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true).size();
 
 double MsBetween(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -177,7 +177,7 @@ TEST_F(Durability, StopReturnsAtOnceAndWhatUsesTheTakeWaitsForItsLastWrites) {
     ASSERT_NE(sf, nullptr);
     sf_close(sf);
     EXPECT_GE(closed.frames, 8000 * 6 / 10);
-    EXPECT_EQ(static_cast<uintmax_t>(closed.frames) * 2 + kTakeHeader, std::filesystem::file_size(take))
+    EXPECT_EQ(static_cast<uintmax_t>(closed.frames) * 2 + kHeaderBytes, std::filesystem::file_size(take))
         << "the header states all the sound on disk: the close waited for the last writes";
 }
 

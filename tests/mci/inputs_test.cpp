@@ -261,7 +261,6 @@ private:
 
 [[maybe_unused]] testing::Environment* const g_inputServers = testing::AddGlobalTestEnvironment(new InputServers);
 
-const char* KindName(SoundKind k) { return k == SoundKind::PulseAudio ? "PulseAudio" : "PipeWire"; }
 
 class InputsOnServer : public WaveAudioTest, public testing::WithParamInterface<SoundKind> {
 protected:

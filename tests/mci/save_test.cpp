@@ -100,16 +100,16 @@ private:
 
 enum class Trouble { FolderUnderAFile, MissingFolder, TargetIsADirectory, ReadOnlyFolder, FullDisk, LinkLoop, Quota, FailingDisk };
 
-struct FailCase {
+struct SaveFailCase {
     const char* name;
     Trouble trouble;
     MCIERROR expected;
 };
 
-class SaveFails : public WaveAudioTest, public testing::WithParamInterface<FailCase> {};
+class SaveFails : public WaveAudioTest, public testing::WithParamInterface<SaveFailCase> {};
 
 TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
-    const FailCase c = GetParam();
+    const SaveFailCase c = GetParam();
     const std::string wav = m_scratch.Path("one-second.wav");
     WriteToneWav(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100);
     const MCIDEVICEID id = MustOpen(wav);
@@ -160,7 +160,7 @@ TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
     EXPECT_EQ(Snapshot(folder), before) << "a partial or temporary file was left, or the old file changed";
 }
 
-const FailCase kFailCases[] = {
+const SaveFailCase kFailCases[] = {
     {"FolderUnderAFile", Trouble::FolderUnderAFile, MCIERR_NOT_A_FOLDER},
     {"MissingFolder", Trouble::MissingFolder, MCIERR_NO_SUCH_FOLDER},
     {"TargetIsADirectory", Trouble::TargetIsADirectory, MCIERR_IS_DIRECTORY},
@@ -172,13 +172,13 @@ const FailCase kFailCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Targets, SaveFails, testing::ValuesIn(kFailCases),
-                         [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<SaveFailCase>& i) { return std::string(i.param.name); });
 
 // Each cause a save meets has a sentence of its own: "check the folder" for a full disk would
 // send the user looking in the wrong place.
 TEST(SaveFailTexts, EachCauseHasItsOwnSentence) {
     std::map<std::string, MCIERROR> byText;
-    for (const FailCase& c : kFailCases) {
+    for (const SaveFailCase& c : kFailCases) {
         char text[256] = "";
         ASSERT_TRUE(mciGetErrorStringA(c.expected, text, sizeof text)) << c.name;
         const auto [at, fresh] = byText.emplace(text, c.expected);

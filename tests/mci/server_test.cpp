@@ -189,7 +189,6 @@ protected:
         GTEST_SKIP() << m_skip;             \
     }
 
-const char* KindName(SoundKind k) { return k == SoundKind::PulseAudio ? "PulseAudio" : "PipeWire"; }
 
 struct ServerRecordCase {
     SoundKind kind;

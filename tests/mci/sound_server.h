@@ -37,3 +37,8 @@ private:
     std::string m_home;
     std::string m_bus;  // PipeWire's session bus
 };
+
+// A kind's name, as the cases that run on it are named.
+inline const char* KindName(SoundServer::Kind kind) {
+    return kind == SoundServer::Kind::PulseAudio ? "PulseAudio" : "PipeWire";
+}

@@ -302,8 +302,9 @@ TEST_F(FilesTest, SaveAsksBeforeReplacingAnotherFileButNotTheOpenOne) {
             // Only the open file, or the user's Yes, lets the device replace a file.
             const bool mayReplace = c.held == Held::OpenedFile;
             EXPECT_EQ(mayReplace, (sent[0].flags & MCI_SAVE_REPLACE) != 0);
-            if (sent.size() == 2)
+            if (sent.size() == 2) {
                 EXPECT_EQ(MCI_SAVE_FILE | MCI_WAIT | MCI_SAVE_REPLACE, sent[1].flags) << "replaced after the Yes";
+            }
             if (saves) {
                 EXPECT_EQ("Sound File Saved!", boxes.boxes.back().caption.value_or(""));
                 EXPECT_FALSE(window.m_bUnsavedTake);
@@ -531,10 +532,11 @@ TEST_F(FilesTest, ATakeIsNeverDroppedUnasked) {
                 }
             });
             // Exit destroys the window at once; Esc and the close box end the run as a cancel.
-            if (c.action == Action::Exit)
+            if (c.action == Action::Exit) {
                 EXPECT_EQ(goesOn, exited) << "the window ends only when nothing is lost or the user agreed";
-            else if (isEnding)
+            } else if (isEnding) {
                 EXPECT_EQ(goesOn, result == IDCANCEL) << "the window ends only when nothing is lost or the user agreed";
+            }
         }
     }
 }

@@ -129,8 +129,9 @@ TEST(StaticLink, AClickOpensTheTargetAndTheShellsAnswerDecidesBeepOrVisited) {
             EXPECT_EQ(c.launched, Launched(desktop)) << c.shell << " '" << c.text << "'";
             EXPECT_EQ(c.beeps, desktop.beeps.size()) << c.shell;
             EXPECT_EQ(c.colour, link.m_crText) << c.shell;
-            if (*c.text != '\0')
+            if (*c.text != '\0') {
                 EXPECT_GT(PixelsOf(text, c.colour), 0) << "painted in the colour it holds";
+            }
         }
     });
 }
@@ -210,8 +211,9 @@ TEST(StaticLink, TheDesktopOpenersVerdictDecidesBeepOrVisited) {
             PumpFor(300ms);  // nothing else follows the verdict
             EXPECT_EQ(c.beeps, desktop.beeps.size());
             EXPECT_EQ(c.colour, link.m_crText);
-            if (c.opener != nullptr)
+            if (c.opener != nullptr) {
                 EXPECT_EQ(1u, opener.StartCount()) << "one opener for the two clicks while it was awaited";
+            }
         }
     });
 }
@@ -335,11 +337,6 @@ std::vector<std::string> StaticTexts(HWND hDlg) {
             texts.push_back(text);
     }
     return texts;
-}
-
-void Key(int key) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(QApplication::focusWidget(), &press);
 }
 
 // A static's text shows whole at the font it is drawn in.

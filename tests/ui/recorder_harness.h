@@ -1,10 +1,14 @@
 #pragma once
 // Runs the real recorder window in a test: a subclass that opens its members to the test,
 // a way to run a body inside its modal loop, and small readers of what the window shows.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/mci/wave_in.h"
 #include "platform/winapi/window_object.h"
@@ -71,6 +75,14 @@ inline int TimerPeriod(HWND hWnd, UINT_PTR id) {
     if (w == nullptr || !w->timers.count(id))
         return -1;
     return w->timers.at(id)->isActive() ? w->timers.at(id)->interval() : -1;
+}
+
+// A key pressed in the widget that has the focus.
+inline void Key(int key) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(nullptr, target);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
 }
 
 inline QWidget* WidgetOf(HWND hWnd) {

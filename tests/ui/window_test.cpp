@@ -42,13 +42,6 @@ std::vector<std::string> Entries(CComboBox& list) {
     return out;
 }
 
-void Key(int key) {
-    QWidget* target = QApplication::focusWidget();
-    ASSERT_NE(nullptr, target);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-}
-
 TEST_F(RecorderWindowTest, StartsWithTheDefaultsShown) {
     RunRecorder(dlg, [&] {
         HWND h = dlg.m_hWnd;

@@ -17,7 +17,6 @@ namespace {
 
 using fixture::DialogRun;
 
-QWidget* Widget(HWND hWnd) { return LookupWindow(hWnd) ? LookupWindow(hWnd)->widget : nullptr; }
 
 HWND Child(HWND parent, LPCSTR className, DWORD style, int id) {
     return CreateWindowExA(0, className, "", style, 0, 0, 10, 10, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),

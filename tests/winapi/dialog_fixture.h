@@ -94,3 +94,6 @@ inline std::vector<ReceivedMessage> Of(const DialogRun& run, UINT msg) {
 }
 
 }  // namespace fixture
+
+// The Qt widget behind a window, or null.
+inline QWidget* Widget(HWND hWnd) { return LookupWindow(hWnd) ? LookupWindow(hWnd)->widget : nullptr; }

@@ -23,7 +23,6 @@ namespace {
 using namespace std::chrono_literals;
 using fixture::DialogRun;
 
-QWidget* Widget(HWND hWnd) { return LookupWindow(hWnd) ? LookupWindow(hWnd)->widget : nullptr; }
 
 TEST(Messages, PostedFromAnotherThreadArriveInOrderOnTheUiThread) {
     MessageSink sink;
