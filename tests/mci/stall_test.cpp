@@ -3,14 +3,17 @@
 // The server holds what it can and drops the rest; the device must say how much it dropped, by
 // the server's clock, keep it as silence (not blame the disk), and keep the later sound at its time.
 // The truth comes from the input: a linear sweep, whose frequency tells the time it was played.
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <thread>
+#include <pulse/stream.h>
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/recorder.h"
@@ -22,6 +25,21 @@ namespace {
 constexpr int kRate = 44100;
 constexpr double kSweepStartHz = 200;
 constexpr double kSweepHzPerSecond = 50;
+
+// The device's questions to the server's clock, counted on their way to libpulse: each is a round
+// trip that wakes the capture's loop once more.
+std::atomic<long> g_clockQuestions{0};
+
+}  // namespace
+
+extern "C" pa_operation* pa_stream_update_timing_info(pa_stream* s, pa_stream_success_cb_t cb, void* userdata) {
+    using Real = pa_operation* (*)(pa_stream*, pa_stream_success_cb_t, void*);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pa_stream_update_timing_info"));
+    ++g_clockQuestions;
+    return real(s, cb, userdata);
+}
+
+namespace {
 
 // The child side: this program, started with MIRAVELL_STALL_CHILD naming a folder, records
 // before any test starts, until a file "stop" appears there; then it writes what the device
@@ -59,7 +77,8 @@ const int g_stallChild = [] {
     if (Generic(id, MCI_STOP) != 0)
         _exit(5);
     std::ofstream(folder + "/result") << StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME) << " "
-                                      << StatusOr(id, MCI_WAVE_STATUS_LOSTTIME) << " " << StatusOr(id, MCI_STATUS_LENGTH);
+                                      << StatusOr(id, MCI_WAVE_STATUS_LOSTTIME) << " " << StatusOr(id, MCI_STATUS_LENGTH)
+                                      << " " << g_clockQuestions.load();
     _exit(SaveAs(id, folder + "/take.wav") == 0 ? 0 : 6);
 }();
 
@@ -93,21 +112,25 @@ double SweepTimeAt(const std::vector<double>& x, size_t at) {
 }
 
 // How long the child records, is stopped and records again, against the times it runs with. The
-// stop outlasts what the server holds for it (most of the ring) by more than a second.
+// stop outlasts what the server holds for it (most of the ring) by more than a second. A second
+// stop, if any, follows the same time after: too short for the stall's own check, longer than
+// the server holds.
 struct StallCase {
     const char* name;
     SoundServer::Kind kind;
     RecorderTimes times;
     std::chrono::milliseconds before, stopped, after;
+    std::chrono::milliseconds again{0};
 };
 
 void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
 
-// A floor span shorter than the stop: the floor must stand aside while the stall is counted.
+// A floor span shorter than the stop: the floor must stand aside while the stall is counted, and
+// watch again after it. A stall check slow enough that a second, shorter stop escapes it.
 RecorderTimes ShortTimes() {
     RecorderTimes t;
     t.ring = 1000ms;  // the server holds about 0.75 s of it
-    t.capture.stall = 300ms;
+    t.capture.stall = 1500ms;
     t.capture.floorSpan = 1000ms;
     return t;
 }
@@ -129,7 +152,8 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     if (!server)
         GTEST_SKIP() << why;
     const std::string sweep = m_scratch.Path("sweep.raw");
-    WriteAllBytes(sweep, RawSweep(static_cast<int>((c.before + c.stopped + c.after).count() / 1000) + 12));  // outlasts the test
+    const auto take = c.before + c.stopped + c.after + (c.again.count() > 0 ? c.again + c.after : 0ms);
+    WriteAllBytes(sweep, RawSweep(static_cast<int>(take.count() / 1000) + 12));  // outlasts the test
     // The null sink renders ahead by its latency, and its monitor hands the sound on in blocks of
     // that size (and holds back as much in case of a rewind): a listener asking for 20 ms keeps
     // the blocks small, so the server's clock and its sound agree. The player itself keeps the
@@ -157,6 +181,12 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     std::this_thread::sleep_for(c.stopped);
     kill(child, SIGCONT);
     std::this_thread::sleep_for(c.after);
+    if (c.again.count() > 0) {
+        kill(child, SIGSTOP);
+        std::this_thread::sleep_for(c.again);
+        kill(child, SIGCONT);
+        std::this_thread::sleep_for(c.after);
+    }
     std::ofstream(folder + "/stop") << "1";
     int status = 0;
     for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i)
@@ -164,8 +194,14 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 
     DWORD missed = 0, lost = 0, length = 0;
-    std::ifstream(folder + "/result") >> missed >> lost >> length;
+    long questions = -1;
+    std::ifstream(folder + "/result") >> missed >> lost >> length >> questions;
     EXPECT_EQ(lost, 0u) << "the disk kept up: nothing may be blamed on it";
+    // A stall is measured for a moment after it, and the floor asks once a span at most; a
+    // question every fragment (50 a second) would double the wakeups for the rest of the take.
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(take).count();
+    EXPECT_GT(questions, 0) << "the stop was measured by the server's clock";
+    EXPECT_LT(questions, 80 + 2 * seconds) << "the server's clock is asked for a stall's moment, not every fragment after it";
 
     SF_INFO info{};
     SNDFILE* sf = sf_open((folder + "/take.wav").c_str(), SFM_READ, &info);
@@ -212,13 +248,29 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     EXPECT_NEAR(static_cast<double>(missed), droppedMs, 50.0) << "told against the sweep's own clock";
     // So the sound after the gap is where it was played: the late point's place in the take.
     EXPECT_NEAR(1000.0 * (late - early) / kRate, 1000 * played, 50.0 + 5.0);
+    // A stop the stall's check tells has its silence where the sound stopped, so the sound just
+    // before it was played before the stop too (the floor alone tells a loss a span or two late,
+    // after sound that came later).
+    if (c.times.capture.stall < c.stopped) {
+        size_t gapStart = 0;
+        for (size_t i = early, run = 0; i < late && gapStart == 0; ++i) {
+            run = left[i] == 0 ? run + 1 : 0;
+            if (run == kRate / 2)
+                gapStart = i + 1 - run;
+        }
+        ASSERT_GT(gapStart, early + kRate / 4) << "the stop's silence:" << runs;
+        const size_t before = gapStart - kRate / 4;
+        EXPECT_NEAR(1000.0 * (before - early) / kRate, 1000 * (SweepTimeAt(left, before) - SweepTimeAt(left, early)), 50.0)
+            << "the sound just before the stop's silence is where it was played";
+    }
 }
 
-// The short times on each server, and the product's own times once per server (labelled slow).
+// The short times on each server (a stop the stall's check tells, then one only the floor can), the
+// floor alone, and the product's own times once per server (labelled slow).
 INSTANTIATE_TEST_SUITE_P(
     Servers, Stall,
-    testing::Values(StallCase{"PulseAudio", SoundServer::Kind::PulseAudio, ShortTimes(), 1000ms, 2500ms, 1000ms},
-                    StallCase{"PipeWire", SoundServer::Kind::PipeWire, ShortTimes(), 1000ms, 2500ms, 1000ms},
+    testing::Values(StallCase{"PulseAudio", SoundServer::Kind::PulseAudio, ShortTimes(), 1000ms, 2000ms, 3000ms, 1200ms},
+                    StallCase{"PipeWire", SoundServer::Kind::PipeWire, ShortTimes(), 1000ms, 2000ms, 3000ms, 1200ms},
                     StallCase{"PulseAudio_FloorOnly", SoundServer::Kind::PulseAudio, FloorOnly(), 1000ms, 2500ms, 3000ms},
                     StallCase{"PipeWire_FloorOnly", SoundServer::Kind::PipeWire, FloorOnly(), 1000ms, 2500ms, 3000ms},
                     StallCase{"PulseAudio_ProductTimes_Slow", SoundServer::Kind::PulseAudio, RecorderTimes{}, 2000ms, 14000ms, 2500ms},

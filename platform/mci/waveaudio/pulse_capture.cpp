@@ -11,9 +11,12 @@ using namespace std::chrono_literals;
 
 // What Finish may wait for the server's last captured audio: a fragment or two (Stop returns at once).
 constexpr auto kFinishLimit = 60ms;
-// After a stall the counts are compared on this many fragments: a server may skip what it
-// could not hold only once it sends again (PipeWire), or hand over what it held first (PulseAudio).
+// After a stall the counts are compared on this many fragments, and for this long at least: a
+// server may skip what it could not hold only once it sends again (PipeWire, a few ms after a
+// burst whose fragments are all checked at once), or hand over what it held first (PulseAudio).
+// Then the stall is over: a base where the sound flows again, and the floor watches once more.
 constexpr int kStallChecks = 4;
+constexpr pa_usec_t kStallSettleUs = 250000;
 // A difference below this is timing noise, not lost sound, right after a stall.
 constexpr uint64_t kGapNoiseUs = 20000;
 // A floor (the least shortfall of a span; a fragment that came late adds nothing to it) that rose
@@ -67,7 +70,7 @@ void PulseCapture::Finish() {
                 const uint64_t target = std::max(m_received, written + inSource > since ? written + inSource - since : 0);
                 WaitUntil([&] { return m_received >= target || !Alive(); }, kFinishLimit);
                 m_limit = target;  // what arrives now was captured after the stop
-                if (m_checksLeft > 0)
+                if (m_stalled)
                     Compare();
             }
             CheckFloor(true);
@@ -80,8 +83,11 @@ void PulseCapture::Finish() {
 void PulseCapture::Readable(pa_stream* s, size_t, void* self) {
     auto* p = static_cast<PulseCapture*>(self);
     const pa_usec_t now = pa_rtclock_now();
-    if (p->m_haveBase && p->m_checksLeft == 0 && now - p->m_baseUs > static_cast<pa_usec_t>(p->m_format.capture.stall.count()))
-        p->m_checksLeft = kStallChecks;  // the base stays where the sound last flowed
+    if (p->m_haveBase && !p->m_stalled && now - p->m_baseUs > static_cast<pa_usec_t>(p->m_format.capture.stall.count())) {
+        p->m_stalled = true;  // the base stays where the sound last flowed
+        p->m_stallUs = now;
+        p->m_checks = 0;
+    }
     const void* data = nullptr;
     size_t n = 0;
     while (pa_stream_peek(s, &data, &n) == 0 && n > 0) {
@@ -90,12 +96,16 @@ void PulseCapture::Readable(pa_stream* s, size_t, void* self) {
     }
     // While a stall is measured its own checks count what it dropped; the floor starts afresh
     // after them, so one loss is never told twice.
-    if (p->m_checksLeft == 0)
+    if (!p->m_stalled)
         p->Sample(now);
     else
         p->m_flowing = false;
-    if (p->m_checksLeft > 0) {
-        p->Release(pa_stream_update_timing_info(s, &PulseCapture::Timed, p));
+    if (p->m_stalled) {
+        // One question at a time: what a server held arrives in a burst of reads.
+        if (!p->m_asking) {
+            p->m_asking = true;
+            p->Release(pa_stream_update_timing_info(s, &PulseCapture::Timed, p));
+        }
     } else {
         // Just read: the server holds next to nothing for us now.
         p->m_haveBase = true;
@@ -107,9 +117,15 @@ void PulseCapture::Readable(pa_stream* s, size_t, void* self) {
 
 void PulseCapture::Timed(pa_stream*, int ok, void* self) {
     auto* p = static_cast<PulseCapture*>(self);
-    if (ok && !p->m_closed && p->m_checksLeft > 0) {
+    p->m_asking = false;
+    if (ok && !p->m_closed && p->m_stalled) {
         p->Compare();
-        --p->m_checksLeft;
+        // Checked for long enough: the next read is a new base (one stale base held for the rest
+        // of the take would turn every late fragment into a loss, and ask the clock every fragment).
+        if (++p->m_checks >= kStallChecks && pa_rtclock_now() - p->m_stallUs >= kStallSettleUs) {
+            p->m_stalled = false;
+            p->m_haveBase = false;
+        }
     }
 }
 

@@ -17,7 +17,7 @@ public:
 private:
     int ConnectStream(pa_buffer_attr* attr) override;
     // A pause is no stall nor a loss: the counts start again when sound flows.
-    void PausedLocked() override { m_haveBase = false; m_flowing = false; }
+    void PausedLocked() override { m_haveBase = false; m_flowing = false; m_stalled = false; }
 
     static void Readable(pa_stream* s, size_t, void* self);
     static void Timed(pa_stream*, int ok, void* self);
@@ -38,12 +38,15 @@ private:
     // The rest is touched with the loop's lock held (or on the loop's own thread).
     uint64_t m_delivered = 0;  // frames handed to the client
     uint64_t m_received = 0;   // frames the server sent (holes included)
-    // Where the sound last flowed (the server held nothing for us then), and the checks still due
-    // after a stall.
+    // Where the sound last flowed (the server held nothing for us then), and a stall being
+    // measured: when it was noticed and the checks answered since.
     bool m_haveBase = false;
     pa_usec_t m_baseUs = 0;
     uint64_t m_baseFrames = 0;
-    int m_checksLeft = 0;
+    bool m_stalled = false;
+    pa_usec_t m_stallUs = 0;
+    int m_checks = 0;
+    bool m_asking = false;  // a question to the server's clock is on its way
     uint64_t m_gapSinceBase = 0;  // silence already counted for the current stall
     uint64_t m_gapAt = 0;         // in received frames: where the pending silence goes
     uint64_t m_gapFrames = 0;
