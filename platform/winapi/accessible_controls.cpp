@@ -10,11 +10,10 @@
 #include "platform/winapi/accessibility.h"
 #include "platform/winapi/accessible_controls.h"
 #include "platform/winapi/control_labels.h"
+#include "platform/winapi/mouse_cursor.h"
 #include "platform/winapi/window_object.h"
 
 namespace {
-
-LPARAM PointParam(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
 
 // Text a reader may read but not change: a read-out's time, a drop-down list's selection.
 class ShownText : public QAccessibleTextInterface {

@@ -14,13 +14,13 @@
 namespace {
 
 // Objects made by the calls below and not yet deleted; anything else is not ours to touch.
-std::set<const GdiObject*>& Live() {
+std::set<const GdiObject*>& LiveGdiObjects() {
     static std::set<const GdiObject*> live;
     return live;
 }
 
 GdiObject* Adopt(std::unique_ptr<GdiObject> object) {
-    Live().insert(object.get());
+    LiveGdiObjects().insert(object.get());
     return object.release();
 }
 
@@ -54,10 +54,10 @@ QFont FontFrom(const LOGFONTA& lf) {
 
 }  // namespace
 
-GdiObject* LookupGdiObject(HGDIOBJ object) { return Live().count(object) ? object : nullptr; }
+GdiObject* LookupGdiObject(HGDIOBJ object) { return LiveGdiObjects().count(object) ? object : nullptr; }
 
 void GdiObjectRelease::operator()(GdiObject* object) const {
-    Live().erase(object);
+    LiveGdiObjects().erase(object);
     delete object;
 }
 
@@ -96,9 +96,9 @@ HBITMAP LoadBitmapA(HINSTANCE instance, LPCSTR name) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
-    if (!Live().count(object) || object->stock)
+    if (!LiveGdiObjects().count(object) || object->stock)
         return FALSE;
-    Live().erase(object);
+    LiveGdiObjects().erase(object);
     delete object;
     return TRUE;
 }

@@ -7,23 +7,23 @@
 
 namespace {
 
-std::set<const ImageListObject*>& Live() {
+std::set<const ImageListObject*>& LiveImageLists() {
     static std::set<const ImageListObject*> live;
     return live;
 }
 
 }  // namespace
 
-ImageListObject* LookupImageList(HIMAGELIST himl) { return Live().count(himl) ? himl : nullptr; }
+ImageListObject* LookupImageList(HIMAGELIST himl) { return LiveImageLists().count(himl) ? himl : nullptr; }
 
-std::size_t LiveImageListCount() { return Live().size(); }
+std::size_t LiveImageListCount() { return LiveImageLists().size(); }
 
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int) {
     if (cx <= 0 || cy <= 0)
         return nullptr;
     auto* list = new ImageListObject{cx, cy, flags, {}};
     list->images.reserve(static_cast<std::size_t>(std::max(0, initial)));
-    Live().insert(list);
+    LiveImageLists().insert(list);
     return list;
 }
 
@@ -55,7 +55,7 @@ int ImageList_GetImageCount(HIMAGELIST himl) {
 BOOL ImageList_Destroy(HIMAGELIST himl) {
     if (LookupImageList(himl) == nullptr)
         return FALSE;
-    Live().erase(himl);
+    LiveImageLists().erase(himl);
     delete himl;
     return TRUE;
 }

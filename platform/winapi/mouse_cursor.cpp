@@ -14,8 +14,6 @@ namespace {
 CursorLookup g_lookup = &PlatformCursor;
 HCURSOR g_current = nullptr;
 
-LPARAM PointParam(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
-
 class MouseRouter : public QObject {
 public:
     MouseRouter(HWND hWnd, QWidget* widget) : QObject(widget), m_hWnd(hWnd), m_widget(widget) {}

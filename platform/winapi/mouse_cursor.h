@@ -11,6 +11,9 @@ struct CursorObject {
     QCursor cursor;
 };
 
+// A point in the lParam of a mouse message: x in the low word, y in the high word.
+inline LPARAM PointParam(QPoint p) { return MAKELPARAM(static_cast<WORD>(p.x()), static_cast<WORD>(p.y())); }
+
 // Sends a control's window procedure WM_NCHITTEST, WM_SETCURSOR and WM_LBUTTONDOWN from the
 // mouse over its widget; a control that answers HTTRANSPARENT gets none of the others.
 void RouteMouseMessages(WindowObject* w, QWidget* widget);
