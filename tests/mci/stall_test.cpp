@@ -7,14 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <csignal>
-#include <dlfcn.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
 #include <thread>
-#include <pulse/stream.h>
 #include <unistd.h>
+
+#include <dlfcn.h>
+#include <pulse/stream.h>
 
 #include "platform/mci/waveaudio/recorder.h"
 #include "tests/mci/sound_server.h"
