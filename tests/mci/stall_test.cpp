@@ -144,30 +144,39 @@ RecorderTimes FloorOnly() {
     return t;
 }
 
-class Stall : public WaveAudioTest, public testing::WithParamInterface<StallCase> {};
+class Stall : public WaveAudioTest, public testing::WithParamInterface<StallCase> {
+protected:
+    // One take with the stops, on a server of its own, in folder `dir` (the child's files in
+    // dir/child); a fatal failure or a skip when it could not be made.
+    void RecordStalled(const StallCase& c, const std::string& dir);
+    // Where the listener that was never stopped heard zeros, once the stream settled: there the
+    // server's own sound broke (its graph ran late and played silence for a cycle).
+    std::string InputBreaks(const std::string& dir) const;
+};
 
-TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
-    const StallCase c = GetParam();
+void Stall::RecordStalled(const StallCase& c, const std::string& dir) {
+    std::filesystem::create_directories(dir);
     std::string why;
-    auto server = SoundServer::Start(c.kind, m_scratch.Path("server"), &why);
+    auto server = SoundServer::Start(c.kind, dir + "/server", &why);
     if (!server)
         GTEST_SKIP() << why;
-    const std::string sweep = m_scratch.Path("sweep.raw");
+    const std::string sweep = dir + "/sweep.raw";
     const auto take = c.before + c.stopped + c.after + (c.again.count() > 0 ? c.again + c.after : 0ms);
     WriteAllBytes(sweep, RawSweep(static_cast<int>(take.count() / 1000) + 12));  // outlasts the test
     // The null sink renders ahead by its latency, and its monitor hands the sound on in blocks of
     // that size (and holds back as much in case of a rewind): a listener asking for 20 ms keeps
-    // the blocks small, so the server's clock and its sound agree. The player itself keeps the
-    // default two seconds of buffer, so a busy machine that starves it for a moment does not
-    // stop the sweep (its time would freeze while the take's runs on).
+    // the blocks small, so the server's clock and its sound agree. What it hears shows whether the
+    // server's own sound ran unbroken. The player itself keeps the default two seconds of buffer,
+    // so a busy machine that starves it for a moment does not stop the sweep (its time would
+    // freeze while the take's runs on).
     ASSERT_GT(server->Spawn({"pacat", "--record", "--latency-msec=20", "--device=in.monitor", "--format=s16le",
-                             "--rate=44100", "--channels=2", "/dev/null"}),
+                             "--rate=44100", "--channels=2", dir + "/heard.raw"}),
               0);
     ASSERT_GT(server->Spawn({"pacat", "--playback", "--device=in", "--format=s16le", "--rate=44100", "--channels=2", sweep}),
               0);
     std::this_thread::sleep_for(2300ms);  // past the null sink's first burst: the input is paced now
 
-    const std::string folder = m_scratch.Path("child");
+    const std::string folder = dir + "/child";
     std::filesystem::create_directories(folder);
     const std::string times = std::to_string(c.times.ring.count()) + " " +
                               std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(c.times.capture.stall).count()) + " " +
@@ -193,6 +202,42 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+}
+
+std::string Stall::InputBreaks(const std::string& dir) const {
+    const std::vector<uint8_t> raw = ReadAllBytes(dir + "/heard.raw");
+    std::string breaks;
+    const size_t frames = raw.size() / 4, shortest = kRate / 500;
+    for (size_t i = kRate / 2, run = 0; i < frames; ++i) {
+        const bool zero = raw[4 * i] == 0 && raw[4 * i + 1] == 0;
+        run = zero ? run + 1 : 0;
+        if (run == shortest)
+            breaks += " at " + std::to_string(1000 * (i + 1 - run) / kRate) + " ms;";
+    }
+    return breaks;
+}
+
+TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
+    const StallCase c = GetParam();
+    // A take during which the server's own sound broke is made again (three times at most): the
+    // sweep's clock is then no measure of what the take missed (in such takes on a swamped
+    // machine, told and dropped parted by 70 to 120 ms; in unbroken ones by under 10). The last
+    // take is judged whatever happened.
+    std::string folder;
+    constexpr int kTakes = 4;
+    for (int attempt = 1; attempt <= kTakes; ++attempt) {
+        const std::string dir = m_scratch.Path("take" + std::to_string(attempt));
+        RecordStalled(c, dir);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        folder = dir + "/child";
+        const std::string breaks = InputBreaks(dir);
+        if (breaks.empty())
+            break;
+        std::printf("take %d: the server's own sound broke (silence another listener heard%s)%s\n", attempt,
+                    breaks.c_str(), attempt < kTakes ? ", so it is taken again" : "");
+    }
+    const auto take = c.before + c.stopped + c.after + (c.again.count() > 0 ? c.again + c.after : 0ms);
 
     DWORD missed = 0, lost = 0, length = 0;
     long questions = -1;
