@@ -3,6 +3,7 @@
 // "out" sink shows what was played. Record and play must lose nothing at either end, the
 // position must be what the listener hears, and a server that dies must end the command.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -10,9 +11,35 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include <dlfcn.h>
+#include <pulse/stream.h>
+
+#include "platform/mci/waveaudio/recorder.h"
+
 #include "tests/mci/shared_server.h"
 #include "tests/mci/sound_server.h"
 #include "tests/mci/wave_fixture.h"
+
+namespace {
+
+// While set, every second fragment the device reads from the server is a hole (sound the server
+// lost), and the holes made are counted.
+std::atomic<bool> g_makeHoles{false};
+std::atomic<int> g_holes{0};
+
+}  // namespace
+
+extern "C" int pa_stream_peek(pa_stream* s, const void** data, size_t* nbytes) {
+    using Real = int (*)(pa_stream*, const void**, size_t*);
+    static const auto real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "pa_stream_peek"));
+    static std::atomic<unsigned> peeked{0};
+    const int result = real(s, data, nbytes);
+    if (result == 0 && *data != nullptr && *nbytes > 0 && g_makeHoles.load() && ++peeked % 2 == 0) {
+        *data = nullptr;
+        ++g_holes;
+    }
+    return result;
+}
 
 namespace {
 
@@ -482,6 +509,67 @@ TEST_P(LevelOnServer, MovesAboutTenTimesASecond) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, LevelOnServer, testing::Values(SoundKind::PulseAudio, SoundKind::PipeWire),
                          [](const testing::TestParamInfo<SoundKind>& i) { return std::string(KindName(i.param)); });
+
+// A server that leaves holes while the disk stalls: more gaps wait for the writer than it keeps
+// marks for, and every one is still told and kept as silence, so the sound after it keeps its time.
+struct HoleCase {
+    const char* name;
+    int rate;
+    int bits;
+};
+
+void PrintTo(const HoleCase& c, std::ostream* os) { *os << c.name; }
+
+class HolesOnServer : public OnServer, public testing::WithParamInterface<HoleCase> {
+protected:
+    void TearDown() override {
+        g_makeHoles = false;
+        Recorder::HoldWriters(false);
+        OnServer::TearDown();
+    }
+};
+
+TEST_P(HolesOnServer, EveryHoleIsToldAndKeptAsSilenceWhileTheWriterIsHeld) {
+    const HoleCase c = GetParam();
+    USE_SHARED_SERVER_OR_SKIP(SoundKind::PulseAudio);
+    PlayIntoInput();
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 2, c.rate, c.bits), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    PumpFor(500ms);  // past a moment of the server's own silence a new stream may start with
+    Recorder::HoldWriters(true);
+    g_holes = 0;
+    g_makeHoles = true;
+    EXPECT_TRUE(PumpUntil([] { return g_holes.load() >= 150; }, 20s)) << "the device read too little to make holes in";
+    g_makeHoles = false;
+    Recorder::HoldWriters(false);
+    PumpFor(500ms);
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    const DWORD missed = StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME);
+    EXPECT_EQ(0u, StatusOr(id, MCI_WAVE_STATUS_LOSTTIME)) << "the ring held all that came while the writer waited";
+    EXPECT_GT(missed, 0u) << "the holes were told";
+
+    const std::string saved = m_scratch.Path("take.wav");
+    ASSERT_EQ(SaveAs(id, saved), 0u);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(saved.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr);
+    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
+    sf_readf_double(sf, all.data(), info.frames);
+    sf_close(sf);
+    // The silence in the take: frames with both channels at the middle value (the server hands on
+    // small blocks, so a hole may be shorter than a millisecond; each channel's tone stays away
+    // from the middle, and the two never touch it together).
+    size_t silent = 0;
+    for (size_t i = 0; i + 1 < all.size(); i += 2)
+        silent += all[i] == 0 && all[i + 1] == 0;
+    EXPECT_NEAR(1000.0 * static_cast<double>(silent) / c.rate, missed, 2.0) << "what was told missing is in the take as silence";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, HolesOnServer,
+                         testing::Values(HoleCase{"Stereo16", 44100, 16}, HoleCase{"Stereo8", 8000, 8}),
+                         [](const testing::TestParamInfo<HoleCase>& i) { return std::string(i.param.name); });
 
 // Stop and Close return at once at any rate a file may have, however long one frame lasts.
 struct LowRateCase {

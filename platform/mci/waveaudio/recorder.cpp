@@ -25,6 +25,19 @@ constexpr auto kRingSpare = std::chrono::milliseconds(3000);
 std::mutex g_timesMutex;
 RecorderTimes g_times;
 
+// Silence in a take: zeros, or the middle value for unsigned 8-bit samples. Built at compile time,
+// so the capture's callback may use it.
+constexpr size_t kSilenceBytes = 4096;
+constexpr std::array<uint8_t, kSilenceBytes> Filled(uint8_t value) {
+    std::array<uint8_t, kSilenceBytes> a{};
+    for (uint8_t& b : a)
+        b = value;
+    return a;
+}
+constexpr std::array<uint8_t, kSilenceBytes> kZeros = Filled(0);
+constexpr std::array<uint8_t, kSilenceBytes> kMiddles = Filled(0x80);
+const uint8_t* SilenceOf(uint16_t bits) { return bits == 8 ? kMiddles.data() : kZeros.data(); }
+
 }  // namespace
 
 Recorder::Recorder(const WaveFormat& format, size_t ringBytes) : m_format(format), m_ring(ringBytes) {}
@@ -122,6 +135,11 @@ void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
     m_captured.fetch_add(fits, std::memory_order_relaxed);
     if (fits < offered)
         m_dropped.fetch_add(offered - fits, std::memory_order_relaxed);
+    WakeWriterIfDue();
+}
+
+// A writer's turn is due once the ring holds a turn's worth; one wake until it takes it.
+void Recorder::WakeWriterIfDue() noexcept {
     if (m_ring.Capacity() - m_ring.Writable() >= m_wakeBytes && !m_woken.exchange(true, std::memory_order_relaxed))
         m_worker.Wake();
 }
@@ -137,31 +155,46 @@ TakeReport Recorder::Report() const {
 }
 
 void Recorder::Gap(uint64_t frames) noexcept {
-    m_missed.fetch_add(frames, std::memory_order_relaxed);
     const size_t head = m_gapHead.load(std::memory_order_relaxed);
-    if (head - m_gapTail.load(std::memory_order_acquire) >= kGapMarks)
-        return;  // FIXME: 64 gaps waiting for the writer at once: this one is counted but not kept as silence
+    if (head - m_gapTail.load(std::memory_order_acquire) >= kGapMarks) {
+        SilenceInRing(frames);  // every mark waits for the writer
+        return;
+    }
+    m_missed.fetch_add(frames, std::memory_order_relaxed);
     m_gaps[head % kGapMarks] = GapMark{m_ringIn, frames};
     m_gapHead.store(head + 1, std::memory_order_release);
     m_captured.fetch_add(frames, std::memory_order_relaxed);
 }
 
+// The gap's silence as sound in the ring, in its place; what does not fit is dropped as any sound
+// the ring cannot take (the writer is that far behind).
+void Recorder::SilenceInRing(uint64_t frames) noexcept {
+    const size_t frameBytes = m_format.blockAlign;
+    const uint64_t fits = std::min<uint64_t>(frames, m_ring.Writable() / frameBytes);
+    const uint8_t* silence = SilenceOf(m_format.bits);
+    const size_t chunk = kSilenceBytes - kSilenceBytes % frameBytes;
+    for (uint64_t left = fits * frameBytes; left > 0;) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, chunk));
+        m_ring.Write(silence, n);
+        left -= n;
+    }
+    m_ringIn += fits * frameBytes;
+    m_missed.fetch_add(fits, std::memory_order_relaxed);
+    m_captured.fetch_add(fits, std::memory_order_relaxed);
+    if (fits < frames)
+        m_dropped.fetch_add(frames - fits, std::memory_order_relaxed);
+    WakeWriterIfDue();
+}
+
 void Recorder::WriteGaps(uint64_t at, bool all) {
-    // Made once, thread-safely: two recordings' writers may write gaps at the same time.
-    static const std::array<uint8_t, 4096> zeros{};
-    static const std::array<uint8_t, 4096> middles = [] {
-        std::array<uint8_t, 4096> a;
-        a.fill(0x80);
-        return a;
-    }();
-    const uint8_t* silence = m_format.bits == 8 ? middles.data() : zeros.data();
+    const uint8_t* silence = SilenceOf(m_format.bits);
     for (size_t tail = m_gapTail.load(std::memory_order_relaxed); tail != m_gapHead.load(std::memory_order_acquire);
          ++tail) {
         const GapMark mark = m_gaps[tail % kGapMarks];
         if (!all && mark.at > at)
             break;
         for (uint64_t left = mark.frames * m_format.blockAlign; left > 0 && !m_writeFailed.load();) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, zeros.size() - zeros.size() % m_format.blockAlign));
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, kSilenceBytes - kSilenceBytes % m_format.blockAlign));
             const size_t written = WriteUpTo(m_fd, silence, n);
             m_writtenBytes += written;
             left -= written;

@@ -86,6 +86,9 @@ private:
     Recorder(const WaveFormat& format, size_t ringBytes);
     void Captured(const uint8_t* data, size_t bytes) noexcept override;
     void Gap(uint64_t frames) noexcept override;
+    // A gap's silence written into the ring as sound, when every mark waits for the writer.
+    void SilenceInRing(uint64_t frames) noexcept;
+    void WakeWriterIfDue() noexcept;
     // Writer side: the silence of every gap that is due at ring position `at` (all, when stopping).
     void WriteGaps(uint64_t at, bool all);
     // The stream broke: only atomics here (the callback's thread); the writer tells the window.
