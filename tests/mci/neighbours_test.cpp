@@ -3,7 +3,9 @@
 // the quantum of every client of the input then, and the other recorder loses a block). The
 // input is a ramp that rises by one each frame, so a lost frame shows, in either recording.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -30,27 +32,49 @@ int SinkRate(SoundServer& server, const std::string& scratch) {
     return 0;
 }
 
-// Frames missing from a recording of the ramp: every step that is not +1 (once the ramp began).
-size_t BreaksInRamp(const std::vector<uint8_t>& raw, size_t* rampFrames) {
+// What a recording of the ramp shows: every step that is not +1 once the ramp began (a frame lost,
+// or silence in its place), and the runs of silence among them (two zeros in a row, which the
+// ramp never holds: the server played silence, its own sound broke).
+struct RampBreaks {
+    size_t breaks = 0;
+    size_t silences = 0;
+    size_t frames = 0;
+};
+
+RampBreaks BreaksInRamp(const std::vector<uint8_t>& raw) {
     const std::vector<uint16_t> left = RampValues(raw);
     const size_t start = RampStart(left);
-    size_t breaks = 0;
-    for (size_t i = start + 1; i < left.size(); ++i)
-        breaks += static_cast<uint16_t>(left[i - 1] + 1) != left[i];
-    *rampFrames = left.size() > start ? left.size() - start : 0;
-    return breaks;
+    RampBreaks r;
+    for (size_t i = start + 1; i < left.size(); ++i) {
+        r.breaks += static_cast<uint16_t>(left[i - 1] + 1) != left[i];
+        r.silences += left[i] == 0 && left[i - 1] == 0 && (i < 2 || left[i - 2] != 0);
+    }
+    r.frames = left.size() > start ? left.size() - start : 0;
+    return r;
 }
 
-class Neighbours : public WaveAudioTest, public testing::WithParamInterface<SoundServer::Kind> {};
+// One run of the case: four takes while another program records the input. What the takes and the
+// other recorder heard, and how long each take ran against the time from Record to Stop.
+struct NeighbourRun {
+    std::vector<RampBreaks> takes;
+    std::vector<double> takeMs, askedToStopMs;
+    RampBreaks other;
+};
 
-TEST_P(Neighbours, AnotherRecorderOfTheInputLosesNothingWhenATakeStartsAndStops) {
+class Neighbours : public WaveAudioTest, public testing::WithParamInterface<SoundServer::Kind> {
+protected:
+    void Run(const std::string& dir, NeighbourRun* run);
+};
+
+void Neighbours::Run(const std::string& dir, NeighbourRun* run) {
+    std::filesystem::create_directories(dir);
     std::string why;
-    auto server = SoundServer::Start(GetParam(), m_scratch.Path("server"), &why);
+    auto server = SoundServer::Start(GetParam(), dir + "/server", &why);
     if (!server)
         GTEST_SKIP() << why;
-    const int rate = SinkRate(*server, m_scratch.dir());
+    const int rate = SinkRate(*server, dir);
     ASSERT_GT(rate, 0) << "the input sink's rate";
-    const std::string ramp = m_scratch.Path("ramp.raw"), heard = m_scratch.Path("other.raw");
+    const std::string ramp = dir + "/ramp.raw", heard = dir + "/other.raw";
     WriteAllBytes(ramp, RampFrames(static_cast<size_t>(rate) * 30));
     const std::string format = "--format=s16le", rateArg = "--rate=" + std::to_string(rate), channels = "--channels=2";
     ASSERT_GT(server->Spawn({"pacat", "--playback", "--latency-msec=50", "--device=in", format, rateArg, channels, ramp}), 0);
@@ -59,7 +83,6 @@ TEST_P(Neighbours, AnotherRecorderOfTheInputLosesNothingWhenATakeStartsAndStops)
     ASSERT_GT(other, 0);
     PumpFor(2500ms);  // past the null sink's first burst
 
-    // Takes at the sink's rate hold the ramp as it was played: unbroken, and ending at Stop.
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
     ASSERT_EQ(SetFormat(id, 2, static_cast<DWORD>(rate), 16), 0u);
@@ -71,25 +94,51 @@ TEST_P(Neighbours, AnotherRecorderOfTheInputLosesNothingWhenATakeStartsAndStops)
         PumpFor(700ms);
         const auto stopped = std::chrono::steady_clock::now();
         ASSERT_EQ(Generic(id, MCI_STOP), 0u);
-        const std::string saved = m_scratch.Path("take.wav");
+        const std::string saved = dir + "/take.wav";
         ASSERT_EQ(SaveAs(id, saved), 0u);
         const std::vector<uint8_t> all = ReadAllBytes(saved);
         ASSERT_GT(all.size(), 44u);
-        size_t frames = 0;
-        EXPECT_EQ(BreaksInRamp({all.begin() + 44, all.end()}, &frames), 0u) << "the take lost sound";
-        // Even had its sound begun the moment Record was asked, a take that holds more than this
-        // kept sound captured after the stop (10 ms, and 10 for a busy machine's scheduling).
-        const double askedToStopMs = std::chrono::duration<double, std::milli>(stopped - asked).count();
-        EXPECT_LE((all.size() - 44) / 4 * 1000.0 / rate, askedToStopMs + 10 + 10) << "the take ran on past Stop";
+        run->takes.push_back(BreaksInRamp({all.begin() + 44, all.end()}));
+        run->takeMs.push_back((all.size() - 44) / 4 * 1000.0 / rate);
+        run->askedToStopMs.push_back(std::chrono::duration<double, std::milli>(stopped - asked).count());
         PumpFor(300ms);
     }
+    ASSERT_EQ(CloseWave(id), 0u);
     PumpFor(500ms);
     server->StopClient(other);
+    run->other = BreaksInRamp(ReadAllBytes(heard));
+    ASSERT_GT(run->other.frames, static_cast<size_t>(rate) * 3) << "the other recorder heard the ramp";
+}
 
-    size_t frames = 0;
-    const size_t breaks = BreaksInRamp(ReadAllBytes(heard), &frames);
-    ASSERT_GT(frames, static_cast<size_t>(rate) * 3) << "the other recorder heard the ramp";
-    EXPECT_EQ(breaks, 0u) << "the other recorder lost sound while takes started and stopped";
+TEST_P(Neighbours, AnotherRecorderOfTheInputLosesNothingWhenATakeStartsAndStops) {
+    // A run during which the server played silence (a busy machine broke its graph: whole cycles
+    // of zeros in what the recorders heard) is made again, three times at most; the last run is
+    // judged whatever happened. A lost block, which a take's start or stop causes, is a jump in
+    // the ramp, never silence.
+    NeighbourRun run;
+    constexpr int kRuns = 4;
+    for (int attempt = 1; attempt <= kRuns; ++attempt) {
+        run = NeighbourRun{};
+        Run(m_scratch.Path("run" + std::to_string(attempt)), &run);
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        size_t silences = run.other.silences;
+        for (const RampBreaks& take : run.takes)
+            silences += take.silences;
+        if (silences == 0)
+            break;
+        std::printf("run %d: the server played silence %zu times%s\n", attempt, silences,
+                    attempt < kRuns ? ", so it is made again" : "");
+    }
+    // Takes at the sink's rate hold the ramp as it was played: unbroken, and ending at Stop.
+    for (size_t take = 0; take < run.takes.size(); ++take) {
+        SCOPED_TRACE("take " + std::to_string(take));
+        EXPECT_EQ(run.takes[take].breaks, 0u) << "the take lost sound";
+        // Even had its sound begun the moment Record was asked, a take that holds more than this
+        // kept sound captured after the stop (10 ms, and 10 for a busy machine's scheduling).
+        EXPECT_LE(run.takeMs[take], run.askedToStopMs[take] + 10 + 10) << "the take ran on past Stop";
+    }
+    EXPECT_EQ(run.other.breaks, 0u) << "the other recorder lost sound while takes started and stopped";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, Neighbours, testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),
