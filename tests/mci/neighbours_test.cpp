@@ -3,7 +3,6 @@
 // the quantum of every client of the input then, and the other recorder loses a block). The
 // input is a ramp that rises by one each frame, so a lost frame shows, in either recording.
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,25 +110,20 @@ void Neighbours::Run(const std::string& dir, NeighbourRun* run) {
 }
 
 TEST_P(Neighbours, AnotherRecorderOfTheInputLosesNothingWhenATakeStartsAndStops) {
-    // A run during which the server played silence (a busy machine broke its graph: whole cycles
-    // of zeros in what the recorders heard) is made again, three times at most; the last run is
-    // judged whatever happened. A lost block, which a take's start or stop causes, is a jump in
-    // the ramp, never silence.
+    // A run during which the server played silence (whole cycles of zeros in what a recorder heard)
+    // is made again. A lost block, which a take's start or stop causes, is a jump in the ramp,
+    // never silence.
     NeighbourRun run;
-    constexpr int kRuns = 4;
-    for (int attempt = 1; attempt <= kRuns; ++attempt) {
+    RunWhileTheServerBreaks(4, [&](int attempt) {
         run = NeighbourRun{};
         Run(m_scratch.Path("run" + std::to_string(attempt)), &run);
-        if (HasFatalFailure() || IsSkipped())
-            return;
         size_t silences = run.other.silences;
         for (const RampBreaks& take : run.takes)
             silences += take.silences;
-        if (silences == 0)
-            break;
-        std::printf("run %d: the server played silence %zu times%s\n", attempt, silences,
-                    attempt < kRuns ? ", so it is made again" : "");
-    }
+        return silences == 0 ? std::string() : "the recorders heard silence " + std::to_string(silences) + " times";
+    });
+    if (HasFatalFailure() || IsSkipped())
+        return;
     // Takes at the sink's rate hold the ramp as it was played: unbroken, and ending at Stop.
     for (size_t take = 0; take < run.takes.size(); ++take) {
         SCOPED_TRACE("take " + std::to_string(take));

@@ -14,6 +14,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "tests/mci/ending_signals.h"
 
 extern char** environ;
@@ -201,4 +203,14 @@ bool SoundServer::Run(const std::vector<std::string>& argv) {
         return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void RunWhileTheServerBreaks(int runs, const std::function<std::string(int run)>& once) {
+    for (int run = 1; run <= runs; ++run) {
+        const std::string broke = once(run);
+        if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped() || broke.empty())
+            return;
+        std::printf("run %d: the server's own sound broke (%s)%s\n", run, broke.c_str(),
+                    run < runs ? ", so it is made again" : "");
+    }
 }

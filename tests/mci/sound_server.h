@@ -5,6 +5,7 @@
 // sink, and its monitor shows what was played. Everything it starts is killed with it.
 #include <sys/types.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,3 +43,9 @@ private:
 inline const char* KindName(SoundServer::Kind kind) {
     return kind == SoundServer::Kind::PulseAudio ? "PulseAudio" : "PipeWire";
 }
+
+// A measurement against the server's own sound, made again while that sound broke during it (a
+// busy machine breaks the server's graph and it plays silence; the measure then tells the machine,
+// not the device): `once(run)` makes run number `run` and says what showed a break ("" for none).
+// At most `runs` runs, the last standing whatever happened; a fatal failure or a skip ends them.
+void RunWhileTheServerBreaks(int runs, const std::function<std::string(int run)>& once);

@@ -219,24 +219,19 @@ std::string Stall::InputBreaks(const std::string& dir) const {
 
 TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     const StallCase c = GetParam();
-    // A take during which the server's own sound broke is made again (three times at most): the
-    // sweep's clock is then no measure of what the take missed (in such takes on a swamped
-    // machine, told and dropped parted by 70 to 120 ms; in unbroken ones by under 10). The last
-    // take is judged whatever happened.
+    // A take during which the server's own sound broke is made again: the sweep's clock is then no
+    // measure of what the take missed (in such takes on a swamped machine, told and dropped parted
+    // by 70 to 120 ms; in unbroken ones by under 10).
     std::string folder;
-    constexpr int kTakes = 4;
-    for (int attempt = 1; attempt <= kTakes; ++attempt) {
-        const std::string dir = m_scratch.Path("take" + std::to_string(attempt));
-        RecordStalled(c, dir);
-        if (HasFatalFailure() || IsSkipped())
-            return;
+    RunWhileTheServerBreaks(4, [&](int run) {
+        const std::string dir = m_scratch.Path("take" + std::to_string(run));
         folder = dir + "/child";
-        const std::string breaks = InputBreaks(dir);
-        if (breaks.empty())
-            break;
-        std::printf("take %d: the server's own sound broke (silence another listener heard%s)%s\n", attempt,
-                    breaks.c_str(), attempt < kTakes ? ", so it is taken again" : "");
-    }
+        RecordStalled(c, dir);
+        const std::string breaks = HasFatalFailure() || IsSkipped() ? "" : InputBreaks(dir);
+        return breaks.empty() ? breaks : "silence another listener heard" + breaks;
+    });
+    if (HasFatalFailure() || IsSkipped())
+        return;
     const auto take = c.before + c.stopped + c.after + (c.again.count() > 0 ? c.again + c.after : 0ms);
 
     DWORD missed = 0, lost = 0, length = 0;

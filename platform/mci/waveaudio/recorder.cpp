@@ -37,6 +37,8 @@ constexpr std::array<uint8_t, kSilenceBytes> Filled(uint8_t value) {
 constexpr std::array<uint8_t, kSilenceBytes> kZeros = Filled(0);
 constexpr std::array<uint8_t, kSilenceBytes> kMiddles = Filled(0x80);
 const uint8_t* SilenceOf(uint16_t bits) { return bits == 8 ? kMiddles.data() : kZeros.data(); }
+// The most of it one write takes: whole frames.
+size_t SilenceChunk(size_t frameBytes) { return kSilenceBytes - kSilenceBytes % frameBytes; }
 
 }  // namespace
 
@@ -172,9 +174,8 @@ void Recorder::SilenceInRing(uint64_t frames) noexcept {
     const size_t frameBytes = m_format.blockAlign;
     const uint64_t fits = std::min<uint64_t>(frames, m_ring.Writable() / frameBytes);
     const uint8_t* silence = SilenceOf(m_format.bits);
-    const size_t chunk = kSilenceBytes - kSilenceBytes % frameBytes;
     for (uint64_t left = fits * frameBytes; left > 0;) {
-        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, chunk));
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(left, SilenceChunk(frameBytes)));
         m_ring.Write(silence, n);
         left -= n;
     }
@@ -194,7 +195,7 @@ void Recorder::WriteGaps(uint64_t at, bool all) {
         if (!all && mark.at > at)
             break;
         for (uint64_t left = mark.frames * m_format.blockAlign; left > 0 && !m_writeFailed.load();) {
-            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, kSilenceBytes - kSilenceBytes % m_format.blockAlign));
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(left, SilenceChunk(m_format.blockAlign)));
             const size_t written = WriteUpTo(m_fd, silence, n);
             m_writtenBytes += written;
             left -= written;
