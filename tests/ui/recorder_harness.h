@@ -42,15 +42,20 @@ private:
 };
 
 // Runs body inside the window's modal loop, then ends the window with Exit if it still runs.
-// Returns what DoModal returned. A test may give resources of its own.
+// Returns what DoModal returned. A test may give resources of its own. A window that never ran
+// its loop, or ended before the body came, fails the test: its checks would pass unread.
 inline INT_PTR RunRecorder(TestRecorderDlg& dlg, const std::function<void()>& body,
                            HINSTANCE module = MiravellResources()) {
     SetProgramModule(module);
-    QTimer::singleShot(0, [&] {
+    bool ran = false;
+    // The body's timer goes with this call: a window that ended at once must not run it later.
+    QObject call;
+    QTimer::singleShot(0, &call, [&] {
         // Keys and focus belong to the active window: wait until the window is.
         if (QWidget* top = LookupWindow(dlg.m_hWnd) ? LookupWindow(dlg.m_hWnd)->widget : nullptr)
             PumpUntil([top] { return top->isActiveWindow(); }, std::chrono::seconds(2));
         body();
+        ran = true;
         // The test is over: a take it left behind is not the user's, so Exit asks nothing.
         dlg.m_bUnsavedTake = FALSE;
         if (IsWindow(dlg.m_hWnd))
@@ -58,6 +63,7 @@ inline INT_PTR RunRecorder(TestRecorderDlg& dlg, const std::function<void()>& bo
     });
     INT_PTR result = dlg.DoModal();
     SetProgramModule(MiravellResources());
+    EXPECT_TRUE(ran) << "the window's modal loop never ran the test's body (DoModal returned " << result << ")";
     return result;
 }
 
