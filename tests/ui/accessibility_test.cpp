@@ -14,20 +14,15 @@
 #include "platform/winapi/dialog_state.h"
 #include "platform/winapi/resources.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class WindowAccessibilityTest : public ::testing::Test {
+class WindowAccessibilityTest : public ScriptedWindowTest {
 protected:
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    TestRecorderDlg dlg;
-
-    HWND h() const { return dlg.m_hWnd; }
     QWidget* Widget(int id) const { return LookupWindow(GetDlgItem(h(), id))->widget; }
     QAccessibleInterface* Reader(int id) const { return QAccessible::queryAccessibleInterface(Widget(id)); }
 };

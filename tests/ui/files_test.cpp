@@ -11,6 +11,7 @@
 
 #include "platform/mci/scripted_device.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
 
 namespace {
@@ -20,12 +21,8 @@ using Commands = std::vector<std::string>;
 
 constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2;
 
-class FilesTest : public ::testing::Test {
+class FilesTest : public ScriptedWindowTest {
 protected:
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    TestRecorderDlg dlg;
     fs::path dir = fs::temp_directory_path() / ("miravell-files-" + std::to_string(getpid()));
     fs::path existing = dir / "take.wav";
     fs::path broken = dir / "broken.wav";

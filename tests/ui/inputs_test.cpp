@@ -9,6 +9,7 @@
 
 #include "platform/mci/scripted_device.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
 
 namespace {
@@ -83,14 +84,8 @@ std::string LevelTip(HWND hWnd) {
     return "";
 }
 
-class InputMenuTest : public ::testing::Test {
+class InputMenuTest : public ScriptedWindowTest {
 protected:
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    TestRecorderDlg dlg;
-
-    HWND h() const { return dlg.m_hWnd; }
     Lines OpenInputMenu() { return ::OpenInputMenu(h()); }
     void Choose(const std::string& text) { ::Choose(h(), text); }
     std::vector<UINT> InputsSet() const { return ::InputsSet(script); }

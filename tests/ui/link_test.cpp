@@ -17,6 +17,7 @@
 #include "tests/support/fake_desktop.h"
 #include "tests/support/scoped_env.h"
 #include "tests/ui/host_dialog.h"
+#include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
 
 namespace {
@@ -307,13 +308,7 @@ TEST(StaticLink, TheHandPointerIsTriedOncePerProcess) {
     TestLink::s_bCursorTried = FALSE;
 }
 
-class AboutBoxTest : public ::testing::Test {
-protected:
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    TestRecorderDlg dlg;
-};
+class AboutBoxTest : public ScriptedWindowTest {};
 
 // The About box once it is up and has the keyboard.
 HWND ActiveAboutBox() {

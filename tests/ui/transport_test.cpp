@@ -8,6 +8,7 @@
 #include "platform/mci/scripted_device.h"
 #include "platform/winapi/window_object.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
 
 namespace {
@@ -26,14 +27,8 @@ TEST(FormatClock, ShowsHoursMinutesAndSecondsWrappingAtADay) {
     }
 }
 
-class TransportTest : public ::testing::Test {
+class TransportTest : public ScriptedWindowTest {
 protected:
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    TestRecorderDlg dlg;
-
-    HWND h() const { return dlg.m_hWnd; }
     void Tick() { SendMessageA(h(), WM_TIMER, 1, 0); }
     void Release() {
         NMHDR header{GetDlgItem(h(), IDC_SLIDER), IDC_SLIDER, NM_RELEASEDCAPTURE};

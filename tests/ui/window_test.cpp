@@ -11,19 +11,14 @@
 
 #include "platform/mci/scripted_device.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class RecorderWindowTest : public ::testing::Test {
-protected:
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    TestRecorderDlg dlg;
-};
+class RecorderWindowTest : public ScriptedWindowTest {};
 
 std::string ExecutableDirectory() {
     char path[4096];
