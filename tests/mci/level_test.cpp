@@ -1,6 +1,7 @@
 // The input level that the device measures while recording: the recent peak, the whole take's
 // peak (a silent take is one whose peak stayed below -60 dBFS) and the clip flag, for inputs
-// whose level is known, fed through SDL's disk driver in real time.
+// whose level is known, fed through SDL's disk driver in real time; on every channel, or on one
+// beside a silent one (a meter that reads one channel misses the other's sound).
 #include <cmath>
 #include <random>
 
@@ -9,6 +10,8 @@
 namespace {
 
 enum class Input { DigitalSilence, NoiseMinus70, ToneMinus20, FullScaleSquare };
+// The channels that carry the input; the others are silent.
+enum class Carry { Every, LeftOnly, RightOnly };
 
 struct LevelCase {
     const char* name;
@@ -18,21 +21,24 @@ struct LevelCase {
     double levelDb;  // what the recent peak reads, in dBFS (-inf for silence)
     bool silent;
     bool clipped;
+    Carry carry = Carry::Every;
 };
 
-// Three seconds of the input as raw frames, every channel alike.
-std::vector<uint8_t> RawInput(Input input, int channels, int bits, int rate) {
+// Three seconds of the input as raw frames, on the channels that carry it.
+std::vector<uint8_t> RawInput(Input input, int channels, int bits, int rate, Carry carry = Carry::Every) {
     std::mt19937 random(7);
     std::vector<uint8_t> raw;
     for (int i = 0; i < rate * 3; ++i) {
-        double v = 0;  // in [-1, 1]
+        double value = 0;  // in [-1, 1]
         switch (input) {
-        case Input::DigitalSilence: v = 0; break;
-        case Input::NoiseMinus70: v = std::uniform_real_distribution<double>(-1, 1)(random) * std::pow(10, -70 / 20.0); break;
-        case Input::ToneMinus20: v = 0.1 * std::sin(2 * M_PI * 1000 * i / rate); break;
-        case Input::FullScaleSquare: v = (i / 20) % 2 ? 1 : -1; break;
+        case Input::DigitalSilence: value = 0; break;
+        case Input::NoiseMinus70: value = std::uniform_real_distribution<double>(-1, 1)(random) * std::pow(10, -70 / 20.0); break;
+        case Input::ToneMinus20: value = 0.1 * std::sin(2 * M_PI * 1000 * i / rate); break;
+        case Input::FullScaleSquare: value = (i / 20) % 2 ? 1 : -1; break;
         }
         for (int c = 0; c < channels; ++c) {
+            const bool carries = carry == Carry::Every || (carry == Carry::LeftOnly) == (c == 0);
+            const double v = carries ? value : 0;
             if (bits == 8) {
                 raw.push_back(static_cast<uint8_t>(std::clamp<long>(std::lround(128 + v * 128), 0, 255)));
             } else {
@@ -52,7 +58,7 @@ class Level : public WaveAudioTest, public testing::WithParamInterface<LevelCase
 TEST_P(Level, RecentPeakTakePeakAndClipFollowTheInput) {
     const LevelCase c = GetParam();
     constexpr int kRate = 22050;
-    WriteAllBytes(m_in, RawInput(c.input, c.channels, c.bits, kRate));
+    WriteAllBytes(m_in, RawInput(c.input, c.channels, c.bits, kRate, c.carry));
     UseDiskDriver(m_in, m_out, /*realTime=*/true);
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
@@ -99,7 +105,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LevelCase{"ToneAtMinus20dB_16bit", Input::ToneMinus20, 2, 16, -20, false, false},
                     LevelCase{"ToneAtMinus20dB_8bit", Input::ToneMinus20, 1, 8, -20, false, false},
                     LevelCase{"FullScaleSquare_16bit", Input::FullScaleSquare, 1, 16, 0, false, true},
-                    LevelCase{"FullScaleSquare_8bit", Input::FullScaleSquare, 2, 8, 0, false, true}),
+                    LevelCase{"FullScaleSquare_8bit", Input::FullScaleSquare, 2, 8, 0, false, true},
+                    LevelCase{"ToneOnTheLeftOnly_16bit", Input::ToneMinus20, 2, 16, -20, false, false, Carry::LeftOnly},
+                    LevelCase{"ToneOnTheRightOnly_16bit", Input::ToneMinus20, 2, 16, -20, false, false, Carry::RightOnly},
+                    LevelCase{"ToneOnTheLeftOnly_8bit", Input::ToneMinus20, 2, 8, -20, false, false, Carry::LeftOnly},
+                    LevelCase{"ToneOnTheRightOnly_8bit", Input::ToneMinus20, 2, 8, -20, false, false, Carry::RightOnly},
+                    LevelCase{"FullScaleSquareOnTheLeftOnly_16bit", Input::FullScaleSquare, 2, 16, 0, false, true, Carry::LeftOnly},
+                    LevelCase{"FullScaleSquareOnTheRightOnly_8bit", Input::FullScaleSquare, 2, 8, 0, false, true, Carry::RightOnly}),
     [](const testing::TestParamInfo<LevelCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
