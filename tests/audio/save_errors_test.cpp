@@ -178,7 +178,7 @@ TEST_F(SaveErrorsTest, EachCauseHasItsOwnText) {
         if (c.inChild) {
             ChildResult r = SaveInChild(wave, c.inChild, c.target, c.watched);
             if (!r.prepared) {
-                SkipPart(c.name, geteuid() != 0 ? "not root: cannot set the case up" : "this machine does not allow setting the case up");
+                SkipPart(c.name, geteuid() != 0 ? Lacking(Lack::Root, "cannot set the case up") : "this machine does not allow setting the case up");
                 continue;
             }
             EXPECT_EQ(c.want, r.error) << ErrorText(r.error);

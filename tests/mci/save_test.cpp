@@ -29,6 +29,7 @@
 #include "tests/mci/refuse_calls.h"
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
+#include "tests/support/skips.h"
 
 
 namespace {
@@ -132,7 +133,7 @@ TEST_P(SaveFails, ClearErrorAndTheFolderIsUnchanged) {
     case Trouble::ReadOnlyFolder:
         disk = std::make_unique<TinyDisk>(folder, "ro,size=64k");
         if (!disk->Mounted())
-            GTEST_SKIP() << "not root: cannot mount a read-only file system here";
+            GTEST_SKIP() << Lacking(Lack::Root, "cannot mount a read-only file system here");
         break;
     case Trouble::LinkLoop:  // a name that can never reach a file: the links stay as they are
         ASSERT_EQ(symlink("b.wav", target.c_str()), 0);
@@ -317,7 +318,7 @@ TEST_P(SaveRefusesNode, ClearErrorAndTheNodeIsUntouched) {
     if (made != 0) {
         if (sock >= 0)
             close(sock);
-        GTEST_SKIP() << "no device nodes: cannot make that node here: " << std::strerror(errno);
+        GTEST_SKIP() << Lacking(Lack::DeviceNodes, "cannot make that node here: ") << std::strerror(errno);
     }
     const mode_t before = ModeOf(target);
     const auto files = Snapshot(m_folder);
@@ -406,7 +407,7 @@ TEST_F(SaveTarget, AFileSystemThatRefusesModesStillTakesTheSave) {
     const std::string mount = m_folder + "/fuse";
     BindfsMount fuse(m_scratch.Path("backing"), mount, "--chmod-deny --chown-deny");
     if (!fuse.Mounted())
-        GTEST_SKIP() << "no FUSE: cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+        GTEST_SKIP() << Lacking(Lack::Fuse, "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)");
     const std::string target = mount + "/take.wav";
     ASSERT_NE(chmod((mount + "/.").c_str(), 0755), 0) << "the mount must refuse modes for this test to mean anything";
     EXPECT_EQ(SaveAs(m_id, target), 0u) << "a new file";
@@ -425,7 +426,7 @@ TEST_F(SaveTarget, AnExistingFileKeepsItsTagsAndItsAccessList) {
     ASSERT_EQ(chmod(target.c_str(), 0640), 0);
     const std::string tags = "interview,draft";
     if (setxattr(target.c_str(), "user.xdg.tags", tags.data(), tags.size(), 0) != 0)
-        GTEST_SKIP() << "no extended attributes: the scratch file system keeps none: " << std::strerror(errno);
+        GTEST_SKIP() << Lacking(Lack::ExtendedAttributes, "the scratch file system keeps none: ") << std::strerror(errno);
     // An access list in the kernel's form: owner rw, user 65534 r, group r, mask r, others none.
     struct Entry {
         uint16_t tag, perm;
@@ -457,7 +458,7 @@ TEST_F(SaveTarget, AnExistingFileKeepsItsTagsAndItsAccessList) {
 // Root may give a file away: a save by root keeps the file's owner and group.
 TEST_F(SaveTarget, AnExistingFileKeepsItsOwnerAndGroup) {
     if (geteuid() != 0)
-        GTEST_SKIP() << "not root: only root can make a file owned by someone else";
+        GTEST_SKIP() << Lacking(Lack::Root, "only root can make a file owned by someone else");
     const std::string target = m_folder + "/theirs.wav";
     WriteAllBytes(target, {1, 2, 3});
     ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
@@ -496,7 +497,7 @@ TEST_F(SaveTarget, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
     if (geteuid() != 0) {
         ASSERT_EQ(chmod(target.c_str(), 0), 0);
         ASSERT_EQ(chmod(target.c_str(), 0200), 0);  // writable by its owner only: that is us
-        GTEST_SKIP() << "not root: needs root to hand the file to another user";
+        GTEST_SKIP() << Lacking(Lack::Root, "needs root to hand the file to another user");
     }
     ASSERT_EQ(chmod(m_scratch.dir().c_str(), 0755), 0);
     ASSERT_EQ(chmod(m_folder.c_str(), 01777), 0);  // like /tmp: anyone may add files
@@ -670,7 +671,7 @@ TEST_F(SaveTemporaries, AFolderWithoutLocksStillTakesTheSaveAndKeepsNoTemporary)
     const int exit = ExitOf(
         SpawnSelf({"MIRAVELL_SAVE_FROM=" + from, "MIRAVELL_SAVE_TO=" + folder + "/old.wav", "MIRAVELL_SAVE_NO_LOCKS=1"}));
     if (exit == refuse_calls::kRefused)
-        GTEST_SKIP() << "no system call filter: the kernel refused it";
+        GTEST_SKIP() << Lacking(Lack::SystemCallFilter, "the kernel refused it");
     EXPECT_EQ(exit, 0) << "the save failed";
     EXPECT_EQ(FramesIn(folder + "/old.wav"), 8000);
     EXPECT_EQ(ListDir(folder), std::vector<std::string>{"old.wav"}) << "temporaries were left behind";
@@ -746,7 +747,7 @@ TEST_P(SaveRace, ANameTakenMeanwhileIsNotReplacedAndTheTakeStays) {
     if (c.fuse) {
         fuse = std::make_unique<BindfsMount>(m_scratch.Path("out-backing"), folder);
         if (!fuse->Mounted())
-            GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+            GTEST_SKIP() << Lacking(Lack::Fuse, "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)");
     } else {
         std::filesystem::create_directory(folder);
     }
@@ -812,7 +813,7 @@ TEST_F(SaveTemporaries, AFailedSyncIsAFailedSaveAndTheTakeStays) {
             env.push_back(std::string("MIRAVELL_SAVE_FAIL_SYNC=") + c.failSync);
         const int exit = ExitOf(SpawnSelf(env));
         if (exit == refuse_calls::kRefused)
-            GTEST_SKIP() << "the kernel refused the system call filter";
+            GTEST_SKIP() << Lacking(Lack::SystemCallFilter, "the kernel refused it");
         EXPECT_EQ(exit, c.exit);
         EXPECT_EQ(FramesIn(target), c.nameHoldsTheSound ? 8000 : -1);
         if (c.exit == 0) {

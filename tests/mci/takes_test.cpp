@@ -17,6 +17,7 @@
 #include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/bindfs_mount.h"
 #include "tests/mci/wave_fixture.h"
+#include "tests/support/skips.h"
 
 
 namespace {
@@ -126,7 +127,7 @@ TEST_F(Takes, LiveInTheStateFolderOrElseInTheTemporaryFolder) {
 TEST_F(Takes, AStateFolderWithoutTheNoReplaceRenameStillHoldsTheTake) {
     BindfsMount fuse(m_scratch.Path("state-backing"), m_scratch.Path("state"));
     if (!fuse.Mounted())
-        GTEST_SKIP() << "no FUSE: cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+        GTEST_SKIP() << Lacking(Lack::Fuse, "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)");
     std::string path;
     const int fd = take_store::Create(BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), 0, true, true), &path);
     ASSERT_GE(fd, 0) << "no take could be made";
@@ -278,7 +279,7 @@ class PrivateFallback : public Takes, public testing::WithParamInterface<Fallbac
 TEST_P(PrivateFallback, OnlyAFolderOfOurOwnIsUsed) {
     const FallbackCase c = GetParam();
     if (c.kind == FallbackCase::OtherUser && geteuid() != 0)
-        GTEST_SKIP() << "not root: only root can give a folder to another user";
+        GTEST_SKIP() << Lacking(Lack::Root, "only root can give a folder to another user");
     std::ofstream(m_scratch.Path("a-file")) << "no state folder can be made under this";
     ScopedEnv env{{"XDG_STATE_HOME", m_scratch.Path("a-file/state")}};
     const std::string fallback = take_store::FallbackFolder();

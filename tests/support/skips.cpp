@@ -6,11 +6,6 @@
 #include <iostream>
 
 namespace {
-// Rights and kernel features a CI runner or a container may withhold; a missing program is not
-// among them (scripts/deps installs every one).
-const char* const kMayLack[] = {"not root", "no FUSE", "no extended attributes", "no system call filter",
-                                "no device nodes"};
-
 int g_unjustified = 0;
 
 // Reports from inside gtest's own reporting cannot add a failure to the test: they are counted,
@@ -42,11 +37,22 @@ void GuardSkips() {
     testing::UnitTest::GetInstance()->listeners().Append(new SkipGuard);
 }
 
+std::string Lacking(Lack lack, const std::string& what) {
+    return std::string(LackWords(lack)) + ": " + what;
+}
+
 bool SkipAllowed(const std::string& reason) {
-    for (const char* lack : kMayLack)
-        if (reason.find(lack) != std::string::npos)
+    for (Lack lack : kEveryLack)
+        if (reason.find(LackWords(lack)) != std::string::npos)
             return true;
     return false;
+}
+
+int RunStatus(int result) {
+    const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+    if (result == 0 && run.skipped_test_count() > 0 && run.successful_test_count() == 0)
+        return MIRAVELL_SKIPPED_EXIT;
+    return result;
 }
 
 bool SkipsMustBeJustified() {
