@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Run after a test program is built (see TestCases.cmake): asks it for its cases and writes the
 # ctest lines that register them. EXE, OUT, SUITE and RULES (kind@a@b triples) come from the build;
-# LAUNCHER, if set, is the command (words joined by @) that the listing and the cases run under.
+# SKIPPED_EXIT is the status of a run whose every case skipped; LAUNCHER, if set, is the command
+# (words joined by @) that the listing and the cases run under.
 string(REPLACE "@" ";" LAUNCHER "${LAUNCHER}")
 execute_process(COMMAND ${LAUNCHER} ${EXE} --gtest_list_tests
   OUTPUT_VARIABLE listing RESULT_VARIABLE listed
@@ -71,7 +72,7 @@ function(add_case ctest_name filter labels locks cost)
     string(APPEND command " [=[${word}]=]")
   endforeach()
   set(line "add_test([=[${ctest_name}]=]${command})\n")
-  string(APPEND line "set_tests_properties([=[${ctest_name}]=] PROPERTIES ENVIRONMENT [=[${env}]=] TIMEOUT 900 LABELS [=[${labels}]=]")
+  string(APPEND line "set_tests_properties([=[${ctest_name}]=] PROPERTIES ENVIRONMENT [=[${env}]=] TIMEOUT 900 SKIP_RETURN_CODE ${SKIPPED_EXIT} LABELS [=[${labels}]=]")
   if("ALONE" IN_LIST locks)
     string(APPEND line " RUN_SERIAL TRUE")
     list(REMOVE_ITEM locks ALONE)

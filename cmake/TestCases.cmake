@@ -8,6 +8,14 @@
 #   [LOCK <regex> <lock>]...    cases that match take the resource lock
 #   [ALONE <regex>]             cases that match run with no other case beside them
 #   [SLOW <regex>])             cases that match are labelled slow; the others fast
+# A test program whose every case skipped (and none failed) exits with this status, which ctest
+# shows as skipped; a skip beside a pass or a failure is told by scripts/test's summary instead.
+# Not the output's "SKIPPED": ctest would call a run skipped even where a case beside it failed.
+set(MIRAVELL_SKIPPED_EXIT 77)
+if(TARGET testsupport)
+  target_compile_definitions(testsupport PRIVATE MIRAVELL_SKIPPED_EXIT=${MIRAVELL_SKIPPED_EXIT})
+endif()
+
 function(miravell_test_cases target suite)
   set(rules "")
   set(args ${ARGN})
@@ -38,7 +46,7 @@ function(miravell_test_cases target suite)
   endif()
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${target}> -DOUT=${out} -DSUITE=${suite} "-DRULES=${rules}"
-            "-DLAUNCHER=${launcher}"
+            "-DLAUNCHER=${launcher}" -DSKIPPED_EXIT=${MIRAVELL_SKIPPED_EXIT}
             -P ${PROJECT_SOURCE_DIR}/cmake/ListCases.cmake
     VERBATIM)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${out})

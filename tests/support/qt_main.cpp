@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
         result = RUN_ALL_TESTS();
         if (UnjustifiedSkips() > 0)
             result = 1;
+        result = RunStatus(result);
     }
     if (made) {
         std::error_code ignored;
