@@ -155,8 +155,8 @@ TEST(WaveInCaps, AnswersFromTheLastListAndRefusesWhatIsNotInIt) {
 
 class WaveInputTest : public WaveAudioTest {};
 
-// The disk driver's path lists SDL's capture devices, and records from the one chosen.
-TEST_F(WaveInputTest, TheDiskDriverListsSdlsCaptureDevicesAndRecordsFromTheOneChosen) {
+// The disk driver's path lists SDL's capture devices, and records from the one it lists.
+TEST_F(WaveInputTest, TheDiskDriverListsSdlsCaptureDevicesAndRecordsFromIt) {
     WriteAllBytes(m_in, RawTone(44100 * 4, 2, 44100, 16));
     const std::vector<Listed> listed = ReadInputs();
     std::vector<Listed> sdl;
@@ -187,6 +187,44 @@ TEST_F(WaveInputTest, TheDiskDriverListsSdlsCaptureDevicesAndRecordsFromTheOneCh
     EXPECT_GT(MiddleShare(LeftOf(saved, &rate), ToneHz(0), 44100), 0.6) << "the disk file's tone";
     ASSERT_EQ(0u, SetInput(id, WAVE_MAPPER));
     EXPECT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
+}
+
+// The disk driver takes a capture device's name that it does not list as the file to read: two
+// inputs that are two files, each with its own tone beside the default's, tell which one a take
+// came from. Records from the one chosen, and nothing of the others.
+TEST_F(WaveInputTest, RecordsFromTheOneChosen) {
+    constexpr double kDefaultHz = 330, kFirstHz = 550, kSecondHz = 880;
+    const std::string first = m_scratch.Path("first.raw");
+    const std::string second = m_scratch.Path("second.raw");
+    WriteAllBytes(m_in, RawSine(kDefaultHz, 4));
+    WriteAllBytes(first, RawSine(kFirstHz, 4));
+    WriteAllBytes(second, RawSine(kSecondHz, 4));
+    WaveInputListerOverride useList{[&] { return WaveInputList{{{"First", false, first}, {"Second", false, second}}, ""}; }};
+    ASSERT_EQ(2u, waveInGetNumDevs());
+    struct Case {
+        UINT input;
+        double hz;
+    };
+    MessageSink sink;
+    for (const Case& c : {Case{1, kSecondHz}, Case{0, kFirstHz}, Case{WAVE_MAPPER, kDefaultHz}}) {
+        SCOPED_TRACE(testing::Message() << "input " << c.input);
+        const MCIDEVICEID id = MustOpen("");  // a take of its own: a second Record would add to the first
+        ASSERT_EQ(0u, SetInput(id, c.input));
+        ASSERT_EQ(0u, RecordTo(id, sink.hwnd()));
+        EXPECT_EQ(0u, StatusOr(id, MCI_WAVE_STATUS_INPUTGONE));
+        ASSERT_TRUE(WaitForLength(id, 500));
+        ASSERT_EQ(0u, Generic(id, MCI_STOP));
+        const std::string saved = m_scratch.Path("take" + std::to_string(c.input) + ".wav");
+        ASSERT_EQ(0u, SaveAs(id, saved));
+        int rate = 0;
+        const std::vector<double> left = LeftOf(saved, &rate);
+        for (double hz : {kDefaultHz, kFirstHz, kSecondHz}) {
+            if (hz == c.hz)
+                EXPECT_GT(MiddleShare(left, hz, rate), 0.6) << hz << " Hz, the chosen input's tone";
+            else
+                EXPECT_LT(MiddleShare(left, hz, rate), 0.05) << hz << " Hz, another input's tone";
+        }
+    }
 }
 
 // An input in the list that the sound path no longer has: Record falls back to the default and says so.

@@ -174,6 +174,32 @@ TEST_P(TranslationTest, EveryTranslationKeepsItsSourcesPlaceholdersAndMarks) {
     }
 }
 
+// Each lookup answers with the file's own translation, and the string table's loader gives it:
+// a table of the texts that missed would pass a lookup that answers every text in English.
+TEST_P(TranslationTest, EachLookupAnswersWithTheFilesTranslation) {
+    DesktopLanguage language(GetParam());
+    const std::vector<Message> messages = ReadTranslationFile(GetParam());
+    ASSERT_FALSE(messages.empty()) << "no translation file for " << GetParam();
+    std::map<std::string, std::string> strings;  // the string table's, by their English
+    for (const Message& m : messages) {
+        EXPECT_EQ(m.translation, TranslateText(m.context.c_str(), m.source)) << m.context << ": \"" << m.source << "\"";
+        if (m.context == kStringTableContext)
+            strings[m.source] = m.translation;
+    }
+    const ResourceModule* module = MiravellResources();
+    int loaded = 0;
+    for (const auto& [id, text] : module->strings) {
+        auto found = strings.find(text);
+        if (found == strings.end())
+            continue;
+        char buffer[4096];
+        ASSERT_GT(LoadStringA(module, id, buffer, sizeof buffer), 0) << id;
+        EXPECT_EQ(found->second, buffer) << "string " << id;
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 0) << "no string of the table is in the file";
+}
+
 // The key after '&', lowered; empty when the text has none.
 QString AccessKey(const QString& text) {
     int amp = text.indexOf('&');
