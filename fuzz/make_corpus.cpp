@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/tone_file.h"
+
 namespace {
 
 std::string g_dir;
@@ -34,22 +36,10 @@ Bytes Load(const std::string& name) {
     return b;
 }
 
-// A short tone through libsndfile; false when it cannot write that coding.
+// A short tone through the tests' writer; false when libsndfile cannot write that coding.
 bool Tone(const std::string& name, int format, int channels, int rate, int frames) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* sf = sf_open((g_dir + "/" + name).c_str(), SFM_WRITE, &info);
-    if (sf == nullptr)
-        return false;
-    std::vector<double> x(static_cast<size_t>(frames) * channels);
-    for (int i = 0; i < frames; ++i)
-        for (int c = 0; c < channels; ++c)
-            x[static_cast<size_t>(i) * channels + c] = 0.5 * std::sin(0.05 * (c + 1) * i);
-    sf_writef_double(sf, x.data(), frames);
-    sf_close(sf);
-    return true;
+    return WriteToneFile(g_dir + "/" + name, format, channels, rate, static_cast<uint64_t>(frames),
+                         [](uint64_t i, int c) { return 0.5 * std::sin(0.05 * (c + 1) * static_cast<double>(i)); });
 }
 
 void Tag(Bytes& b, const char* id) { b.insert(b.end(), id, id + 4); }

@@ -12,6 +12,7 @@
 
 #include "platform/mci/waveaudio/wave_format.h"
 #include "tests/mci/ending_signals.h"
+#include "tests/support/tone_file.h"
 
 extern char** environ;
 
@@ -49,19 +50,10 @@ std::vector<uint8_t> RawTone(uint64_t frames, int channels, int rate, int bits) 
 }
 
 void WriteToneWav(const std::string& path, int format, int channels, int rate, uint64_t frames) {
-    SF_INFO info{};
-    info.samplerate = rate;
-    info.channels = channels;
-    info.format = format;
-    SNDFILE* sf = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
-    std::vector<double> frame(channels);
-    for (uint64_t i = 0; i < frames; ++i) {
-        for (int c = 0; c < channels; ++c)
-            frame[c] = ToneValue(i, c, rate);
-        sf_writef_double(sf, frame.data(), 1);
-    }
-    sf_close(sf);
+    std::string error;
+    ASSERT_TRUE(WriteToneFile(path, format, channels, rate, frames,
+                              [rate](uint64_t i, int c) { return ToneValue(i, c, rate); }, &error))
+        << path << ": " << error;
 }
 
 std::vector<uint8_t> ReadAllBytes(const std::string& path) {
