@@ -199,6 +199,7 @@ TEST_F(WaveInputTest, RecordsFromTheOneChosen) {
     WriteAllBytes(m_in, RawSine(kDefaultHz, 4));
     WriteAllBytes(first, RawSine(kFirstHz, 4));
     WriteAllBytes(second, RawSine(kSecondHz, 4));
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);  // flat out, a take could run past the files' end into silence
     WaveInputListerOverride useList{[&] { return WaveInputList{{{"First", false, first}, {"Second", false, second}}, ""}; }};
     ASSERT_EQ(2u, waveInGetNumDevs());
     struct Case {
@@ -212,7 +213,7 @@ TEST_F(WaveInputTest, RecordsFromTheOneChosen) {
         ASSERT_EQ(0u, SetInput(id, c.input));
         ASSERT_EQ(0u, RecordTo(id, sink.hwnd()));
         EXPECT_EQ(0u, StatusOr(id, MCI_WAVE_STATUS_INPUTGONE));
-        ASSERT_TRUE(WaitForLength(id, 500));
+        ASSERT_TRUE(WaitForLength(id, 800));
         ASSERT_EQ(0u, Generic(id, MCI_STOP));
         const std::string saved = m_scratch.Path("take" + std::to_string(c.input) + ".wav");
         ASSERT_EQ(0u, SaveAs(id, saved));
