@@ -11,6 +11,7 @@
 #include "platform/winapi/gdi_object.h"
 #include "platform/winapi/image_list.h"
 #include "tests/support/fake_desktop.h"
+#include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
 #include "tests/ui/host_dialog.h"
 
@@ -170,14 +171,8 @@ protected:
     }
 };
 
-class RecorderBarsTest : public ::testing::Test {
+class RecorderBarsTest : public ScriptedWindow<BarsRecorderDlg> {
 protected:
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    BarsRecorderDlg dlg;
-
-    HWND h() const { return dlg.m_hWnd; }
     HWND toolbar() const { return dlg.m_wndToolBar.m_hWnd; }
     HWND statusBar() const { return dlg.m_wndStatusBar.m_hWnd; }
 };

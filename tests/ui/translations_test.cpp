@@ -28,6 +28,7 @@
 #include "platform/winapi/language.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/support/scoped_env.h"
+#include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
 #include "ui/about_dlg.h"
 
@@ -314,14 +315,13 @@ private:
     std::vector<std::string> m_clipped;
 };
 
-class TranslatedWindowTest : public ::testing::TestWithParam<std::string> {
+// The desktop's language, set before the window is made.
+class InLanguage : public ::testing::TestWithParam<std::string> {
 protected:
     DesktopLanguage language{GetParam()};
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    TestRecorderDlg dlg;
 };
+
+class TranslatedWindowTest : public ScriptedWindow<TestRecorderDlg, InLanguage> {};
 
 // The fonts a window gets depend on the language the process started in (fontconfig prefers a
 // Chinese font for Chinese, and the dialog's base units follow it): the check runs in a process of
