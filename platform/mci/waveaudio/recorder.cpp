@@ -157,7 +157,6 @@ void Recorder::Pause(bool paused) {
         std::lock_guard<std::mutex> lock(m_syncMutex);
     }
     m_syncBell.notify_all();
-    m_woken.store(true, std::memory_order_relaxed);
     m_worker.Wake();
 }
 
@@ -335,7 +334,10 @@ void Recorder::SettlePaused() {
         m_pauseSynced = written;
     // Woken by what still comes in, the resume, the end or a lost stream; the limit only bounds
     // the wait, a day being more than any pause.
-    m_worker.Nap(std::chrono::hours(24));
+    m_worker.Nap(std::chrono::hours(24), [this] {
+        const bool more = m_ring.Readable() > 0 || m_gapTail.load() != m_gapHead.load();
+        return (more && !s_holdWriters.load()) || !m_paused.load();
+    });
 }
 
 void Recorder::FinishFile() {
