@@ -269,6 +269,35 @@ TEST_P(PauseRecording, AKillDuringThePauseKeepsWhatCameBefore) {
     EXPECT_EQ(offered->dwLength, pausedAt);
 }
 
+// A take that is silent but for what sounded while it was paused is a silent take, and a Stop
+// from the pause ends it there, nothing lost and nothing told missing.
+using PauseReport = WaveAudioTest;
+
+TEST_F(PauseReport, OnlyWhatWasRecordedDecidesTheReportAtStop) {
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    // Silence, the pause's tone from 0.8 s on.
+    std::vector<uint8_t> input(static_cast<size_t>(kRate) * 10 * 4, 0);
+    const std::vector<uint8_t> loud = PauseTone(static_cast<uint64_t>(kRate) * 5);
+    std::copy(loud.begin(), loud.end(), input.begin() + static_cast<long>(kRate * 8 / 10) * 4);
+    WriteAllBytes(m_in, input);
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 2, kRate, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    std::this_thread::sleep_for(600ms);
+    ASSERT_EQ(Generic(id, MCI_PAUSE), 0u);
+    std::this_thread::sleep_for(1500ms);
+    const DWORD atPause = StatusOr(id, MCI_STATUS_LENGTH);
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), atPause) << "Stop from the pause ends the take there";
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SILENT), 1u) << "the tone sounded only while paused";
+    EXPECT_LT(StatusOr(id, MCI_WAVE_STATUS_TAKEPEAK), MCI_LEVEL_SILENT_BELOW);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_LOSTTIME), 0u);
+    PumpFor(100ms);
+    EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, PauseRecording, testing::Values(Path::Disk, Path::PulseAudio, Path::PipeWire), PathName);
 
 // The threads of this process by name, and how often each went to sleep and was woken.
