@@ -298,6 +298,27 @@ TEST_F(PauseReport, OnlyWhatWasRecordedDecidesTheReportAtStop) {
     EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty());
 }
 
+// The mode a playback tells: playing, paused, playing again, stopped.
+TEST_F(PauseReport, APlaybacksModeFollowsItsPauseToo) {
+    WriteAllBytes(m_in, RawTone(kRate * 2, 2, kRate, 16));
+    const MCIDEVICEID id = MustOpen("");
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    ASSERT_EQ(SetFormat(id, 2, kRate, 16), 0u);
+    ASSERT_EQ(RecordTo(id, nullptr), 0u);
+    ASSERT_TRUE(WaitForLength(id, 1000));
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    MessageSink sink;
+    ASSERT_EQ(PlayTo(id, sink.hwnd()), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+    ASSERT_EQ(Generic(id, MCI_PAUSE), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_PAUSE);
+    ASSERT_EQ(Generic(id, MCI_RESUME), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_PLAY);
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+}
+
 INSTANTIATE_TEST_SUITE_P(Paths, PauseRecording, testing::Values(Path::Disk, Path::PulseAudio, Path::PipeWire), PathName);
 
 // The threads of this process by name, and how often each went to sleep and was woken.
