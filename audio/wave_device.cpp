@@ -3,7 +3,8 @@
 #include "platform/winapi/winapi.h"
 
 CWaveDevice::CWaveDevice()
-    : m_bRecording(FALSE), m_bPlaying(FALSE), m_bPaused(FALSE), m_bReady(FALSE), m_wDeviceID(0), m_dwLastError(0) {}
+    : m_bRecording(FALSE), m_bPlaying(FALSE), m_bPaused(FALSE), m_bReady(FALSE), m_bRecordPaused(FALSE), m_wDeviceID(0),
+      m_dwLastError(0) {}
 
 CWaveDevice::~CWaveDevice() { Close(); }
 
@@ -51,6 +52,7 @@ void CWaveDevice::EndRunning() {
     m_bRecording = FALSE;
     m_bPlaying = FALSE;
     m_bPaused = FALSE;
+    m_bRecordPaused = FALSE;
 }
 
 int CWaveDevice::Record(HWND hWndNotify) {
@@ -69,6 +71,7 @@ int CWaveDevice::Stop() {
     if (m_bRecording) {
         Send(MCI_STOP, MCI_WAIT, &generic, Errors::Ignored);
         m_bRecording = FALSE;
+        m_bRecordPaused = FALSE;
         m_bReady = TRUE;
         Seek(0);
     }
@@ -104,7 +107,12 @@ int CWaveDevice::Play(HWND hWndNotify, DWORD dwFrom, DWORD dwTo) {
 
 int CWaveDevice::Pause() {
     MCI_GENERIC_PARMS generic;
-    if (m_bPlaying) {
+    if (m_bRecording) {
+        // A pause the device refused must not pass for one: the take would go on behind "Paused".
+        if (Send(m_bRecordPaused ? MCI_RESUME : MCI_PAUSE, MCI_WAIT, &generic, Errors::Shown) != 0)
+            return 0;
+        m_bRecordPaused = !m_bRecordPaused;
+    } else if (m_bPlaying) {
         Send(MCI_PAUSE, MCI_WAIT, &generic, Errors::Ignored);
         m_bPlaying = FALSE;
         m_bPaused = TRUE;

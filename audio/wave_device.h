@@ -22,6 +22,8 @@ public:
     int Record(HWND hWndNotify);
     int Stop();
     int Play(HWND hWndNotify, DWORD dwFrom, DWORD dwTo);
+    // Pauses or resumes a playback; during a recording, pauses or resumes the take (a failure is
+    // shown and changes nothing).
     int Pause();
     // Without bReplace a file that holds the name is never replaced: the save fails with
     // m_dwLastError MCIERR_FILE_EXISTS (not shown), however late the name was taken.
@@ -68,6 +70,9 @@ public:
     BOOL m_bPlaying;
     BOOL m_bPaused;
     BOOL m_bReady;
+    // The recording is paused: m_bRecording stays set (the take is still the open recording),
+    // and the playback flags keep their meaning.
+    BOOL m_bRecordPaused;
     MCIDEVICEID m_wDeviceID;
     MCIERROR m_dwLastError;
 

@@ -34,3 +34,7 @@ void LoadedLoss(const std::string& dir, int seconds);
 void StopTime(const std::string& dir, const std::string& self);
 // The child side of StopTime: records and stops five takes, prints the median Stop in ms.
 int StopChild();
+
+// Ten Pause/Pause cycles on a busy sink: the sound missing or extra at a pause's edges, and our
+// CPU and wakeups during a pause against this program with nothing open.
+void PauseEdges(const std::string& dir);

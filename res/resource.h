@@ -52,6 +52,7 @@
 #define IDS_INPUT_LOST 33306
 #define IDS_LEVEL_TIP 33307
 #define IDS_LEVEL_VALUE 33308
+#define IDS_LEVEL_PAUSED 33309
 
 // Icons, menu, toolbar and bitmaps.
 #define IDR_MAINFRAME 128

@@ -66,6 +66,8 @@ void AddStrings(ResourceModule& module) {
         {IDS_LEVEL_TIP, "Input level: %s"},
         // %s: the level ("-20 dB"); %s: the input.
         {IDS_LEVEL_VALUE, "%s, from %s"},
+        // %s: the input of the paused take.
+        {IDS_LEVEL_PAUSED, "Paused: nothing is recorded from %s"},
         // %s: the input the take came from.
         {IDS_SILENT, "The recording is silent: nothing louder than -60 dB reached %s.\n"
                      "Check that the right input is chosen (Settings > Input) and not muted (Settings > Audio Properties)."},

@@ -87,18 +87,38 @@ void CRecorderDlg::StartLevel() {
     m_dwLevelHold = 0;
     m_nLevelHoldAge = 0;
     m_bLevelClipped = FALSE;
-    // Which input the take listens to, for the eye (the tip) and for readers (the part's name).
-    CString strFormat;
-    strFormat.LoadString(IDS_LEVEL_TIP);
-    CString strTip;
-    strTip.Format(strFormat, static_cast<LPCTSTR>(m_strTakeInput));
-    m_wndStatusBar.SendMessage(SB_SETTIPTEXTA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strTip)));
+    ShowLevelTip(IDS_LEVEL_TIP);
     ResumeLevel();
 }
 
+// Which input the take listens to, for the eye (the tip) and for readers (the part's name).
+void CRecorderDlg::ShowLevelTip(UINT nFormat) {
+    CString strFormat;
+    strFormat.LoadString(nFormat);
+    CString strTip;
+    strTip.Format(strFormat, static_cast<LPCTSTR>(m_strTakeInput));
+    m_wndStatusBar.SendMessage(SB_SETTIPTEXTA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strTip)));
+}
+
+void CRecorderDlg::PauseLevel() {
+    KillTimer(IDT_LEVEL);
+    m_bLevelTicking = FALSE;
+    m_dwLevel = 0;
+    m_dwLevelHold = 0;
+    m_nLevelHoldAge = 0;
+    ShowLevelTip(IDS_LEVEL_PAUSED);
+    m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart | SBT_OWNERDRAW, 0);
+    CString strFormat;
+    strFormat.LoadString(IDS_LEVEL_PAUSED);
+    CString strValue;
+    strValue.Format(strFormat, static_cast<LPCTSTR>(m_strTakeInput));
+    m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strValue)));
+}
+
 void CRecorderDlg::ResumeLevel() {
-    // Nobody sees a minimised or hidden window: it is not woken to draw.
-    if (m_bLevelTicking || !m_wave.m_bRecording || IsIconic(m_hWnd) || !IsWindowVisible(m_hWnd))
+    // Nobody sees a minimised or hidden window: it is not woken to draw; a paused take has nothing to show.
+    if (m_bLevelTicking || !m_wave.m_bRecording || m_wave.m_bRecordPaused || IsIconic(m_hWnd) ||
+        !IsWindowVisible(m_hWnd))
         return;
     SetTimer(IDT_LEVEL, kLevelTick, nullptr);  // the first reading comes with the first tick
     m_bLevelTicking = TRUE;
@@ -112,7 +132,7 @@ void CRecorderDlg::StopLevel() {
 }
 
 void CRecorderDlg::ShowLevel() {
-    if (!m_wave.m_bRecording || IsIconic(m_hWnd) || !IsWindowVisible(m_hWnd)) {
+    if (!m_wave.m_bRecording || m_wave.m_bRecordPaused || IsIconic(m_hWnd) || !IsWindowVisible(m_hWnd)) {
         KillTimer(IDT_LEVEL);  // the next recording tick starts it again once the window is seen
         m_bLevelTicking = FALSE;
         return;

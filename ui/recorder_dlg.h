@@ -112,6 +112,9 @@ private:
     void ShowStatusString(UINT nID);
     // The level meter: started with a recording, its ticks run only while the window is seen.
     void StartLevel();
+    // A paused take: the meter empty, its tip saying that nothing is recorded, and no ticks.
+    void PauseLevel();
+    void ShowLevelTip(UINT nFormat);
     void ResumeLevel();
     void StopLevel();
     void ShowLevel();

@@ -98,14 +98,33 @@ void CRecorderDlg::ReportTake() {
 }
 
 void CRecorderDlg::OnPlay() {
-    Uncheck(ID_RECORD);
-    Uncheck(ID_PAUSE);
+    // A recording refuses Play: its buttons keep saying what it does.
+    if (!m_wave.m_bRecording) {
+        Uncheck(ID_RECORD);
+        Uncheck(ID_PAUSE);
+    }
     if (m_wave.Play(m_hWnd, 0, 0))
         SetTimer(IDT_PROGRESS, kPlayingTick, nullptr);
     UpdateDialogControls(this, FALSE);
 }
 
 void CRecorderDlg::OnPause() {
+    if (m_wave.m_bRecording) {
+        // The take pauses or goes on: Record stays down, Pause shows which (a refused pause
+        // leaves it as it was, a click having flipped it already), and so do the status and meter.
+        m_wave.Pause();
+        m_wndToolBar.SendMessage(TB_CHECKBUTTON, ID_PAUSE, m_wave.m_bRecordPaused);
+        if (m_wave.m_bRecordPaused) {
+            ShowStatusString(IDS_PAUSED);
+            PauseLevel();
+        } else {
+            ShowStatusString(IDS_RECORDING);
+            ShowLevelTip(IDS_LEVEL_TIP);
+            ResumeLevel();
+        }
+        UpdateDialogControls(this, FALSE);
+        return;
+    }
     Uncheck(ID_RECORD);
     m_wave.Pause();
     ShowStatusString(IDS_PAUSED);
@@ -147,8 +166,8 @@ void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
         DWORD dwPosition = m_wave.GetPosition();
         UINT nStatus;
         if (m_wave.m_bRecording) {
-            m_strLength = FormatClock(dwPosition);
-            nStatus = IDS_RECORDING;
+            m_strLength = FormatClock(dwPosition);  // a paused take's stands still
+            nStatus = m_wave.m_bRecordPaused ? IDS_PAUSED : IDS_RECORDING;
             ResumeLevel();  // the window may be seen again after it was minimised or hidden
         } else {
             m_sliderPos.SetPos(static_cast<int>(dwPosition / 100 + 1));

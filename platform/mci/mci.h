@@ -51,6 +51,12 @@ constexpr DWORD MCI_WAVE_INPUT = 0x400000;
 // Status items.
 constexpr DWORD MCI_STATUS_LENGTH = 1;
 constexpr DWORD MCI_STATUS_POSITION = 2;
+// What the device is doing: one of the MCI_MODE_ values.
+constexpr DWORD MCI_STATUS_MODE = 4;
+constexpr DWORD MCI_MODE_STOP = 525;
+constexpr DWORD MCI_MODE_PLAY = 526;
+constexpr DWORD MCI_MODE_RECORD = 527;
+constexpr DWORD MCI_MODE_PAUSE = 529;
 constexpr DWORD MCI_WAVE_STATUS_CHANNELS = 0x4002;
 constexpr DWORD MCI_WAVE_STATUS_SAMPLESPERSEC = 0x4003;
 constexpr DWORD MCI_WAVE_STATUS_BITSPERSAMPLE = 0x4006;

@@ -475,6 +475,11 @@ Następne nagranie będzie pochodzić z wejścia domyślnego.</translation>
         <translation>%s, wejście: %s</translation>
     </message>
     <message>
+        <source>Paused: nothing is recorded from %s</source>
+        <extracomment>Tooltip and screen readers&apos; value of the level meter while a recording is paused: %s is the input of the take.</extracomment>
+        <translation>Wstrzymano: nic nie jest nagrywane z %s</translation>
+    </message>
+    <message>
         <source>The recording is silent: nothing louder than -60 dB reached %s.
 Check that the right input is chosen (Settings &gt; Input) and not muted (Settings &gt; Audio Properties).</source>
         <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>

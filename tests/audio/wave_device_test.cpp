@@ -42,6 +42,7 @@ protected:
 
 struct Flags {
     BOOL recording, playing, paused, ready;
+    BOOL recordPaused = FALSE;
 };
 
 void ExpectFlags(const CWaveDevice& wave, Flags f) {
@@ -49,6 +50,7 @@ void ExpectFlags(const CWaveDevice& wave, Flags f) {
     EXPECT_EQ(f.playing, wave.m_bPlaying);
     EXPECT_EQ(f.paused, wave.m_bPaused);
     EXPECT_EQ(f.ready, wave.m_bReady);
+    EXPECT_EQ(f.recordPaused, wave.m_bRecordPaused);
 }
 
 TEST_F(WaveDeviceTest, FreshObjectAnswersWithoutSendingOrShowingAnything) {
@@ -254,6 +256,26 @@ TEST_F(WaveDeviceTest, PauseTwicePausesThenResumes) {
     wave.Stop();
     EXPECT_EQ(1, wave.Pause());  // nothing running: nothing sent
     EXPECT_EQ((Commands{"MCI_STOP 0x2", "MCI_SEEK 0xA"}), script.Summary());
+}
+
+// A pause the device refused is shown, and the recording's flags say it goes on; so does a
+// refused resume, which leaves it paused.
+TEST_F(WaveDeviceTest, ARefusedPauseOrResumeOfARecordingIsShownAndChangesNoFlag) {
+    for (UINT refused : {MCI_PAUSE, MCI_RESUME}) {
+        SCOPED_TRACE(refused);
+        CWaveDevice wave;
+        OpenFresh(wave);
+        wave.Record(kWindow);
+        if (refused == MCI_RESUME)
+            wave.Pause();
+        const BOOL before = wave.m_bRecordPaused;
+        desktop.boxes.clear();
+        FailOn(refused);
+        EXPECT_EQ(0, wave.Pause());
+        ExpectFlags(wave, {1, 0, 0, 0, before});
+        ExpectWarningShown(kFailure);
+        script.result = [](const ScriptedCommand&) { return MCIERROR{0}; };
+    }
 }
 
 TEST_F(WaveDeviceTest, PlayWhilePausedGoesOnAndEndsThePause) {
@@ -486,7 +508,7 @@ TEST_F(WaveDeviceTest, DestructionClosesTheDeviceAndShowsAFailedClose) {
 // Stop and Play from a pause end the pause (a Play used to leave it paused, a Stop to leave it
 // half-played); Open and Close end whatever ran.
 TEST_F(WaveDeviceTest, StateTable) {
-    enum State { Closed, Ready, Recording, Playing, Paused };
+    enum State { Closed, Ready, Recording, Playing, Paused, RecordPaused };
     enum Op { Open, Record, Stop, Play, Pause, Close, Save };
     struct Cell {
         State from;
@@ -516,7 +538,7 @@ TEST_F(WaveDeviceTest, StateTable) {
         {Recording, Record, {"MCI_RECORD 0x1"}, {1, 0, 0, 0}, true},
         {Recording, Stop, stop, {0, 0, 0, 1}, true},
         {Recording, Play, {}, {1, 0, 0, 0}, true},
-        {Recording, Pause, {}, {1, 0, 0, 0}, true},
+        {Recording, Pause, {"MCI_PAUSE 0x2"}, {1, 0, 0, 0, 1}, true},
         {Recording, Close, {"MCI_CLOSE 0x0"}, {0, 0, 0, 0}, false},
         {Recording, Save, {}, {1, 0, 0, 0}, true},
         {Playing, Open, reopen, {0, 0, 0, 1}, true},
@@ -533,14 +555,25 @@ TEST_F(WaveDeviceTest, StateTable) {
         {Paused, Pause, {"MCI_RESUME 0x2"}, {0, 1, 0, 1}, true},
         {Paused, Close, {"MCI_CLOSE 0x0"}, {0, 0, 0, 0}, false},
         {Paused, Save, {"MCI_SAVE 0x102"}, {0, 0, 1, 1}, true},
+        // A paused recording is still the recording: only Pause (which resumes it) and the
+        // commands that end it change it.
+        {RecordPaused, Open, reopen, {0, 0, 0, 1}, true},
+        {RecordPaused, Record, {"MCI_RECORD 0x1"}, {1, 0, 0, 0, 1}, true},
+        {RecordPaused, Stop, stop, {0, 0, 0, 1}, true},
+        {RecordPaused, Play, {}, {1, 0, 0, 0, 1}, true},
+        {RecordPaused, Pause, {"MCI_RESUME 0x2"}, {1, 0, 0, 0}, true},
+        {RecordPaused, Close, {"MCI_CLOSE 0x0"}, {0, 0, 0, 0}, false},
+        {RecordPaused, Save, {}, {1, 0, 0, 0, 1}, true},
     };
     for (const Cell& cell : cells) {
         SCOPED_TRACE(testing::Message() << "state " << cell.from << ", operation " << cell.op);
         CWaveDevice wave;
         if (cell.from != Closed)
             OpenFresh(wave);
-        if (cell.from == Recording)
+        if (cell.from == Recording || cell.from == RecordPaused)
             wave.Record(kWindow);
+        if (cell.from == RecordPaused)
+            wave.Pause();
         if (cell.from == Playing || cell.from == Paused)
             wave.Play(kWindow, 0, 0);
         if (cell.from == Paused)

@@ -249,12 +249,12 @@ TEST_F(RecorderBarsTest, RecordAndPauseStayCheckedUntilTheTransportClearsThem) {
 
         Buttons(toolbar())[1]->click();
         Command(h(), ID_PLAY);
-        EXPECT_EQ(0, IsChecked(toolbar(), ID_RECORD));
+        EXPECT_EQ(1, IsChecked(toolbar(), ID_RECORD)) << "Play is refused while recording: the button stays in";
         Buttons(toolbar())[4]->click();
         EXPECT_EQ(1, IsChecked(toolbar(), ID_PAUSE));
         EXPECT_EQ("   Paused", StatusPart(statusBar(), 0));
         Command(h(), ID_PLAY);
-        EXPECT_EQ(0, IsChecked(toolbar(), ID_PAUSE));
+        EXPECT_EQ(1, IsChecked(toolbar(), ID_PAUSE)) << "and the paused take's Pause too";
         Buttons(toolbar())[4]->click();
         Command(h(), ID_STOP);
         EXPECT_EQ(0, IsChecked(toolbar(), ID_PAUSE));

@@ -250,7 +250,7 @@ TEST_F(TransportTest, PauseAndPlayDuringARecordingLeaveItRecording) {
         script.log.clear();
         Command(h(), ID_PAUSE);
         Command(h(), ID_PLAY);
-        EXPECT_TRUE(script.log.empty());
+        EXPECT_EQ((Commands{"MCI_PAUSE 0x2"}), script.Summary()) << "the take pauses; Play is refused";
         EXPECT_EQ(1, dlg.m_wave.m_bRecording);
         EXPECT_EQ(1000, TimerPeriod(h(), 1));
     });

@@ -140,10 +140,24 @@ void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
     WakeWriterIfDue();
 }
 
-// A writer's turn is due once the ring holds a turn's worth; one wake until it takes it.
+// A writer's turn is due once the ring holds a turn's worth; one wake until it takes it. Paused,
+// what still comes in (captured before the pause) is due at once: the writer sleeps otherwise.
 void Recorder::WakeWriterIfDue() noexcept {
-    if (m_ring.Capacity() - m_ring.Writable() >= m_wakeBytes && !m_woken.exchange(true, std::memory_order_relaxed))
+    const bool due = m_paused.load(std::memory_order_relaxed) || m_ring.Capacity() - m_ring.Writable() >= m_wakeBytes;
+    if (due && !m_woken.exchange(true, std::memory_order_relaxed))
         m_worker.Wake();
+}
+
+void Recorder::Pause(bool paused) {
+    if (m_paused.exchange(paused) == paused)
+        return;
+    m_worker.Stream()->Pause(paused);
+    {
+        // Under the syncer's lock, so that its wait cannot miss the change.
+        std::lock_guard<std::mutex> lock(m_syncMutex);
+    }
+    m_syncBell.notify_all();
+    m_worker.Wake();
 }
 
 TakeReport Recorder::Report() const {
@@ -247,6 +261,7 @@ bool Recorder::UpdateHeader(uint64_t writtenBytes) {
 }
 
 bool Recorder::MakeDurable() {
+    std::lock_guard<std::mutex> lock(m_durableMutex);
     // The header states only what was handed to the kernel before it; one sync then covers both.
     if (!UpdateHeader(m_writtenBytes.load()) || fdatasync(m_fd) != 0) {
         WriteFailed(errno);
@@ -288,6 +303,11 @@ void Recorder::WriterLoop() {
         const size_t taken = WriteTurn(stopping);
         if (stopping)
             break;
+        if (m_paused.load()) {
+            SettlePaused();
+            continue;
+        }
+        m_pauseSynced = ~uint64_t{0};
         if (taken > m_ring.Capacity() / 4)
             continue;  // capture runs ahead (a fast driver): no nap, or the ring overflows
         // The next turn a quarter second after this one began, whatever the write took.
@@ -308,6 +328,18 @@ size_t Recorder::WriteTurn(bool stopping) {
     return budget;
 }
 
+void Recorder::SettlePaused() {
+    const uint64_t written = m_writtenBytes.load();
+    if (written != m_pauseSynced && !m_writeFailed.load() && !s_holdWriters.load() && MakeDurable())
+        m_pauseSynced = written;
+    // Woken by what still comes in, the resume, the end or a lost stream; the limit only bounds
+    // the wait, a day being more than any pause.
+    m_worker.Nap(std::chrono::hours(24), [this] {
+        const bool more = m_ring.Readable() > 0 || m_gapTail.load() != m_gapHead.load();
+        return (more && !s_holdWriters.load()) || !m_paused.load();
+    });
+}
+
 void Recorder::FinishFile() {
     StopSyncer();
     if (!m_writeFailed.load())
@@ -325,9 +357,13 @@ void Recorder::SyncLoop() {
     uint64_t synced = m_writtenBytes.load();
     std::unique_lock<std::mutex> lock(m_syncMutex);
     while (!m_syncEnd) {
-        m_syncBell.wait_for(lock, m_times.syncEvery, [this] { return m_syncEnd; });
+        // A pause needs no syncs of its own: the writer made it durable as it began.
+        m_syncBell.wait_for(lock, std::chrono::hours(24), [this] { return m_syncEnd || !m_paused.load(); });
+        m_syncBell.wait_for(lock, m_times.syncEvery, [this] { return m_syncEnd || m_paused.load(); });
         if (m_syncEnd)
             break;
+        if (m_paused.load())
+            continue;
         lock.unlock();
         const uint64_t written = m_writtenBytes.load();
         // Nothing new (a pause), nothing to sync; after a failure the file stays as it is.

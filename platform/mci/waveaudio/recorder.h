@@ -65,10 +65,9 @@ public:
     TakeReport Report() const;
     // The input's level, 0..LevelMeter::kFullScale; 0 while paused.
     uint32_t Level() const { return m_paused.load(std::memory_order_relaxed) ? 0 : m_meter.Level(); }
-    void Pause(bool paused) {
-        m_paused.store(paused, std::memory_order_relaxed);
-        m_worker.Stream()->Pause(paused);
-    }
+    // Paused, the stream delivers nothing and the take stands still; what was recorded goes to the
+    // kernel and the disk at once, then neither the writer nor the syncer wakes until resumed.
+    void Pause(bool paused);
     // Where a failure of the writer (a full disk) or of the stream is reported; may change while recording.
     // A failure that came before this token (the take's first sync as Record returns, or one whose
     // report went to the command this one replaced) is reported to it.
@@ -109,6 +108,8 @@ private:
     void StopSyncer();
     // Header and data durable; false (the take ended with its cause) when either failed.
     bool MakeDurable();
+    // The writer while paused: what arrived is durable, then it sleeps until woken.
+    void SettlePaused();
     MCIERROR Wait(uint64_t* frames) override;
     // Undoes a start that failed: the new take holds nothing of the user's yet.
     MCIERROR Abandon(MCIERROR err);
@@ -131,6 +132,8 @@ private:
     std::atomic<uint64_t> m_missed{0};
     LevelMeter m_meter;
     std::atomic<bool> m_paused{false};
+    std::mutex m_durableMutex;  // one header and sync at a time: the syncer's, or the pause's
+    uint64_t m_pauseSynced = ~uint64_t{0};  // writer only: bytes made durable in this pause
     // Gaps the server left, by the ring position they come before: the callback adds, the writer
     // takes. Their silence is written by the writer, so a long gap needs no room in the ring.
     struct GapMark {

@@ -1,7 +1,9 @@
 // The SDL2 sound path behind the stream seam.
 #include "platform/mci/waveaudio/sdl_audio.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -23,7 +25,8 @@ SDL_AudioFormat SdlFormatOf(StreamSample sample) {
 class SdlStream final : public AudioStream {
 public:
     SdlStream(Direction direction, const StreamFormat& format, StreamClient* client)
-        : m_capture(direction == Direction::Capture), m_frameBytes(format.FrameBytes()), m_client(client) {}
+        : m_capture(direction == Direction::Capture), m_frameBytes(format.FrameBytes()), m_client(client),
+          m_rate(format.rate) {}
     ~SdlStream() override { Close(); }
 
     MCIERROR Open(const StreamFormat& format) {
@@ -54,6 +57,16 @@ public:
         return 0;
     }
     void Pause(bool paused) override {
+        if (m_capture) {
+            // SDL's own pause holds a capture where it is (the disk driver reads on from there after
+            // the pause): the device runs on and the callback drops what comes between, cut at the
+            // moment of the pause and of the resume.
+            const int64_t now = NowNs();
+            m_resumedAt.store(paused ? -1 : now);
+            m_pausedAt.store(paused ? now : -1);
+            m_paused.store(paused);
+            return;
+        }
         std::lock_guard<std::mutex> guard(m_closeMutex);
         if (m_device != 0)
             SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
@@ -84,7 +97,7 @@ private:
         auto* s = static_cast<SdlStream*>(self);
         const size_t bytes = static_cast<size_t>(len);
         if (s->m_capture) {
-            s->m_client->Captured(stream, bytes - bytes % s->m_frameBytes);
+            s->Capture(stream, bytes / s->m_frameBytes);
             return;
         }
         const size_t n = s->m_client->Pull(stream, bytes);
@@ -93,14 +106,43 @@ private:
         s->m_handed.fetch_add(n / s->m_frameBytes, std::memory_order_relaxed);
     }
 
+    static int64_t NowNs() noexcept {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    // Of a buffer that ends now, the frames that came in since `at`.
+    size_t FramesSince(int64_t at, size_t frames) const noexcept {
+        const int64_t ns = std::clamp<int64_t>(NowNs() - at, 0, 1000000000);  // a buffer is far shorter
+        return static_cast<size_t>(std::min<uint64_t>(frames, static_cast<uint64_t>(ns) * m_rate / 1000000000));
+    }
+    // A buffer the driver captured up to now: the part before a pause, and the part after a resume.
+    void Capture(const uint8_t* data, size_t frames) noexcept {
+        if (m_paused.load()) {
+            const int64_t at = m_pausedAt.exchange(-1);
+            if (at >= 0) {
+                if (const size_t before = frames - FramesSince(at, frames))
+                    m_client->Captured(data, before * m_frameBytes);
+            }
+            return;
+        }
+        const int64_t at = m_resumedAt.exchange(-1);
+        const size_t skip = at >= 0 ? frames - FramesSince(at, frames) : 0;
+        if (frames > skip)
+            m_client->Captured(data + skip * m_frameBytes, (frames - skip) * m_frameBytes);
+    }
+
     const bool m_capture;
     const size_t m_frameBytes;
     StreamClient* const m_client;
+    const uint32_t m_rate;
     SdlAudioSession m_session;  // declared before the device: outlives it
     SDL_AudioDeviceID m_device = 0;
     uint8_t m_silence = 0;
     std::chrono::milliseconds m_lead{0};
     std::atomic<uint64_t> m_handed{0};
+    // Capture: paused, and when the pause or the resume came (steady ns; -1 once a buffer took it).
+    std::atomic<bool> m_paused{false};
+    std::atomic<int64_t> m_pausedAt{-1};
+    std::atomic<int64_t> m_resumedAt{-1};
     std::mutex m_closeMutex;  // Pause and Watch never meet a device that Close is taking away
     bool m_lost = false;      // Failed was called (under m_closeMutex)
 };

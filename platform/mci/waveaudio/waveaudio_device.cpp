@@ -67,6 +67,7 @@ private:
     void EndCommand() {
         notify_gate::Cancel(m_token);
         m_token = 0;
+        m_paused = false;
         if (m_player) {
             m_player->Halt();
             m_position = m_player->Position();
@@ -171,7 +172,16 @@ private:
             m_player->Pause(pause);
         else
             m_recorder->Pause(pause);
+        m_paused = pause;
         return 0;
+    }
+
+    DWORD Mode() const {
+        if (!m_player && !m_recorder)
+            return MCI_MODE_STOP;
+        if (m_paused)
+            return MCI_MODE_PAUSE;
+        return m_recorder ? MCI_MODE_RECORD : MCI_MODE_PLAY;
     }
 
     MCIERROR Seek(DWORD_PTR flags, const MCI_SEEK_PARMS* parms) {
@@ -195,6 +205,7 @@ private:
         switch (parms->dwItem) {
         case MCI_STATUS_POSITION: parms->dwReturn = FramesToMs(Position(), f.rate); return 0;
         case MCI_STATUS_LENGTH: parms->dwReturn = FramesToMs(Length(), f.rate); return 0;
+        case MCI_STATUS_MODE: parms->dwReturn = Mode(); return 0;
         case MCI_WAVE_STATUS_CHANNELS: parms->dwReturn = f.channels; return 0;
         case MCI_WAVE_STATUS_SAMPLESPERSEC: parms->dwReturn = f.rate; return 0;
         case MCI_WAVE_STATUS_BITSPERSAMPLE: parms->dwReturn = f.bits; return 0;
@@ -310,6 +321,7 @@ private:
     TakeReport m_report;  // the last take's, until a newer one or a discard
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
+    bool m_paused = false;  // the running record or play is paused
     uint64_t m_token = 0;  // the running command's pending report, 0 for none
     // The input records come from: its number in the list it was chosen from, and its key.
     struct Input {
