@@ -28,12 +28,6 @@ constexpr const char* kSilentText =
     "Check that the right input is chosen (Settings > Input) and not muted (Settings > Audio Properties).";
 constexpr const char* kRecorded = "   Sound was recorded, use Save to save in file";
 
-std::string StatusText(HWND bar, int part) {
-    char text[256] = {};
-    SendMessageA(bar, SB_GETTEXT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
-    return text;
-}
-
 // What Stop tells, by what the device says of the take it ended. A report that arrives after the
 // stop (MM_MCINOTIFY, as another device may send) runs Stop again: nothing may be told twice.
 TEST(StopReport, NamesTheCauseOfMissingSoundAndASilentTakeOnce) {

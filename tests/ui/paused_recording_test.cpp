@@ -9,9 +9,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "platform/mci/scripted_device.h"
-#include "tests/support/fake_desktop.h"
-#include "tests/ui/recorder_harness.h"
+#include "tests/ui/recorder_fixture.h"
 
 namespace {
 
@@ -19,12 +17,6 @@ using Commands = std::vector<std::string>;
 constexpr UINT_PTR kProgressTimer = 1;
 constexpr UINT_PTR kLevelTimer = 2;
 constexpr DWORD kMinus20Db = 3277;  // an input that would fill two thirds of the meter
-
-std::string StatusText(HWND bar, int part) {
-    char text[256] = {};
-    SendMessageA(bar, SB_GETTEXT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
-    return text;
-}
 
 bool IsChecked(HWND h, UINT id) { return SendMessageA(GetDlgItem(h, AFX_IDW_TOOLBAR), TB_ISBUTTONCHECKED, id, 0) == 1; }
 
@@ -48,14 +40,8 @@ double BarShare(HWND bar) {
     return static_cast<double>(filled) / scaleWidth;
 }
 
-class PausedRecordingTest : public ::testing::Test {
+class PausedRecordingTest : public ScriptedWindowTest {
 protected:
-    ScriptedDevices script;
-    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
-    FakeDesktop desktop;
-    TestRecorderDlg dlg;
-
-    HWND h() const { return dlg.m_hWnd; }
     HWND bar() const { return GetDlgItem(h(), IDC_STATUSBAR); }
     void Tick(UINT_PTR id = kProgressTimer) { SendMessageA(h(), WM_TIMER, id, 0); }
     // A click on a toolbar button: a check button flips before its command comes.

@@ -73,6 +73,13 @@ inline std::string ItemText(HWND hDlg, int id) {
     return text;
 }
 
+// The text of a part of the status bar.
+inline std::string StatusText(HWND bar, int part) {
+    char text[256] = {};
+    SendMessageA(bar, SB_GETTEXT, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
 inline void Command(HWND hDlg, UINT id) { SendMessageA(hDlg, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); }
 
 // The period of a window's timer, or -1 when it does not run.
