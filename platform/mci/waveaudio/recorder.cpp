@@ -254,7 +254,7 @@ FinishedTake Recorder::Finish(std::unique_ptr<Recorder> recorder) {
     content->take = true;
     content->dataOffset = r->m_file->DataOffset();
     // All that reached the ring will be written, unless the disk refuses it (Wait tells).
-    content->frames = r->m_failure.DiskRefused() ? r->m_file->WrittenBytes() / r->m_format.blockAlign : r->Frames();
+    content->frames = r->Frames();
     const TakeReport report = r->Report();
     content->writer = std::move(recorder);
     return {std::move(content), report};

@@ -63,8 +63,12 @@ public:
     // Releases what is left (threads, the file); never deletes the take: only the user's word does.
     ~Recorder() override;
 
-    // Frames in the recording so far (kept frames included).
-    uint64_t Frames() const { return m_keptFrames + m_captured.load(std::memory_order_relaxed); }
+    // Frames in the recording so far (kept frames included); once the disk refused, what it holds.
+    uint64_t Frames() const {
+        if (m_failure.DiskRefused())
+            return m_file->WrittenBytes() / m_format.blockAlign;
+        return m_keptFrames + m_captured.load(std::memory_order_relaxed);
+    }
     TakeReport Report() const;
     // The input's level, 0..LevelMeter::kFullScale; 0 while paused.
     uint32_t Level() const { return m_paused.load(std::memory_order_relaxed) ? 0 : m_meter.Level(); }
