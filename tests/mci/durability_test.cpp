@@ -127,6 +127,7 @@ TEST_F(Durability, AFailingFirstSyncIsReportedToTheRecordThatStartedIt) {
 // take stops itself: its capture ends and its file is finished (the header states all that is on
 // disk) before the window hears of it, with no Stop from the window.
 TEST_F(Durability, AFailingSyncIsToldAtOnceAndTheTakeStopsItself) {
+    ScopedEnv english{{"LC_ALL", "C"}, {"LANGUAGE", std::nullopt}};
     MessageSink sink;
     const MCIDEVICEID id = StartRecording(sink);
     ASSERT_TRUE(WaitForLength(id, 700));
@@ -150,6 +151,9 @@ TEST_F(Durability, AFailingSyncIsToldAtOnceAndTheTakeStopsItself) {
     ASSERT_NE(failed, log.end()) << "a sync was failed";
     EXPECT_LT(MsBetween(failed->at, told), 1000.0) << "told at once, not by the next sync two seconds later";
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DISK_ERROR);
+    char text[512] = "";
+    ASSERT_TRUE(mciGetErrorStringA(MCIERR_DISK_ERROR, text, sizeof text));
+    EXPECT_NE(std::string(text).find("\nInput/output error"), std::string::npos) << "the kernel's words reach the box: " << text;
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), length);
 }
