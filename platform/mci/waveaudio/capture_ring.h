@@ -3,6 +3,7 @@
 // order. A gap is a mark of a few bytes however long it is, so every gap the server tells reaches
 // the writer at its place, and its silence costs the ring nothing. The capture's callback puts,
 // the writer takes; neither blocks, allocates or locks.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 

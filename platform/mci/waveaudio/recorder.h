@@ -3,7 +3,6 @@
 // thread hands the ring to the take file within a quarter second (so a killed process loses at
 // most half a second), and a syncer thread makes the file durable every two seconds (what a power
 // cut may lose). A take that fails stops itself and tells why.
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
