@@ -37,8 +37,8 @@ public:
     // Milliseconds of sound the last recording lost because the disk fell behind; 0 when none
     // were lost or the device cannot tell.
     DWORD GetLostTime();
-    // Why the last recording ended by itself (MCIERR_DISK_FULL, ...); 0 when it did not, or the
-    // device cannot tell.
+    // Why the last record or play failed (MCIERR_DISK_FULL, MCIERR_DEVICE_FAILED, ...); 0 when it
+    // did not, or the device cannot tell.
     MCIERROR GetFailure();
     // The device's own words for an error, in the user's language.
     static std::string ErrorText(MCIERROR dwError);

@@ -132,13 +132,19 @@ void CRecorderDlg::OnPause() {
 }
 
 LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
+    // The command that ended: its failure is the one the device tells now.
+    BOOL bRecorded = m_wave.m_bRecording;
     OnStop();
-    // A recording cut short (a full disk, a lost device) must not pass for one that ended well,
-    // and the box names the cause the device knows.
+    // A recording or a play cut short (a full disk, a lost device) must not pass for one that ended
+    // well, and the box names the cause the device knows.
     if (wFlags == MCI_NOTIFY_FAILURE) {
         CString strText(MAKEINTRESOURCE(IDS_FAILED));
         MCIERROR dwCause = m_wave.GetFailure();
-        if (dwCause != 0 && dwCause != MCIERR_DEVICE_FAILED) {
+        if (!bRecorded) {
+            // A play: the file that could not be read is named; a lost output is the box's own words.
+            if (dwCause != 0 && dwCause != MCIERR_DEVICE_FAILED)
+                strText = CString(CWaveDevice::ErrorText(dwCause).c_str()) + "\n" + strText;
+        } else if (dwCause != 0 && dwCause != MCIERR_DEVICE_FAILED) {
             // A write that failed: the device's words for its cause, then what became of the take.
             CString strKept = FormatClock(m_wave.GetLength());
             strText.Format(CString(MAKEINTRESOURCE(IDS_WRITE_FAILED_AT)), CWaveDevice::ErrorText(dwCause).c_str(),

@@ -83,7 +83,7 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
     const char* text = translated.c_str();
     std::lock_guard<std::mutex> lock(g_textsMutex);
     auto told = DeviceTexts().find(error);
-    if (told != DeviceTexts().end())
+    if (told != DeviceTexts().end() && !told->second.empty())
         std::snprintf(buffer, length, "%s\n%s", text, told->second.c_str());
     else
         std::snprintf(buffer, length, "%s", text);

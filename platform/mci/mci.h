@@ -63,8 +63,8 @@ constexpr DWORD MCI_WAVE_STATUS_BITSPERSAMPLE = 0x4006;
 // Our device's own item: milliseconds of sound that the last recording lost because the disk
 // could not keep up (0 when nothing was lost).
 constexpr DWORD MCI_WAVE_STATUS_LOSTTIME = 0x4100;
-// Our device's own item: why the last recording ended by itself (an error code such as
-// MCIERR_DISK_FULL), 0 when it did not.
+// Our device's own item: why the last record or play failed (an error code such as
+// MCIERR_DISK_FULL for a record, MCIERR_DEVICE_FAILED for a lost input or output), 0 when it did not.
 constexpr DWORD MCI_WAVE_STATUS_FAILURE = 0x4180;
 // Milliseconds of sound that the sound server dropped during the last recording because the
 // program did not take it in time (stopped, or the machine too busy); kept as silence in the take.

@@ -50,7 +50,18 @@ const int g_child = [] {
     MCI_RECORD_PARMS record;
     if (mciSendCommandA(id, MCI_RECORD, 0, reinterpret_cast<DWORD_PTR>(&record)) != 0)
         _exit(4);
-    std::this_thread::sleep_for(std::chrono::seconds(60));  // bounded even if nobody kills it
+    // With MIRAVELL_RECORD_LENGTHS, what it has captured so far (ms), a line every few ms: the test
+    // holds what the next start offers against what was captured before the kill.
+    const char* lengths = std::getenv("MIRAVELL_RECORD_LENGTHS");
+    const int out = lengths != nullptr ? ::open(lengths, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600) : -1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);  // bounded even if nobody kills it
+    while (std::chrono::steady_clock::now() < until) {
+        if (out >= 0) {
+            const std::string line = std::to_string(StatusOr(id, MCI_STATUS_LENGTH, 0)) + "\n";
+            (void)!write(out, line.data(), line.size());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(out >= 0 ? 2 : 100));
+    }
     _exit(5);
 }();
 
@@ -148,23 +159,57 @@ TEST_F(Crash, KilledWhileRecordingLeavesAReadableTakeThatIsOfferedBack) {
     sf_close(sf);
 }
 
+// The last length a recording child published (ms), 0 when none.
+DWORD LastPublished(const std::string& lengths) {
+    std::ifstream in(lengths);
+    DWORD last = 0;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && !in.eof())
+            last = static_cast<DWORD>(std::stoul(line));
+    return last;
+}
+
+// When a child is killed: `at` into its take, or, afterAWrite, 900 ms after the writer handed
+// sound to the kernel (the take file grew) near that moment: a writer that turns every 250 ms has
+// turned three times more by then, one that turns every second has not.
+struct KillMoment {
+    std::chrono::milliseconds at;
+    bool afterAWrite;
+};
+constexpr auto kAfterAWrite = std::chrono::milliseconds(900);
+
 // Children recording from the current input are killed at each moment of their take; what the
-// next start offers holds all but the last half second (and a quarter second for a busy machine).
-// capped: the take cannot hold more than the time it was alive (a paced input that runs ahead of
-// the clock, as a null sink's monitor can, is not).
-void KillAtMoments(const std::string& folder, std::initializer_list<std::chrono::milliseconds> moments, bool capped) {
-    for (const auto moment : moments) {
-        SCOPED_TRACE(std::to_string(moment.count()) + " ms into the take");
-        RecordingChild child = StartRecordingChild(folder);
+// next start offers holds all that the child had captured half a second before the kill, by the
+// child's own count: the promise. capped: the take cannot hold more than the time it was alive
+// (a paced input that runs ahead of the clock, as a null sink's monitor can, is not).
+void KillAtMoments(const std::string& folder, const std::string& scratch, std::initializer_list<KillMoment> moments,
+                   bool capped) {
+    int round = 0;
+    for (const KillMoment& moment : moments) {
+        SCOPED_TRACE(std::to_string(moment.at.count()) + " ms into the take" + (moment.afterAWrite ? ", after a write" : ""));
+        const std::string lengths = scratch + "/lengths-" + std::to_string(round++);
+        RecordingChild child = StartRecordingChild(folder, {}, {"MIRAVELL_RECORD_LENGTHS=" + lengths});
         ASSERT_FALSE(child.file.empty()) << "the child never started recording";
         // The take is named before its sound starts: the time from here bounds what it can hold.
         const auto named = std::chrono::steady_clock::now();
-        std::this_thread::sleep_until(named + moment);
+        auto killAt = named + moment.at;
+        if (moment.afterAWrite) {
+            std::this_thread::sleep_until(named + moment.at - kAfterAWrite);
+            const auto size = std::filesystem::file_size(child.file);
+            const auto limit = std::chrono::steady_clock::now() + 3s;
+            while (std::filesystem::file_size(child.file) == size && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_GT(std::filesystem::file_size(child.file), size) << "the writer handed nothing to the kernel for 3 s";
+            killAt = std::chrono::steady_clock::now() + kAfterAWrite;
+        }
+        std::this_thread::sleep_until(killAt);
         ASSERT_EQ(SIGKILL, EndChild(child.pid, SIGKILL));
         const double alive = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - named).count();
+        const DWORD captured = LastPublished(lengths);
+        ASSERT_GT(captured, 500u) << "the child captured more than a crash may lose: the bound below can fail";
         std::optional<OrphanTake> take = Offered(child.file);
         ASSERT_TRUE(take) << "a killed take is offered at the next start";
-        EXPECT_GE(static_cast<double>(take->dwLength), static_cast<double>(moment.count()) - 500 - 250);
+        EXPECT_GE(take->dwLength + 500, captured) << "more than the last half second of what was captured was lost";
         if (capped) {
             EXPECT_LE(static_cast<double>(take->dwLength), alive + 20);
         }
@@ -173,11 +218,11 @@ void KillAtMoments(const std::string& folder, std::initializer_list<std::chrono:
 }
 
 // Killed at any moment, a take loses at most the last half second: the rest reached the kernel.
-// (The disk driver's own buffer is 50 ms.)
+// (The disk driver's own buffer is 50 ms.) Early in the take, and just before a slow writer's turn.
 TEST_F(Crash, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
     WriteAllBytes(m_in, RawTone(8000 * 6, 1, 8000, 16));
     UseDiskDriver(m_in, m_out, /*realTime=*/true);
-    KillAtMoments(m_tmp, {700ms, 1500ms, 3500ms}, true);
+    KillAtMoments(m_tmp, m_scratch.dir(), {{700ms, false}, {1500ms, true}, {3500ms, true}}, true);
 }
 
 class CrashOnServer : public Crash, public testing::WithParamInterface<SoundServer::Kind> {};
@@ -194,7 +239,7 @@ TEST_P(CrashOnServer, KilledAtAnyMomentLosesAtMostTheLastHalfSecond) {
     ASSERT_GT(server->Spawn({"pacat", "--record", "--latency-msec=20", "--device=in.monitor", "/dev/null"}), 0);
     ASSERT_GT(server->Spawn({"pacat", "--playback", "--device=in", "--format=s16le", "--rate=44100", "--channels=2", tone}), 0);
     std::this_thread::sleep_for(2300ms);  // past the null sink's first burst
-    KillAtMoments(m_tmp, {1500ms, 3500ms}, false);
+    KillAtMoments(m_tmp, m_scratch.dir(), {{1500ms, true}, {3500ms, true}}, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CrashOnServer, testing::Values(SoundServer::Kind::PulseAudio, SoundServer::Kind::PipeWire),

@@ -106,19 +106,127 @@ INSTANTIATE_TEST_SUITE_P(Calls, FailingDisk,
                          [](const testing::TestParamInfo<FailCase>& i) { return std::string(i.param.name); });
 
 // The take's first sync (its header and name, as Record returns) fails: the Record that started it
-// still hears of it, though the failure may come before the command has its report.
+// still hears of it, though the failure may come before the command has its report, and at once,
+// not at the next sync two seconds later (the product's times).
 TEST_F(Durability, AFailingFirstSyncIsReportedToTheRecordThatStartedIt) {
     file_calls::Watch("/take-");
     file_calls::Fail(Call::Fdatasync, EIO);
     MessageSink sink;
     const MCIDEVICEID id = StartRecording(sink);
+    const auto recorded = Clock::now();
     ASSERT_TRUE(WaitForNotifications(sink, 1, 10s)) << "the failure is reported";
+    EXPECT_LT(MsBetween(recorded, Clock::now()), 1000.0) << "told at once, not by a later sync";
     EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE);
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DISK_ERROR);
     file_calls::Stop();
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     EXPECT_FALSE(TakeFile().empty()) << "the take stays, unsaved";
 }
+
+// A sync that fails in the middle of a take (the product's two seconds) is told at once, and the
+// take stops itself: its capture ends and its file is finished (the header states all that is on
+// disk) before the window hears of it, with no Stop from the window.
+TEST_F(Durability, AFailingSyncIsToldAtOnceAndTheTakeStopsItself) {
+    ScopedEnv english{{"LC_ALL", "C"}, {"LANGUAGE", std::nullopt}};
+    MessageSink sink;
+    const MCIDEVICEID id = StartRecording(sink);
+    ASSERT_TRUE(WaitForLength(id, 700));
+    const std::string take = TakeFile();
+    file_calls::Watch("/take-");
+    file_calls::Fail(Call::Fdatasync, EIO);
+    ASSERT_TRUE(WaitForNotifications(sink, 1, 10s)) << "the failure is reported";
+    const auto told = Clock::now();
+    const uintmax_t size = std::filesystem::file_size(take);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(take.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr);
+    sf_close(sf);
+    EXPECT_EQ(static_cast<uintmax_t>(info.frames) * 2 + kHeaderBytes, size) << "the file was finished before the report";
+    const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
+    PumpFor(600ms);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), length) << "the capture ended with the failure";
+    EXPECT_EQ(std::filesystem::file_size(take), size) << "nothing more is written";
+    const std::vector<file_calls::Event> log = file_calls::Stop();
+    auto failed = std::find_if(log.begin(), log.end(), [](const file_calls::Event& e) { return e.err != 0; });
+    ASSERT_NE(failed, log.end()) << "a sync was failed";
+    EXPECT_LT(MsBetween(failed->at, told), 1000.0) << "told at once, not by the next sync two seconds later";
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DISK_ERROR);
+    char text[512] = "";
+    ASSERT_TRUE(mciGetErrorStringA(MCIERR_DISK_ERROR, text, sizeof text));
+    EXPECT_NE(std::string(text).find("\nInput/output error"), std::string::npos) << "the kernel's words reach the box: " << text;
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), length);
+}
+
+// The device tells the failure of the command that failed: a play that loses its output after a
+// take that filled the disk is told as a lost output, not as the take's full disk; a new play
+// starts with none.
+TEST_F(Durability, TheFailureToldIsTheLastCommandsOwn) {
+    WriteAllBytes(m_in, RawTone(8000 * 10, 1, 8000, 16));
+    UseDiskDriver(m_in, "/dev/full", /*realTime=*/true);
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 1, 8000, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForLength(id, 1500));
+    file_calls::Watch("/take-");
+    file_calls::Fail(Call::Write, ENOSPC);
+    ASSERT_TRUE(WaitForNotifications(sink, 1, 10s));
+    file_calls::Stop();
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DISK_FULL) << "the take's own cause";
+    ASSERT_GT(StatusOr(id, MCI_STATUS_LENGTH), 500u);
+    ASSERT_EQ(SeekTo(id, 0), 0u);
+    ASSERT_EQ(PlayTo(id, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForNotifications(sink, 2, 10s)) << "a play on a full output fails";
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[1].wParam, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DEVICE_FAILED) << "the play's cause, not the take's";
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), MCIERR_DEVICE_FAILED) << "and it stays after the stop";
+}
+
+struct StartCase {
+    const char* name;
+    int err;
+    MCIERROR cause;
+    const char* words;  // the kernel's words after the cause's sentence, "" for none
+};
+
+class TakeThatCannotStart : public Durability, public testing::WithParamInterface<StartCase> {};
+
+// A take whose header cannot be written at its start: Record fails with the cause from the one
+// table, a general one followed by the kernel's own words, and no take is left behind.
+TEST_P(TakeThatCannotStart, FailsWithTheCauseAndTheKernelsWords) {
+    const StartCase c = GetParam();
+    ScopedEnv env;
+    env.Set("LC_ALL", "C");
+    env.Set("LANGUAGE", std::nullopt);
+    WriteAllBytes(m_in, RawTone(8000, 1, 8000, 16));
+    UseDiskDriver(m_in, m_out, /*realTime=*/true);
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 1, 8000, 16), 0u);
+    file_calls::Watch("/take-");
+    file_calls::Fail(Call::Pwrite, c.err);
+    EXPECT_EQ(RecordTo(id, sink.hwnd()), c.cause);
+    file_calls::Stop();
+    char text[512] = "";
+    ASSERT_TRUE(mciGetErrorStringA(c.cause, text, sizeof text));
+    const std::string message = text;
+    if (*c.words != '\0')
+        EXPECT_NE(message.find(std::string("\n") + c.words), std::string::npos) << message;
+    else
+        EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_TRUE(TakeFile().empty()) << "the take that did not start is gone";
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, TakeThatCannotStart,
+                         testing::Values(StartCase{"DiskError", EIO, MCIERR_DISK_ERROR, "Input/output error"},
+                                         StartCase{"DiskFull", ENOSPC, MCIERR_DISK_FULL, ""},
+                                         StartCase{"Quota", EDQUOT, MCIERR_QUOTA_EXCEEDED, ""},
+                                         StartCase{"Unnamed", ENXIO, MCIERR_CANNOT_WRITE_FILE, "No such device or address"}),
+                         [](const testing::TestParamInfo<StartCase>& i) { return std::string(i.param.name); });
 
 // The last sync fails after Stop has returned: the take is not passed on as whole; the next use
 // of it (a save) says why, and the take stays for the next try.

@@ -37,8 +37,10 @@ std::string PathOf(int fd) {
     return n > 0 ? std::string(path, static_cast<size_t>(n)) : std::string();
 }
 
-// Whether a call on path is watched; when it is, fails it (true, errno set) or slows it.
-bool Steer(Call call, const std::string& path, bool* watched) {
+Event Made(Call call, int fd, const std::string& path);
+
+// Whether a call on path is watched; when it is, fails it (true, errno set, logged) or slows it.
+bool Steer(Call call, const std::string& path, bool* watched, int fd = -1) {
     *watched = false;
     if (!g_on.load())
         return false;
@@ -50,6 +52,9 @@ bool Steer(Call call, const std::string& path, bool* watched) {
             return false;
         *watched = true;
         if (w.err != 0 && w.failing == call) {
+            Event e = Made(call, fd, path);
+            e.err = w.err;
+            w.log.push_back(std::move(e));
             errno = w.err;
             return true;
         }
@@ -135,7 +140,7 @@ ssize_t write(int fd, const void* data, size_t n) {
         return real(fd, data, n);
     const std::string path = file_calls::PathOf(fd);
     bool watched = false;
-    if (file_calls::Steer(Call::Write, path, &watched))
+    if (file_calls::Steer(Call::Write, path, &watched, fd))
         return -1;
     const off_t at = watched ? lseek(fd, 0, SEEK_CUR) : -1;
     const ssize_t done = real(fd, data, n);
@@ -150,7 +155,7 @@ ssize_t pwrite(int fd, const void* data, size_t n, off_t at) {
         return real(fd, data, n, at);
     const std::string path = file_calls::PathOf(fd);
     bool watched = false;
-    if (file_calls::Steer(Call::Pwrite, path, &watched))
+    if (file_calls::Steer(Call::Pwrite, path, &watched, fd))
         return -1;
     const ssize_t done = real(fd, data, n, at);
     if (watched && done > 0)
@@ -167,7 +172,7 @@ ssize_t pwrite64(int fd, const void* data, size_t n, off_t at) { return pwrite(f
             return real(fd);                                                               \
         const std::string path = file_calls::PathOf(fd);                                   \
         bool watched = false;                                                              \
-        if (file_calls::Steer(KIND, path, &watched))                                       \
+        if (file_calls::Steer(KIND, path, &watched, fd))                                   \
             return -1;                                                                     \
         const int r = real(fd);                                                            \
         if (watched && r == 0)                                                             \

@@ -20,9 +20,11 @@ struct Event {
     int64_t offset = -1;                       // Write/Pwrite: where the bytes went
     std::vector<uint8_t> bytes;                // Write/Pwrite: what was written
     bool isFolder = false;                     // Fsync of a folder
+    int err = 0;                               // the errno of a call that was failed on purpose
 };
 
-// Calls on paths holding `part` from now on: logged, and those of `failing` fail with err.
+// Calls on paths holding `part` from now on: logged, and those of `failing` fail with err (logged
+// with it).
 void Watch(const std::string& part);
 void Fail(Call failing, int err);
 // Calls of this kind on watched paths take this much longer.

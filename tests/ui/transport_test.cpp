@@ -382,6 +382,34 @@ TEST_F(TransportTest, AFailedRecordingNamesItsCause) {
     }
 }
 
+// A play that failed is told as a play: the file that could not be read is named, a lost output
+// has the box's own words, and neither is worded as a recording that stopped.
+TEST_F(TransportTest, AFailedPlayIsNotToldAsARecording) {
+    const std::string failed =
+        "The sound device stopped with an error before the end. What was recorded or played until then is kept.";
+    struct Case {
+        MCIERROR cause;
+        std::string text;
+    };
+    for (const Case& c : {Case{MCIERR_FILE_READ, "The file could not be read.\n" + failed}, Case{MCIERR_DEVICE_FAILED, failed},
+                          Case{0, failed}}) {
+        SCOPED_TRACE(c.cause);
+        TestRecorderDlg window;
+        RunRecorder(window, [&] {
+            Command(window.m_hWnd, ID_RECORD);
+            script.status[MCI_STATUS_LENGTH] = 11900;
+            Command(window.m_hWnd, ID_STOP);
+            desktop.boxes.clear();
+            Command(window.m_hWnd, ID_PLAY);
+            script.status[MCI_WAVE_STATUS_FAILURE] = c.cause;
+            SendMessageA(window.m_hWnd, MM_MCINOTIFY, MCI_NOTIFY_FAILURE, static_cast<LPARAM>(window.m_wave.m_wDeviceID));
+            EXPECT_EQ(0, window.m_wave.m_bPlaying);
+        });
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ(c.text, desktop.boxes[0].text);
+    }
+}
+
 // What the user types in the file-name box survives the ticks, Record and Stop.
 TEST_F(TransportTest, TheDisplayLeavesTheFileNameAsTyped) {
     RunRecorder(dlg, [&] {

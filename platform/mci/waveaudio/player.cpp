@@ -113,6 +113,7 @@ void Player::ReaderLoop() {
         m_woken.store(false, std::memory_order_relaxed);  // a pull from now on may wake us again
         // A lost stream, or a file that shrank or failed under us.
         if (m_failed.load() || !Fill()) {
+            m_failure.store(m_failed.load() ? MCIERR_DEVICE_FAILED : MCIERR_FILE_READ);
             notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
             return;
         }
@@ -121,8 +122,11 @@ void Player::ReaderLoop() {
         if (m_next == m_to && Position() == m_to) {
             // Everything is in the stream's hands; let what it still holds sound before reporting the end.
             m_woken.store(true, std::memory_order_relaxed);  // only a failure cuts this nap short
-            if (m_worker.Nap(m_worker.Stream()->Lead()))
+            if (m_worker.Nap(m_worker.Stream()->Lead())) {
+                if (m_failed.load())
+                    m_failure.store(MCIERR_DEVICE_FAILED);
                 notify_gate::Report(m_token, m_failed.load() ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
+            }
             return;
         }
         m_worker.Nap(m_next == m_to ? kEndNap : kReaderNap);

@@ -22,6 +22,8 @@ public:
     void Pause(bool paused) { m_worker.Stream()->Pause(paused); }
     // Closes the output; the position then stays on the last frame handed to it.
     void Halt();
+    // Why the play failed: MCIERR_DEVICE_FAILED (the output went), MCIERR_FILE_READ; 0 while it did not.
+    MCIERROR Failure() const { return m_failure.load(); }
 
 private:
     Player(std::shared_ptr<const Content> content, uint64_t from, uint64_t to, uint64_t token);
@@ -42,5 +44,6 @@ private:
     std::vector<uint8_t> m_out;
     std::atomic<bool> m_failed{false};  // set by the stream's failure callback
     std::atomic<bool> m_woken{false};   // set by the pull's wake, cleared by the reader
+    std::atomic<MCIERROR> m_failure{0};  // set by the reader as it reports a failure
     StreamWorker m_worker;  // the stream and the reader; last, so it ends before what they use
 };

@@ -2,6 +2,7 @@
 // named, locked and removed.
 #include "platform/mci/waveaudio/take_folder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -91,9 +92,11 @@ std::string Why(int err) {
     case kNotOurs: return TranslateText(kDeviceContext, "It is another user's folder.");
     case kOpenToOthers: return TranslateText(kDeviceContext, "Others may write there.");
     default: {
-        char text[256];
+        char text[512];
         mciGetErrorStringA(CauseOf(err).error, text, sizeof text);
-        return text;
+        std::string why = text;
+        std::replace(why.begin(), why.end(), '\n', ' ');  // the kernel's words stay on the folder's line
+        return why;
     }
     }
 }

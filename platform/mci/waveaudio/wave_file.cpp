@@ -224,7 +224,7 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool repl
     if (exists && (st.st_mode & 0222) == 0)
         return MCIERR_FILE_READ_ONLY;
     if (exists && access(target.c_str(), W_OK) != 0)
-        return errno == EROFS ? MCIERR_READ_ONLY_FILE_SYSTEM : MCIERR_FILE_READ_ONLY;
+        return CauseOf(errno, Refuser::ExistingFile).error;
     const size_t slash = target.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);

@@ -62,6 +62,13 @@ private:
     uint64_t Length() const { return m_recorder ? m_recorder->Frames() : m_content->frames; }
     // The running take's report, or the last one's.
     TakeReport Report() const { return m_recorder ? m_recorder->Report() : m_report; }
+    // Why the last record or play failed: the running one's, or the last one's (a take's failure
+    // found when its last writes were waited for included); 0 when it did not.
+    MCIERROR Failure() const {
+        if (m_recorder)
+            return m_recorder->Report().failure;
+        return m_player ? m_player->Failure() : m_failure;
+    }
 
     // Ends the running command without a report (stopped, replaced by a newer one, or closed).
     void EndCommand() {
@@ -71,12 +78,14 @@ private:
         if (m_player) {
             m_player->Halt();
             m_position = m_player->Position();
+            m_failure = m_player->Failure();
             m_player.reset();
         }
         if (m_recorder) {
             FinishedTake finished = Recorder::Finish(std::move(m_recorder));
             m_content = std::move(finished.content);
             m_report = finished.report;
+            m_failure = m_report.failure;
             m_position = m_content->frames;
         }
     }
@@ -87,6 +96,7 @@ private:
         const MCIERROR err = m_content->Settle();
         if (err != 0) {
             m_report.failure = err;
+            m_failure = err;
             m_position = std::min(m_position, m_content->frames);
         }
         return err;
@@ -129,6 +139,7 @@ private:
         auto empty = std::make_shared<Content>();
         empty->format = m_content->format;
         m_content = std::move(empty);
+        m_failure = 0;
         m_token = NewToken(flags, callback);
         m_recorder->SetReportToken(m_token);
         return 0;
@@ -151,6 +162,7 @@ private:
             return MCIERR_OUTOFRANGE;
         EndCommand();  // a running or paused play is replaced, unreported
         m_position = from;
+        m_failure = 0;
         const uint64_t token = NewToken(flags, parms ? parms->dwCallback : 0);
         if (MCIERROR err = Player::Start(m_content, from, to, token, &m_player)) {
             notify_gate::Cancel(token);
@@ -209,7 +221,7 @@ private:
         case MCI_WAVE_STATUS_CHANNELS: parms->dwReturn = f.channels; return 0;
         case MCI_WAVE_STATUS_SAMPLESPERSEC: parms->dwReturn = f.rate; return 0;
         case MCI_WAVE_STATUS_BITSPERSAMPLE: parms->dwReturn = f.bits; return 0;
-        case MCI_WAVE_STATUS_FAILURE: parms->dwReturn = Report().failure; return 0;
+        case MCI_WAVE_STATUS_FAILURE: parms->dwReturn = Failure(); return 0;
         case MCI_WAVE_STATUS_LOSTTIME: parms->dwReturn = FramesToMs(Report().droppedFrames, f.rate); return 0;
         case MCI_WAVE_STATUS_MISSEDTIME: parms->dwReturn = FramesToMs(Report().missedFrames, f.rate); return 0;
         case MCI_WAVE_STATUS_LEVEL: parms->dwReturn = m_recorder ? m_recorder->Level() : 0; return 0;
@@ -299,6 +311,7 @@ private:
         m_content = std::move(empty);
         m_position = 0;
         m_report = {};  // the discarded take tells nothing any more
+        m_failure = 0;
         return 0;
     }
 
@@ -319,6 +332,7 @@ private:
     std::shared_ptr<Content> m_content;
     uint64_t m_position = 0;  // frames, while nothing runs
     TakeReport m_report;  // the last take's, until a newer one or a discard
+    MCIERROR m_failure = 0;  // the last record's or play's, once it ended
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
     bool m_paused = false;  // the running record or play is paused
