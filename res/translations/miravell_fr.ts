@@ -481,6 +481,31 @@ Check that the right input is chosen (Settings &gt; Input) and not muted (Settin
         <translation>L’enregistrement est silencieux : rien de plus fort que -60 dB n’a atteint l’entrée (%s).
 Vérifiez que la bonne entrée est choisie (Paramètres &gt; Entrée) et qu’elle n’est pas coupée (Paramètres &gt; Propriétés audio).</translation>
     </message>
+    <message>
+        <source>%lu Hz</source>
+        <extracomment>Entry added to the Sampling rate list for an opened file's own rate: %lu is the rate (48000).</extracomment>
+        <translation>%lu Hz</translation>
+    </message>
+    <message>
+        <source>%u bits</source>
+        <extracomment>Entry added to the Bit resolution list for an opened file's own sample width: %u is the width (24).</extracomment>
+        <translation>%u bits</translation>
+    </message>
+    <message>
+        <source>%u bits float</source>
+        <extracomment>Entry added to the Bit resolution list for floating-point samples: %u is the width (32 or 64).</extracomment>
+        <translation>%u bits flottant</translation>
+    </message>
+    <message>
+        <source>%u channels</source>
+        <extracomment>Entry added to the Number of channels list: %u is a count other than one or two (6).</extracomment>
+        <translation>%u canaux</translation>
+    </message>
+    <message>
+        <source>Sound cannot be recorded in %s, %s, %s here: this recording is made in %s, %s, %s.</source>
+        <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
+        <translation>Impossible d’enregistrer en %s, %s, %s ici : cet enregistrement est fait en %s, %s, %s.</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>

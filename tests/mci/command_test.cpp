@@ -77,7 +77,7 @@ TEST_F(Commands, OnlyMillisecondsAreATimeFormat) {
 TEST_F(Commands, UnknownStatusItemsAndCommandsAreRefused) {
     const MCIDEVICEID id = MustOpen("");
     DWORD value = 0;
-    EXPECT_EQ(StatusOf(id, 0x4001, &value), MCIERR_BAD_STATUS_ITEM);
+    EXPECT_EQ(StatusOf(id, 0x4FFF, &value), MCIERR_BAD_STATUS_ITEM);
     MCI_STATUS_PARMS p;
     p.dwItem = MCI_STATUS_LENGTH;
     EXPECT_EQ(mciSendCommandA(id, MCI_STATUS, 0, reinterpret_cast<DWORD_PTR>(&p)), MCIERR_MISSING_PARAMETER);

@@ -2,7 +2,6 @@
 #include "platform/mci/waveaudio/player.h"
 
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/mci/waveaudio/notify_gate.h"
 
@@ -61,7 +60,8 @@ MCIERROR Player::Start(std::shared_ptr<const Content> content, uint64_t from, ui
     p->m_ring = std::make_unique<SpscRing>(std::max<size_t>({outPerSecond / 2, 65536}));
     p->m_in.resize(kReadFrames * p->m_inFrame);
     p->m_out.resize(kReadFrames * p->m_outFrame);
-    if (!p->Fill())  // a full ring before the stream asks: no silence at the start
+    p->m_source = OpenFrameSource(*p->m_content);
+    if (!p->m_source || !p->Fill())  // a full ring before the stream asks: no silence at the start
         return MCIERR_FILE_READ;
     Player* self = p.get();
     if (MCIERROR err = p->m_worker.Start(AudioStream::Direction::Playback, stream, self, [self] { self->ReaderLoop(); }))
@@ -97,9 +97,7 @@ bool Player::Fill() {
         const size_t n = static_cast<size_t>(std::min<uint64_t>({room, m_to - m_next, kReadFrames}));
         if (n == 0)
             return true;
-        const size_t bytes = n * m_inFrame;
-        const off_t at = static_cast<off_t>(m_content->dataOffset + m_next * m_inFrame);
-        if (pread(m_content->fd, m_in.data(), bytes, at) != static_cast<ssize_t>(bytes))
+        if (!m_source->Read(m_next, n, m_in.data()))
             return false;  // the file shrank or the disk failed under us
         if (convert)
             Convert(kind, m_in.data(), m_out.data(), n * m_content->format.channels);

@@ -1,10 +1,11 @@
 #pragma once
-// Playback: a reader thread streams the content's frames into a ring, the sound stream drains it.
+// Playback: a reader thread streams the content's frames (read in place or decoded) into a ring, the sound stream drains it.
 // The stream never touches the disk; an empty ring plays nothing and does not move the position.
 #include <atomic>
 #include <memory>
 #include <vector>
 
+#include "platform/mci/waveaudio/frame_source.h"
 #include "platform/mci/waveaudio/ring.h"
 #include "platform/mci/waveaudio/audio_stream.h"
 #include "platform/mci/waveaudio/stream_worker.h"
@@ -37,6 +38,7 @@ private:
     uint64_t m_next;  // next frame to read from the file
     size_t m_inFrame = 0;
     size_t m_outFrame = 0;
+    std::unique_ptr<FrameSource> m_source;  // read by the reader thread only
     std::unique_ptr<SpscRing> m_ring;
     std::vector<uint8_t> m_in;
     std::vector<uint8_t> m_out;

@@ -86,7 +86,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
         return r->Abandon(MCIERR_TEMP_FILE);
 
     StreamFormat stream;
-    stream.sample = format.bits == 8 ? StreamSample::U8 : StreamSample::S16;
+    stream.sample = CaptureSampleOf(format.kind);
     stream.channels = format.channels;
     stream.rate = format.rate;
     stream.capture = times.capture;
