@@ -19,9 +19,9 @@ constexpr size_t kCopyFrames = 8192;
 class PcmSource final : public FrameSource {
 public:
     explicit PcmSource(const Content& c) : m_fd(c.fd), m_offset(c.dataOffset), m_frame(c.format.blockAlign) {}
-    bool Read(uint64_t at, size_t n, uint8_t* out) override {
-        const size_t bytes = n * m_frame;
-        return pread(m_fd, out, bytes, static_cast<off_t>(m_offset + at * m_frame)) == static_cast<ssize_t>(bytes);
+    size_t Read(uint64_t at, size_t n, uint8_t* out) override {
+        const ssize_t got = pread(m_fd, out, n * m_frame, static_cast<off_t>(m_offset + at * m_frame));
+        return got > 0 ? static_cast<size_t>(got) / m_frame : 0;
     }
 
 private:
@@ -47,12 +47,12 @@ public:
         : m_sf(sf), m_seekable(info.seekable != 0), m_fd(c.fd), m_kind(c.format.kind), m_channels(c.format.channels) {}
     ~DecodedSource() override { sf_close(m_sf); }
 
-    bool Read(uint64_t at, size_t n, uint8_t* out) override {
+    size_t Read(uint64_t at, size_t n, uint8_t* out) override {
         if (at != m_next && !MoveTo(at))
-            return false;
+            return 0;
         const size_t got = Decode(n, out);
         m_next += got;
-        return got == n;
+        return got;
     }
 
 private:
@@ -134,7 +134,7 @@ bool CopyFrames(const Content& content, int fd, bool* readFailed) {
     std::vector<uint8_t> buf(kCopyFrames * content.format.blockAlign);
     for (uint64_t at = 0; at < content.frames;) {
         const size_t n = static_cast<size_t>(std::min<uint64_t>(kCopyFrames, content.frames - at));
-        if (!source || !source->Read(at, n, buf.data())) {
+        if (!source || source->Read(at, n, buf.data()) != n) {
             *readFailed = true;
             errno = EIO;
             return false;

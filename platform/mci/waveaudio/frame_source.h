@@ -11,8 +11,9 @@
 class FrameSource {
 public:
     virtual ~FrameSource() = default;
-    // Frames [at, at + n) into out (n * blockAlign bytes); false when the file failed or ended early.
-    virtual bool Read(uint64_t at, size_t n, uint8_t* out) = 0;
+    // Frames [at, at + n) into out (blockAlign bytes each); how many it read: fewer when the file
+    // failed or ended early (a file cut short), and those it read are whole.
+    virtual size_t Read(uint64_t at, size_t n, uint8_t* out) = 0;
 };
 
 // A reader of the content; nullptr when its file cannot be read again.
