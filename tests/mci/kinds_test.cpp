@@ -278,12 +278,15 @@ INSTANTIATE_TEST_SUITE_P(Files, Carried,
                                          CarriedCase{"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, false}),
                          [](const testing::TestParamInfo<CarriedCase>& i) { return std::string(i.param.name); });
 
-// A file of a new kind cut short (a download that stopped): refused with the clear error, or opened
-// and played to an end that is reported; a save either completes or fails with a read error and
-// leaves no file. Never a hang or a crash.
+// A file of a new kind cut short (a download that stopped): refused with the clear error where its
+// length cannot be told, or opened and played up to the cut, with the end reported (a failure where
+// the header promised more); a save either completes or fails with a read error and leaves no file.
+// Never a hang or a crash.
+enum class Cut { Refused, PlaysToTheCutAndFails, PlaysWhatItTells };
 struct CutCase {
     const char* name;
     int format;
+    Cut expected;
 };
 
 class CutShort : public WaveAudioTest, public testing::WithParamInterface<CutCase> {};
@@ -298,18 +301,22 @@ TEST_P(CutShort, IsRefusedOrPlaysToAReportedEnd) {
     WriteAllBytes(cut, bytes);
     MCIDEVICEID id = 0;
     const MCIERROR err = OpenWave(cut, &id);
-    if (err != 0) {
-        EXPECT_TRUE(err == MCIERR_NOT_A_WAVE_FILE || err == MCIERR_UNSUPPORTED_FILE_FORMAT) << err;
+    if (c.expected == Cut::Refused) {
+        EXPECT_EQ(err, MCIERR_NOT_A_WAVE_FILE);
+        if (err == 0)
+            CloseWave(id);
         return;
     }
+    ASSERT_EQ(err, 0u);
     m_open.push_back(id);
     MessageSink sink;
-    // What is there plays, up to the cut, and the end is reported; or nothing could be read at all.
-    const MCIERROR playErr = PlayTo(id, sink.hwnd());
-    EXPECT_TRUE(playErr == 0 || playErr == MCIERR_FILE_READ) << playErr;
-    if (playErr == 0)
-        EXPECT_TRUE(WaitForNotifications(sink, 1)) << "the play of a cut file ends";
+    ASSERT_EQ(PlayTo(id, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForNotifications(sink, 1)) << "the play of a cut file ends";
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam,
+              c.expected == Cut::PlaysToTheCutAndFails ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    const std::vector<uint8_t> out = Sounding(ReadAllBytes(m_out), 2);
+    EXPECT_GT(out.size(), 2u * 48000 / 4) << "the sound before the cut came out";
     const std::string saved = m_scratch.Path("saved.wav");
     const std::vector<std::string> before = ListDir(m_scratch.dir());
     const MCIERROR saveErr = SaveAs(id, saved);
@@ -323,12 +330,13 @@ TEST_P(CutShort, IsRefusedOrPlaysToAReportedEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CutShort,
-                         testing::Values(CutCase{"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
-                                         CutCase{"Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS},
-                                         CutCase{"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS},
-                                         CutCase{"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
-                                         CutCase{"ImaAdpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM},
-                                         CutCase{"Gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610}),
+                         testing::Values(CutCase{"Flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, Cut::PlaysToTheCutAndFails},
+                                         CutCase{"Vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, Cut::Refused},
+                                         CutCase{"Opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, Cut::Refused},
+                                         CutCase{"Mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, Cut::PlaysToTheCutAndFails},
+                                         // A WAV's length follows the data the file holds.
+                                         CutCase{"ImaAdpcm", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, Cut::PlaysWhatItTells},
+                                         CutCase{"Gsm610", SF_FORMAT_WAV | SF_FORMAT_GSM610, Cut::PlaysWhatItTells}),
                          [](const testing::TestParamInfo<CutCase>& i) { return std::string(i.param.name); });
 
 // Recording in the formats an opened file may have put in the lists: 48 kHz, 24-bit, float, six

@@ -67,6 +67,9 @@ MCIERROR ProbeFormat(int fd, SF_INFO* info, std::vector<uint8_t>* infoList) {
     if (!IsWave(info->format))
         *infoList = InfoListOf(sf);
     sf_close(sf);
+    // A length libsndfile could not find (an Ogg cut before its last page) is a damaged header.
+    if (info->frames == SF_COUNT_MAX)
+        return MCIERR_NOT_A_WAVE_FILE;
     if (info->channels < 1 || info->channels > kMaxPlayChannels || info->samplerate < 1 ||
         info->samplerate > kMaxPlayRate || info->frames < 0)
         return MCIERR_UNSUPPORTED_FILE_FORMAT;
