@@ -79,9 +79,11 @@ TEST_F(FilesTest, TheDialogIsASaveAsDialogForWaveFilesInTheDefaultFolder) {
         EXPECT_EQ("", request.defaultExtension);
         EXPECT_FALSE(request.confirmOverwrite);
         EXPECT_FALSE(request.fileMustExist);
-        ASSERT_EQ(1u, request.filters.size());
+        ASSERT_EQ(2u, request.filters.size());
         EXPECT_EQ("Wave Files (*.WAV) ", request.filters[0].first);
         EXPECT_EQ("*.WAV", request.filters[0].second);
+        // The other kinds the device opens, by their usual names.
+        EXPECT_EQ("*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3", request.filters[1].second);
         // Cancelling changes nothing.
         EXPECT_TRUE(script.log.empty());
         EXPECT_EQ(before, ItemText(h(), IDC_FILENAME));
