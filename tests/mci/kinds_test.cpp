@@ -272,6 +272,30 @@ TEST_P(Carried, ASaveUnderAnotherNameKeepsWhatTheFileCarries) {
     sf_close(copy);
 }
 
+// A chunk that would not read back (an INFO entry running past its list, a cue table past its
+// chunk, a broadcast description cut short) is left out of the save, which opens again.
+TEST_F(Carried, AChunkThatWouldNotReadBackIsLeftOut) {
+    const std::string file = m_scratch.Path("odd.wav");
+    WriteToneWav(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 800);
+    std::vector<uint8_t> bytes = ReadAllBytes(file);
+    const std::vector<uint8_t> odd = {'L', 'I', 'S', 'T', 14, 0, 0, 0, 'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 0xFF, 0xFF, 0xFF, 0xFF, 'x', 0,
+                                      'c', 'u', 'e', ' ', 4, 0, 0, 0, 9, 0, 0, 0,
+                                      'b', 'e', 'x', 't', 2, 0, 0, 0, 'a', 0};
+    bytes.insert(bytes.end(), odd.begin(), odd.end());
+    const uint32_t riff = static_cast<uint32_t>(bytes.size() - 8);
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + i] = static_cast<uint8_t>(riff >> (8 * i));
+    WriteAllBytes(file, bytes);
+    const MCIDEVICEID id = MustOpen(file);
+    const std::string saved = m_scratch.Path("saved.wav");
+    ASSERT_EQ(SaveAs(id, saved), 0u);
+    EXPECT_EQ(FramesOf(saved), 800) << "the saved file opens: " << sf_strerror(nullptr);
+    MCIDEVICEID again = 0;
+    EXPECT_EQ(OpenWave(saved, &again), 0u);
+    if (again != 0)
+        CloseWave(again);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, Carried,
                          testing::Values(CarriedCase{"Pcm16", SF_FORMAT_WAV | SF_FORMAT_PCM_16, true},
                                          CarriedCase{"MuLaw", SF_FORMAT_WAV | SF_FORMAT_ULAW, true},
