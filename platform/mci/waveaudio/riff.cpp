@@ -17,6 +17,9 @@ constexpr uint32_t kMaxFmtBody = 1024;
 constexpr const char* kKeptIds[] = {"LIST", "bext", "cue "};
 constexpr uint32_t kMaxKeptChunk = 4u << 20;
 constexpr uint64_t kMaxKept = 16u << 20;
+// A broadcast description's fixed fields, and one cue point.
+constexpr uint32_t kBextFixed = 602;
+constexpr uint32_t kCuePoint = 24;
 // Chunk headers looked at past the data: a file of countless empty chunks opens as fast.
 constexpr int kMaxChunksAfterData = 256;
 // The take mark: a private chunk that other readers skip; its body says whose it is.
@@ -29,6 +32,27 @@ void Tag(std::vector<uint8_t>& v, const char* id) { v.insert(v.end(), id, id + 4
 bool ReadAt(int fd, void* buf, size_t n, uint64_t at) {
     return pread(fd, buf, n, static_cast<off_t>(at)) == static_cast<ssize_t>(n);
 }
+// A kept chunk must read back in the saved file as it did here, or that file would not open:
+// a list's entries within it, a cue table within its chunk, a broadcast description whole.
+bool WellFormed(const uint8_t* chunk, uint32_t size) {
+    const uint8_t* body = chunk + 8;
+    if (std::memcmp(chunk, "bext", 4) == 0)
+        return size >= kBextFixed;
+    if (std::memcmp(chunk, "cue ", 4) == 0)
+        return size >= 4 && 4 + uint64_t{Le32(body)} * kCuePoint <= size;
+    if (size < 4)
+        return false;
+    for (uint64_t at = 4; at < size;) {
+        if (at + 8 > size)
+            return false;
+        const uint32_t n = Le32(body + at + 4);
+        if (at + 8 + n > size)
+            return false;
+        at += 8 + uint64_t{n} + (n & 1);
+    }
+    return true;
+}
+
 // Adds a chunk a save keeps, whole, to kept; one cut off by the file's end, or too big, is left out.
 void KeepChunk(int fd, uint64_t at, const uint8_t* head, uint32_t size, std::vector<uint8_t>* kept) {
     bool wanted = false;
@@ -39,7 +63,7 @@ void KeepChunk(int fd, uint64_t at, const uint8_t* head, uint32_t size, std::vec
     const size_t start = kept->size();
     kept->insert(kept->end(), head, head + 8);
     kept->resize(start + 8 + size + (size & 1), 0);
-    if (!ReadAt(fd, kept->data() + start + 8, size, at + 8))
+    if (!ReadAt(fd, kept->data() + start + 8, size, at + 8) || !WellFormed(kept->data() + start, size))
         kept->resize(start);
 }
 }  // namespace
