@@ -167,11 +167,11 @@ DWORD CWaveDevice::GetLength() {
     return static_cast<DWORD>(status.dwReturn);
 }
 
-int CWaveDevice::SetFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSample) {
+int CWaveDevice::SetFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSample, WORD wFormatTag, BOOL bShowError) {
     if (m_wDeviceID == 0)
         return 0;
     MCI_WAVE_SET_PARMS set;
-    set.wFormatTag = WAVE_FORMAT_PCM;
+    set.wFormatTag = wFormatTag;
     set.nChannels = nChannels;
     set.nSamplesPerSec = nSamplesPerSec;
     set.wBitsPerSample = wBitsPerSample;
@@ -179,8 +179,10 @@ int CWaveDevice::SetFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSa
     set.nAvgBytesPerSec = static_cast<DWORD>(nChannels) * (wBitsPerSample / 8) * nSamplesPerSec;
     DWORD flags = MCI_WAIT | MCI_WAVE_SET_FORMATTAG | MCI_WAVE_SET_CHANNELS | MCI_WAVE_SET_SAMPLESPERSEC |
                   MCI_WAVE_SET_AVGBYTESPERSEC | MCI_WAVE_SET_BLOCKALIGN | MCI_WAVE_SET_BITSPERSAMPLE;
-    return Send(MCI_SET, flags, &set, Errors::Shown) == 0 ? 1 : 0;
+    return Send(MCI_SET, flags, &set, bShowError ? Errors::Shown : Errors::Stored) == 0 ? 1 : 0;
 }
+
+BOOL CWaveDevice::GetFloat() { return StatusOrZero(MCI_WAVE_STATUS_FORMATTAG) == WAVE_FORMAT_IEEE_FLOAT; }
 
 int CWaveDevice::GetFormat(WORD& nChannels, DWORD& nSamplesPerSec, WORD& wBitsPerSample) {
     if (m_wDeviceID == 0)

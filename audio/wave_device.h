@@ -31,8 +31,14 @@ public:
     void Seek(DWORD dwTo);
     DWORD GetPosition();
     DWORD GetLength();
-    int SetFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSample);
+    // wFormatTag WAVE_FORMAT_IEEE_FLOAT for float samples. A refusal is shown unless bShowError is FALSE
+    // (it is kept in m_dwLastError either way).
+    int SetFormat(WORD nChannels, DWORD nSamplesPerSec, WORD wBitsPerSample, WORD wFormatTag = WAVE_FORMAT_PCM,
+                  BOOL bShowError = TRUE);
     int GetFormat(WORD& nChannels, DWORD& nSamplesPerSec, WORD& wBitsPerSample);
+    // Whether the content's samples are floating point (bits then tells 32 or 64); FALSE when the
+    // device cannot tell.
+    BOOL GetFloat();
     int SetTimeFormatMs();
     // Milliseconds of sound the last recording lost because the disk fell behind; 0 when none
     // were lost or the device cannot tell.

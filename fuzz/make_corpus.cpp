@@ -125,6 +125,22 @@ int main(int argc, char** argv) {
                 Tone(name, k.major | c.sub, channels, channels == 6 ? 48000 : 8000, 97);
             }
     Tone("s16-44100-long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410);
+    // The kinds that are told by their contents and decoded as they play (named .wav all the same).
+    const struct { const char* name; int format; int rate; } decoded[] = {
+        {"flac-s16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100}, {"flac-s24", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 96000},
+        {"flac-s8", SF_FORMAT_FLAC | SF_FORMAT_PCM_S8, 8000},   {"vorbis", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100},
+        {"opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000},         {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 22050},
+    };
+    for (const auto& d : decoded)
+        for (int channels : {1, 2, 6})
+            Tone(std::string(d.name) + "-" + std::to_string(channels) + "ch.wav", d.format, channels, d.rate, 2000);
+    // Each cut short in its header and in its body.
+    for (const auto& d : decoded) {
+        const Bytes whole = Load(std::string(d.name) + "-2ch.wav");
+        for (size_t cut : {size_t{40}, whole.size() / 2})
+            if (cut < whole.size())
+                Save(std::string(d.name) + "-cut-" + std::to_string(cut) + ".wav", Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)));
+    }
 
     // Truncations of a good file: inside the RIFF header, the fmt chunk, the data header, the data.
     const Bytes good = Load("wav-s16-2ch.wav");
@@ -143,6 +159,15 @@ int main(int argc, char** argv) {
     Save("pcm-16bit-align3.wav", Riff({FmtChunk({1, 1, 8000, 3, 16}), Chunk("data", Data(99))}));
     Save("pcm-16bit-align8.wav", Riff({FmtChunk({1, 2, 8000, 8, 16}), Chunk("data", Data(96))}));
     Save("list-before-data.wav", Riff({FmtChunk({}), Chunk("LIST", Data(13)), Chunk("data", data)}));
+    // What a save keeps besides the sound: text, broadcast and cue chunks, before and after the data,
+    // well-formed and cut off by the file's end.
+    Bytes info{'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M', 6, 0, 0, 0, 'T', 'i', 't', 'l', 'e', 0};
+    Save("kept-chunks.wav", Riff({FmtChunk({}), Chunk("bext", Data(602)), Chunk("data", data), Chunk("LIST", info),
+                                  Chunk("cue ", Data(28))}));
+    Bytes cutChunk = Riff({FmtChunk({}), Chunk("data", data), Chunk("LIST", info)});
+    cutChunk.resize(cutChunk.size() - 5);
+    Save("kept-chunk-cut-off.wav", cutChunk);
+    Save("ulaw-with-list.wav", Riff({FmtChunk({7, 1, 8000, 1, 8}), Chunk("LIST", info), Chunk("data", data)}));
     Save("data-before-fmt.wav", Riff({Chunk("data", data), FmtChunk({})}));
     Save("empty-data.wav", Riff({FmtChunk({1, 2, 44100, 4, 16}), Chunk("data", {})}));
     Bytes longer = Riff({FmtChunk({}), Chunk("data", data)});

@@ -58,8 +58,9 @@ void PlayABit(MCIDEVICEID id, DWORD length) {
     const MCIERROR err = mciSendCommandA(id, MCI_PLAY, MCI_TO, reinterpret_cast<DWORD_PTR>(&p));
     // An empty sound, or one too short to reach a millisecond, has nothing to play; an output
     // may refuse a rate too low for it (SDL's does), with its own text.
+    // A decoded file whose sound breaks at once has nothing to play either.
     const bool answered = err == 0 || err == MCIERR_NOTHING_TO_PLAY || err == MCIERR_NO_OUTPUT_DEVICE ||
-                          err == MCIERR_RATE_TOO_LOW || p.dwTo == 0;
+                          err == MCIERR_RATE_TOO_LOW || err == MCIERR_FILE_READ || p.dwTo == 0;
     if (!answered)
         std::fprintf(stderr, "open_fuzzer: play to %lu ms of %lu answered %lu\n", static_cast<unsigned long>(p.dwTo),
                      static_cast<unsigned long>(length), static_cast<unsigned long>(err));
@@ -122,8 +123,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MCI_SAVE_PARMSA save{};
     save.lpfilename = out.c_str();
     const MCIERROR saved = mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&save));
-    Check(saved == 0, "an opened file could not be saved");
+    // A decoded file whose sound breaks after its header is refused with a read error, and leaves nothing.
+    Check(saved == 0 || saved == MCIERR_FILE_READ, "an opened file could not be saved");
     Check(mciSendCommandA(id, MCI_CLOSE, 0, 0) == 0, "close failed");
+    if (saved != 0) {
+        Check(access(out.c_str(), F_OK) != 0, "a failed save left a file");
+        return 0;
+    }
 
     MCIDEVICEID again = 0;
     Check(Open(out, &again) == 0, "a saved file does not reopen");

@@ -20,6 +20,30 @@ inline constexpr FormatEntry kFormatEntries[] = {
     {IDC_BITS, "16 bits", 16, true},
 };
 
+// Added to a bits value: the samples are floating point ("32 bits float").
+inline constexpr DWORD FORMAT_FLOAT = 0x10000;
+
+// The entries a list has from the table (an opened file may add one of its own after them).
+constexpr int FormatCount(WORD nList) {
+    int n = 0;
+    for (const FormatEntry& e : kFormatEntries)
+        n += e.nList == nList ? 1 : 0;
+    return n;
+}
+
+// The index of a list's entry for a value; -1 when the list has none.
+constexpr int FormatIndex(WORD nList, DWORD dwValue) {
+    int n = 0;
+    for (const FormatEntry& e : kFormatEntries) {
+        if (e.nList != nList)
+            continue;
+        if (e.dwValue == dwValue)
+            return n;
+        ++n;
+    }
+    return -1;
+}
+
 // The value of a list's entry at an index; dwNone when the list has no such entry (no selection).
 constexpr DWORD FormatValue(WORD nList, int nIndex, DWORD dwNone) {
     int n = 0;

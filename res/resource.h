@@ -53,6 +53,12 @@
 #define IDS_LEVEL_TIP 33307
 #define IDS_LEVEL_VALUE 33308
 #define IDS_LEVEL_PAUSED 33309
+// A format list's entry for an opened file's own value, and a format recording falls back from.
+#define IDS_RATE_ENTRY 33400
+#define IDS_BITS_ENTRY 33401
+#define IDS_FLOAT_ENTRY 33402
+#define IDS_CHANNELS_ENTRY 33403
+#define IDS_RECORD_AS 33404
 
 // Icons, menu, toolbar and bitmaps.
 #define IDR_MAINFRAME 128

@@ -21,7 +21,7 @@ void AddStrings(ResourceModule& module) {
         {IDS_READY_AGAIN, "   Ready for recording..."},
         {IDS_PLAYING, "   Playing..."},
         {IDS_RECORDED, "   Sound was recorded, use Save to save in file"},
-        {IDS_WAVE_FILTER, "Wave Files (*.WAV) |*.WAV|"},
+        {IDS_WAVE_FILTER, "Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|"},
         {IDS_NOT_SAVED, "The recording has not been saved.\n"},
         {IDS_ASK_OPEN, "Open the file and discard the recording?"},
         {IDS_ASK_RECORD, "Record a new one and discard it?"},
@@ -68,6 +68,17 @@ void AddStrings(ResourceModule& module) {
         {IDS_LEVEL_VALUE, "%s, from %s"},
         // %s: the input of the paused take.
         {IDS_LEVEL_PAUSED, "Paused: nothing is recorded from %s"},
+        // %lu: a sampling rate an opened file has and the list has no entry for (48000).
+        {IDS_RATE_ENTRY, "%lu Hz"},
+        // %u: a sample width an opened file has and the list has no entry for (24).
+        {IDS_BITS_ENTRY, "%u bits"},
+        // %u: the width of floating-point samples (32 or 64).
+        {IDS_FLOAT_ENTRY, "%u bits float"},
+        // %u: a number of channels other than one or two (6 for 5.1 sound).
+        {IDS_CHANNELS_ENTRY, "%u channels"},
+        // %s, %s, %s: the format chosen (rate, bits, channels: "384000 Hz", "64 bits float", "Stereo");
+        // then the same three of the format recorded in.
+        {IDS_RECORD_AS, "Sound cannot be recorded in %s, %s, %s here: this recording is made in %s, %s, %s."},
         // %s: the input the take came from.
         {IDS_SILENT, "The recording is silent: nothing louder than -60 dB reached %s.\n"
                      "Check that the right input is chosen (Settings > Input) and not muted (Settings > Audio Properties)."},

@@ -59,6 +59,14 @@ protected:
     afx_msg void OnBrowse();
     afx_msg void OnSave();
     void ShowFormat();
+    // The format lists: a list's entry that an opened file added (its own value, where the list has
+    // none) goes when another file is opened or the user chooses another entry.
+    afx_msg void OnFormatChosen();
+    void DropAddedEntries(BOOL bKeepSelected);
+    CString EntryText(WORD nList, DWORD dwValue);
+    DWORD ChosenValue(CComboBox& list, WORD nList, DWORD dwNone);
+    // The added entries' values, by list: sample rate, bits (with FORMAT_FLOAT), channels.
+    DWORD m_dwAdded[3] = {0, 0, 0};
     afx_msg LRESULT OnOfferTakes(WPARAM, LPARAM);
 
     DECLARE_MESSAGE_MAP()

@@ -123,24 +123,74 @@ BOOL CRecorderDlg::AskToReplace(LPCTSTR lpszFileName) {
     return MessageBoxA(m_hWnd, strText, kCaption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
+namespace {
+// The lists in the order of m_dwAdded.
+constexpr WORD kLists[] = {IDC_SAMPLERATE, IDC_BITS, IDC_CHANNELS};
+}  // namespace
+
+// The list's own entry for a value, or the text of the entry an opened file adds for it.
+CString CRecorderDlg::EntryText(WORD nList, DWORD dwValue) {
+    CComboBox& list = nList == IDC_SAMPLERATE ? m_cbSampleRate : nList == IDC_BITS ? m_cbBits : m_cbChannels;
+    CString strText;
+    int nIndex = FormatIndex(nList, dwValue);
+    if (nIndex >= 0) {
+        list.GetLBText(nIndex, strText);
+        return strText;
+    }
+    if (nList == IDC_SAMPLERATE)
+        strText.Format(CString(MAKEINTRESOURCE(IDS_RATE_ENTRY)), static_cast<unsigned long>(dwValue));
+    else if (nList == IDC_BITS)
+        strText.Format(CString(MAKEINTRESOURCE((dwValue & FORMAT_FLOAT) ? IDS_FLOAT_ENTRY : IDS_BITS_ENTRY)),
+                       static_cast<unsigned>(dwValue & ~FORMAT_FLOAT));
+    else
+        strText.Format(CString(MAKEINTRESOURCE(IDS_CHANNELS_ENTRY)), static_cast<unsigned>(dwValue));
+    return strText;
+}
+
+DWORD CRecorderDlg::ChosenValue(CComboBox& list, WORD nList, DWORD dwNone) {
+    int nIndex = list.GetCurSel();
+    for (int i = 0; i < 3; ++i)
+        if (kLists[i] == nList && nIndex == FormatCount(nList) && list.GetCount() > FormatCount(nList))
+            return m_dwAdded[i];
+    return FormatValue(nList, nIndex, dwNone);
+}
+
+void CRecorderDlg::DropAddedEntries(BOOL bKeepSelected) {
+    for (int i = 0; i < 3; ++i) {
+        CComboBox& list = kLists[i] == IDC_SAMPLERATE ? m_cbSampleRate : kLists[i] == IDC_BITS ? m_cbBits : m_cbChannels;
+        int nAdded = FormatCount(kLists[i]);
+        if (list.GetCount() > nAdded && !(bKeepSelected && list.GetCurSel() == nAdded))
+            list.DeleteString(nAdded);
+    }
+}
+
+void CRecorderDlg::OnFormatChosen() { DropAddedEntries(TRUE); }
+
 void CRecorderDlg::ShowFormat() {
+    // The last file's own values go with it, whatever this one has.
+    DropAddedEntries(FALSE);
     WORD nChannels = 0;
     DWORD nSamplesPerSec = 0;
     WORD wBitsPerSample = 0;
     // A format the device could not tell leaves the lists as they are.
     if (!m_wave.GetFormat(nChannels, nSamplesPerSec, wBitsPerSample))
         return;
+    DWORD dwBits = wBitsPerSample | (m_wave.GetFloat() ? FORMAT_FLOAT : 0);
     struct Entry {
         CComboBox& list;
         WORD nList;
         DWORD dwValue;
+        DWORD& dwAdded;
     };
-    // Any count but one shows as Stereo; a value the list has no entry for leaves it as it was.
-    for (const Entry& e : {Entry{m_cbChannels, IDC_CHANNELS, nChannels == 1 ? 1u : 2u},
-                           Entry{m_cbSampleRate, IDC_SAMPLERATE, nSamplesPerSec}, Entry{m_cbBits, IDC_BITS, wBitsPerSample}}) {
-        const char* pszText = FormatText(e.nList, e.dwValue);
-        int nIndex = pszText != nullptr ? e.list.FindStringExact(0, pszText) : CB_ERR;
-        if (nIndex != CB_ERR)
-            e.list.SetCurSel(nIndex);
+    // A value the list has no entry for is shown as an entry of its own at the end, selected.
+    for (const Entry& e : {Entry{m_cbSampleRate, IDC_SAMPLERATE, nSamplesPerSec, m_dwAdded[0]},
+                           Entry{m_cbBits, IDC_BITS, dwBits, m_dwAdded[1]},
+                           Entry{m_cbChannels, IDC_CHANNELS, nChannels, m_dwAdded[2]}}) {
+        int nIndex = FormatIndex(e.nList, e.dwValue);
+        if (nIndex < 0) {
+            nIndex = e.list.AddString(EntryText(e.nList, e.dwValue));
+            e.dwAdded = e.dwValue;
+        }
+        e.list.SetCurSel(nIndex);
     }
 }

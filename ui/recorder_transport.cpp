@@ -12,11 +12,30 @@ constexpr UINT kPlayingTick = 100;     // one slider step
 
 void CRecorderDlg::ApplyFormat() {
     // With no selection: mono and 16 bits, as any entry but the first; the rate a new window starts with.
-    WORD nChannels = static_cast<WORD>(FormatValue(IDC_CHANNELS, m_cbChannels.GetCurSel(), 1));
-    DWORD nSamplesPerSec =
-        FormatValue(IDC_SAMPLERATE, m_cbSampleRate.GetCurSel(), FormatDefault(IDC_SAMPLERATE).dwValue);
-    WORD wBitsPerSample = static_cast<WORD>(FormatValue(IDC_BITS, m_cbBits.GetCurSel(), 16));
-    m_wave.SetFormat(nChannels, nSamplesPerSec, wBitsPerSample);
+    DWORD nChannels = ChosenValue(m_cbChannels, IDC_CHANNELS, 1);
+    DWORD nSamplesPerSec = ChosenValue(m_cbSampleRate, IDC_SAMPLERATE, FormatDefault(IDC_SAMPLERATE).dwValue);
+    DWORD dwBits = ChosenValue(m_cbBits, IDC_BITS, 16);
+    auto Set = [this](DWORD dwChannels, DWORD dwRate, DWORD dwBitsAndKind, BOOL bShowError) {
+        WORD wTag = (dwBitsAndKind & FORMAT_FLOAT) ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM;
+        return m_wave.SetFormat(static_cast<WORD>(dwChannels), dwRate, static_cast<WORD>(dwBitsAndKind & ~FORMAT_FLOAT), wTag,
+                                bShowError);
+    };
+    if (Set(nChannels, nSamplesPerSec, dwBits, FALSE) || m_wave.m_dwLastError != MCIERR_BAD_RECORD_FORMAT)
+        return;
+    // An opened file's own format that the input cannot give: the nearest one it gives, said first.
+    DWORD dwFallBits = (dwBits & FORMAT_FLOAT) ? (32 | FORMAT_FLOAT) : 16;
+    DWORD nFallRate = nSamplesPerSec;
+    if (!Set(nChannels, nFallRate, dwFallBits, FALSE)) {
+        nFallRate = FormatDefault(IDC_SAMPLERATE).dwValue;
+        if (!Set(nChannels, nFallRate, dwFallBits, FALSE))
+            return;
+    }
+    CString strText;
+    strText.Format(CString(MAKEINTRESOURCE(IDS_RECORD_AS)), static_cast<LPCTSTR>(EntryText(IDC_SAMPLERATE, nSamplesPerSec)),
+                   static_cast<LPCTSTR>(EntryText(IDC_BITS, dwBits)), static_cast<LPCTSTR>(EntryText(IDC_CHANNELS, nChannels)),
+                   static_cast<LPCTSTR>(EntryText(IDC_SAMPLERATE, nFallRate)), static_cast<LPCTSTR>(EntryText(IDC_BITS, dwFallBits)),
+                   static_cast<LPCTSTR>(EntryText(IDC_CHANNELS, nChannels)));
+    MessageBoxA(nullptr, strText, "Miravell", MB_ICONINFORMATION);
 }
 
 LRESULT CRecorderDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

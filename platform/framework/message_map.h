@@ -68,6 +68,8 @@ protected:                                        \
                                           self->OnInitMenuPopup(&menu, LOWORD(lParam), HIWORD(lParam) != 0))},
 #define ON_BN_CLICKED(id, memberFxn) \
     {WM_COMMAND, BN_CLICKED, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK(self->memberFxn())},
+#define ON_CBN_SELCHANGE(id, memberFxn) \
+    {WM_COMMAND, CBN_SELCHANGE, static_cast<UINT>(id), static_cast<UINT>(id), AFX_THUNK(self->memberFxn())},
 #define ON_NOTIFY(code, id, memberFxn)                                                  \
     {WM_NOTIFY, static_cast<UINT>(code), static_cast<UINT>(id), static_cast<UINT>(id), \
      AFX_THUNK(self->memberFxn(reinterpret_cast<NMHDR*>(lParam), result))},

@@ -57,6 +57,9 @@ constexpr DWORD MCI_MODE_STOP = 525;
 constexpr DWORD MCI_MODE_PLAY = 526;
 constexpr DWORD MCI_MODE_RECORD = 527;
 constexpr DWORD MCI_MODE_PAUSE = 529;
+// The samples' coding: WAVE_FORMAT_PCM for integers (bits tells their width), WAVE_FORMAT_IEEE_FLOAT
+// for floating point. A file of another coding (mu-law, ADPCM, FLAC, MP3 ...) answers what it decodes to.
+constexpr DWORD MCI_WAVE_STATUS_FORMATTAG = 0x4001;
 constexpr DWORD MCI_WAVE_STATUS_CHANNELS = 0x4002;
 constexpr DWORD MCI_WAVE_STATUS_SAMPLESPERSEC = 0x4003;
 constexpr DWORD MCI_WAVE_STATUS_BITSPERSAMPLE = 0x4006;
@@ -87,6 +90,7 @@ constexpr DWORD MCI_LEVEL_SILENT_BELOW = 33;
 
 constexpr DWORD MCI_FORMAT_MILLISECONDS = 0;
 constexpr WORD WAVE_FORMAT_PCM = 1;
+constexpr WORD WAVE_FORMAT_IEEE_FLOAT = 3;
 
 // The notification a device posts when a notified command ends.
 // wParam is one of the MCI_NOTIFY_ results, lParam the device identifier.

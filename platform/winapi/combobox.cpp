@@ -51,6 +51,13 @@ LRESULT ComboBoxProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             combo->setCurrentIndex(-1);
         return combo->count() - 1;
     }
+    case CB_DELETESTRING: {
+        int index = static_cast<int>(wParam);
+        if (index < 0 || index >= combo->count())
+            return CB_ERR;
+        combo->removeItem(index);
+        return combo->count();
+    }
     case CB_GETCOUNT: return combo->count();
     case CB_GETCURSEL: return combo->currentIndex() < 0 ? CB_ERR : combo->currentIndex();
     case CB_SETCURSEL: {

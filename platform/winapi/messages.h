@@ -117,6 +117,7 @@ constexpr DWORD TBS_NOTICKS = 0x10;
 
 // Combo box messages and results. 0x0403 is the initial-entry record's own number.
 constexpr UINT CB_ADDSTRING = 0x0143;
+constexpr UINT CB_DELETESTRING = 0x0144;
 constexpr UINT CB_GETCOUNT = 0x0146;
 constexpr UINT CB_GETCURSEL = 0x0147;
 constexpr UINT CB_GETLBTEXT = 0x0148;

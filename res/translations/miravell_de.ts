@@ -287,9 +287,9 @@ Pause</translation>
         <translation>   Ton aufgenommen – mit „Speichern“ in eine Datei sichern</translation>
     </message>
     <message>
-        <source>Wave Files (*.WAV) |*.WAV|</source>
-        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Translate the description only; keep the bars and *.WAV.</extracomment>
-        <translation>WAV-Dateien (*.WAV) |*.WAV|</translation>
+        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Two filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
+        <translation>WAV-Dateien (*.WAV) |*.WAV|Tondateien (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</translation>
     </message>
     <message>
         <source>The recording has not been saved.
@@ -485,6 +485,31 @@ Check that the right input is chosen (Settings &gt; Input) and not muted (Settin
         <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
         <translation>Die Aufnahme ist stumm: Nichts Lauteres als -60 dB kam an (Eingang: %s).
 Prüfen Sie, ob der richtige Eingang gewählt (Einstellungen &gt; Eingang) und nicht stummgeschaltet ist (Einstellungen &gt; Audioeigenschaften).</translation>
+    </message>
+    <message>
+        <source>%lu Hz</source>
+        <extracomment>Entry added to the Sampling rate list for an opened file's own rate: %lu is the rate (48000).</extracomment>
+        <translation>%lu Hz</translation>
+    </message>
+    <message>
+        <source>%u bits</source>
+        <extracomment>Entry added to the Bit resolution list for an opened file's own sample width: %u is the width (24).</extracomment>
+        <translation>%u Bit</translation>
+    </message>
+    <message>
+        <source>%u bits float</source>
+        <extracomment>Entry added to the Bit resolution list for floating-point samples: %u is the width (32 or 64).</extracomment>
+        <translation>%u Bit Gleitkomma</translation>
+    </message>
+    <message>
+        <source>%u channels</source>
+        <extracomment>Entry added to the Number of channels list: %u is a count other than one or two (6).</extracomment>
+        <translation>%u Kanäle</translation>
+    </message>
+    <message>
+        <source>Sound cannot be recorded in %s, %s, %s here: this recording is made in %s, %s, %s.</source>
+        <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
+        <translation>Mit %s, %s, %s kann hier nicht aufgenommen werden: Diese Aufnahme erfolgt mit %s, %s, %s.</translation>
     </message>
 </context>
 <context>

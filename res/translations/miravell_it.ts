@@ -287,9 +287,9 @@ Pausa</translation>
         <translation>   Audio registrato, usa Salva per salvarlo su file</translation>
     </message>
     <message>
-        <source>Wave Files (*.WAV) |*.WAV|</source>
-        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Translate the description only; keep the bars and *.WAV.</extracomment>
-        <translation>File WAV (*.WAV) |*.WAV|</translation>
+        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Two filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
+        <translation>File WAV (*.WAV) |*.WAV|File audio (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</translation>
     </message>
     <message>
         <source>The recording has not been saved.
@@ -485,6 +485,31 @@ Check that the right input is chosen (Settings &gt; Input) and not muted (Settin
         <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
         <translation>La registrazione è muta: all’ingresso (%s) non è arrivato nulla più forte di -60 dB.
 Verifica che sia scelto l’ingresso giusto (Impostazioni &gt; Ingresso) e che non sia silenziato (Impostazioni &gt; Proprietà audio).</translation>
+    </message>
+    <message>
+        <source>%lu Hz</source>
+        <extracomment>Entry added to the Sampling rate list for an opened file's own rate: %lu is the rate (48000).</extracomment>
+        <translation>%lu Hz</translation>
+    </message>
+    <message>
+        <source>%u bits</source>
+        <extracomment>Entry added to the Bit resolution list for an opened file's own sample width: %u is the width (24).</extracomment>
+        <translation>%u bit</translation>
+    </message>
+    <message>
+        <source>%u bits float</source>
+        <extracomment>Entry added to the Bit resolution list for floating-point samples: %u is the width (32 or 64).</extracomment>
+        <translation>%u bit float</translation>
+    </message>
+    <message>
+        <source>%u channels</source>
+        <extracomment>Entry added to the Number of channels list: %u is a count other than one or two (6).</extracomment>
+        <translation>%u canali</translation>
+    </message>
+    <message>
+        <source>Sound cannot be recorded in %s, %s, %s here: this recording is made in %s, %s, %s.</source>
+        <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
+        <translation>Qui non si può registrare in %s, %s, %s: questa registrazione è fatta in %s, %s, %s.</translation>
     </message>
 </context>
 <context>

@@ -287,9 +287,9 @@ Pause</source>
         <translation>   Звук записан; сохраните его кнопкой «Сохранить»</translation>
     </message>
     <message>
-        <source>Wave Files (*.WAV) |*.WAV|</source>
-        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Translate the description only; keep the bars and *.WAV.</extracomment>
-        <translation>Файлы WAV (*.WAV) |*.WAV|</translation>
+        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Two filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
+        <translation>Файлы WAV (*.WAV) |*.WAV|Звуковые файлы (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</translation>
     </message>
     <message>
         <source>The recording has not been saved.
@@ -485,6 +485,31 @@ Check that the right input is chosen (Settings &gt; Input) and not muted (Settin
         <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
         <translation>Запись беззвучна: на вход (%s) не поступило ничего громче -60 дБ.
 Проверьте, что выбран нужный вход (Настройки &gt; Вход) и звук на нём не выключен (Настройки &gt; Свойства звука).</translation>
+    </message>
+    <message>
+        <source>%lu Hz</source>
+        <extracomment>Entry added to the Sampling rate list for an opened file's own rate: %lu is the rate (48000).</extracomment>
+        <translation>%lu Гц</translation>
+    </message>
+    <message>
+        <source>%u bits</source>
+        <extracomment>Entry added to the Bit resolution list for an opened file's own sample width: %u is the width (24).</extracomment>
+        <translation>%u бит</translation>
+    </message>
+    <message>
+        <source>%u bits float</source>
+        <extracomment>Entry added to the Bit resolution list for floating-point samples: %u is the width (32 or 64).</extracomment>
+        <translation>%u бит (плав.)</translation>
+    </message>
+    <message>
+        <source>%u channels</source>
+        <extracomment>Entry added to the Number of channels list: %u is a count other than one or two (6).</extracomment>
+        <translation>%u каналов</translation>
+    </message>
+    <message>
+        <source>Sound cannot be recorded in %s, %s, %s here: this recording is made in %s, %s, %s.</source>
+        <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
+        <translation>Записать в формате %s, %s, %s здесь нельзя: запись идёт в формате %s, %s, %s.</translation>
     </message>
 </context>
 <context>

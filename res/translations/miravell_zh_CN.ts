@@ -287,9 +287,9 @@ Pause</source>
         <translation>   已录音，请用“保存”将其保存为文件</translation>
     </message>
     <message>
-        <source>Wave Files (*.WAV) |*.WAV|</source>
-        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Translate the description only; keep the bars and *.WAV.</extracomment>
-        <translation>WAV 文件 (*.WAV) |*.WAV|</translation>
+        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Two filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
+        <translation>WAV 文件 (*.WAV) |*.WAV|声音文件 (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</translation>
     </message>
     <message>
         <source>The recording has not been saved.
@@ -485,6 +485,31 @@ Check that the right input is chosen (Settings &gt; Input) and not muted (Settin
         <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>
         <translation>录音没有声音：输入端（%s）没有收到高于 -60 dB 的声音。
 请检查是否选择了正确的输入（设置 &gt; 输入）且未静音（设置 &gt; 音频属性）。</translation>
+    </message>
+    <message>
+        <source>%lu Hz</source>
+        <extracomment>Entry added to the Sampling rate list for an opened file's own rate: %lu is the rate (48000).</extracomment>
+        <translation>%lu Hz</translation>
+    </message>
+    <message>
+        <source>%u bits</source>
+        <extracomment>Entry added to the Bit resolution list for an opened file's own sample width: %u is the width (24).</extracomment>
+        <translation>%u 位</translation>
+    </message>
+    <message>
+        <source>%u bits float</source>
+        <extracomment>Entry added to the Bit resolution list for floating-point samples: %u is the width (32 or 64).</extracomment>
+        <translation>%u 位浮点</translation>
+    </message>
+    <message>
+        <source>%u channels</source>
+        <extracomment>Entry added to the Number of channels list: %u is a count other than one or two (6).</extracomment>
+        <translation>%u 声道</translation>
+    </message>
+    <message>
+        <source>Sound cannot be recorded in %s, %s, %s here: this recording is made in %s, %s, %s.</source>
+        <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
+        <translation>此处无法以 %s、%s、%s 录音：本次录音使用 %s、%s、%s。</translation>
     </message>
 </context>
 <context>

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SetCase{"Stereo22050x8", kAllWave, Wave(1, 2, 22050, 8, 2, 44100), 0},
                     SetCase{"TwelveBits", kAllWave, Wave(1, 1, 11025, 12, 1, 11025), MCIERR_BAD_RECORD_FORMAT},
                     SetCase{"NoChannels", kAllWave, Wave(1, 0, 8000, 16, 0, 0), MCIERR_BAD_RECORD_FORMAT},
-                    SetCase{"ThreeChannels", kAllWave, Wave(1, 3, 8000, 16, 6, 48000), MCIERR_BAD_RECORD_FORMAT},
+                    SetCase{"SixChannels", kAllWave, Wave(1, 6, 8000, 16, 12, 96000), 0},
+                    SetCase{"NineChannels", kAllWave, Wave(1, 9, 8000, 16, 18, 144000), MCIERR_BAD_RECORD_FORMAT},
                     SetCase{"RateZero", kAllWave, Wave(1, 1, 0, 16, 2, 0), MCIERR_BAD_RECORD_FORMAT},
                     SetCase{"NotPcm", kAllWave, Wave(2, 1, 8000, 16, 2, 16000), MCIERR_BAD_RECORD_FORMAT},
                     SetCase{"BlockAlignOff", kAllWave, Wave(1, 2, 8000, 16, 2, 32000), MCIERR_BAD_RECORD_FORMAT},
@@ -77,7 +78,7 @@ TEST_F(Commands, OnlyMillisecondsAreATimeFormat) {
 TEST_F(Commands, UnknownStatusItemsAndCommandsAreRefused) {
     const MCIDEVICEID id = MustOpen("");
     DWORD value = 0;
-    EXPECT_EQ(StatusOf(id, 0x4001, &value), MCIERR_BAD_STATUS_ITEM);
+    EXPECT_EQ(StatusOf(id, 0x4FFF, &value), MCIERR_BAD_STATUS_ITEM);
     MCI_STATUS_PARMS p;
     p.dwItem = MCI_STATUS_LENGTH;
     EXPECT_EQ(mciSendCommandA(id, MCI_STATUS, 0, reinterpret_cast<DWORD_PTR>(&p)), MCIERR_MISSING_PARAMETER);

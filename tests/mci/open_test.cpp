@@ -101,12 +101,7 @@ protected:
             bytes[32] = it->second.first;
             bytes[34] = it->second.second;
         }
-        if (name == "Aiff")
-            WriteToneWav(path, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 1, 8000, 800);
-        else if (name == "Adpcm")
-            WriteToneWav(path, SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1, 8000, 800);
-        else
-            WriteAllBytes(path, bytes);
+        WriteAllBytes(path, bytes);
         return path;
     }
 };
@@ -132,7 +127,6 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"Directory", MCIERR_IS_DIRECTORY}, BadCase{"Empty", MCIERR_NOT_A_WAVE_FILE},
                     BadCase{"Truncated", MCIERR_NOT_A_WAVE_FILE}, BadCase{"Text", MCIERR_NOT_A_WAVE_FILE},
                     BadCase{"ZeroChannels", MCIERR_NOT_A_WAVE_FILE}, BadCase{"NoDataChunk", MCIERR_NOT_A_WAVE_FILE},
-                    BadCase{"Aiff", MCIERR_NOT_A_WAVE_FILE}, BadCase{"Adpcm", MCIERR_UNSUPPORTED_FILE_FORMAT},
                     BadCase{"Pcm1Bit", MCIERR_UNSUPPORTED_FILE_FORMAT}, BadCase{"Pcm4Bit", MCIERR_UNSUPPORTED_FILE_FORMAT},
                     BadCase{"Pcm12Bit", MCIERR_UNSUPPORTED_FILE_FORMAT}, BadCase{"Pcm20Bit", MCIERR_UNSUPPORTED_FILE_FORMAT},
                     BadCase{"BlockAlignTooWide", MCIERR_UNSUPPORTED_FILE_FORMAT},

@@ -69,9 +69,9 @@ constexpr int kRate = 44100;
 constexpr double kPauseHz = 1733.0;
 
 #ifdef MIRAVELL_SANITIZED
-constexpr long kSlackMs = 300;
+constexpr long kPauseSlackMs = 300;
 #else
-constexpr long kSlackMs = 60;
+constexpr long kPauseSlackMs = 60;
 #endif
 
 long MsBetween(Clock::time_point a, Clock::time_point b) {
@@ -210,8 +210,8 @@ TEST_P(PauseRecording, TheTakeHoldsTheRecordedSpansAndNothingHeardBetween) {
     const long spans = MsBetween(recording, pausing) + MsBetween(resumed, stopping);
     const long length = static_cast<long>(StatusOr(id, MCI_STATUS_LENGTH));
     const long bufferMs = GetParam() == Path::Disk ? 2048 * 1000 / kRate : 0;
-    EXPECT_LE(std::labs(length - spans), 2 * 30 + bufferMs + kSlackMs) << "length " << length << " ms, spans " << spans << " ms";
-    EXPECT_GE(static_cast<long>(atPause), MsBetween(recording, pausing) - 30 - bufferMs - kSlackMs)
+    EXPECT_LE(std::labs(length - spans), 2 * 30 + bufferMs + kPauseSlackMs) << "length " << length << " ms, spans " << spans << " ms";
+    EXPECT_GE(static_cast<long>(atPause), MsBetween(recording, pausing) - 30 - bufferMs - kPauseSlackMs)
         << "sound up to the pause is kept";
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME), 0u) << "a pause is no sound missed";
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_LOSTTIME), 0u);

@@ -222,6 +222,7 @@ struct ServerRecordCase {
     int rate;
     int channels;
     int bits;
+    WORD tag = WAVE_FORMAT_PCM;
 };
 
 class RecordOnServer : public OnServer, public testing::WithParamInterface<ServerRecordCase> {};
@@ -234,7 +235,7 @@ TEST_P(RecordOnServer, TakeHoldsTheToneFromRecordToStop) {
     PlayIntoInput();
     MessageSink sink;
     const MCIDEVICEID id = MustOpen("");
-    ASSERT_EQ(SetFormat(id, c.channels, c.rate, c.bits), 0u);
+    ASSERT_EQ(SetFormat(id, c.channels, c.rate, c.bits, c.tag), 0u);
     const auto beforeRecord = Clock::now();
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
     const auto recording = Clock::now();
@@ -290,14 +291,18 @@ std::vector<ServerRecordCase> RecordCases() {
     std::vector<ServerRecordCase> cases;
     for (SoundKind kind : {SoundKind::PulseAudio, SoundKind::PipeWire})
         for (ServerRecordCase c : {ServerRecordCase{kind, 44100, 2, 16}, ServerRecordCase{kind, 22050, 1, 16},
-                                   ServerRecordCase{kind, 8000, 2, 8}, ServerRecordCase{kind, 11025, 1, 8}})
+                                   ServerRecordCase{kind, 8000, 2, 8}, ServerRecordCase{kind, 11025, 1, 8},
+                                   // The server gives these as they are: 24-bit, 32-bit and float samples.
+                                   ServerRecordCase{kind, 48000, 2, 24}, ServerRecordCase{kind, 96000, 1, 32},
+                                   ServerRecordCase{kind, 48000, 2, 32, WAVE_FORMAT_IEEE_FLOAT}})
             cases.push_back(c);
     return cases;
 }
 
 std::string RecordCaseName(const testing::TestParamInfo<ServerRecordCase>& i) {
     return std::string(KindName(i.param.kind)) + "_" + std::to_string(i.param.rate) + "Hz_" +
-           std::to_string(i.param.channels) + "ch_" + std::to_string(i.param.bits) + "bit";
+           std::to_string(i.param.channels) + "ch_" + std::to_string(i.param.bits) + "bit" +
+           (i.param.tag == WAVE_FORMAT_IEEE_FLOAT ? "_float" : "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RecordOnServer, testing::ValuesIn(RecordCases()), RecordCaseName);

@@ -115,9 +115,9 @@ MCIERROR OpenWave(const std::string& element, MCIDEVICEID* id) {
 
 MCIERROR CloseWave(MCIDEVICEID id) { return mciSendCommandA(id, MCI_CLOSE, 0, 0); }
 
-MCIERROR SetFormat(MCIDEVICEID id, WORD channels, DWORD rate, WORD bits) {
+MCIERROR SetFormat(MCIDEVICEID id, WORD channels, DWORD rate, WORD bits, WORD tag) {
     MCI_WAVE_SET_PARMS p;
-    p.wFormatTag = WAVE_FORMAT_PCM;
+    p.wFormatTag = tag;
     p.nChannels = channels;
     p.nSamplesPerSec = rate;
     p.wBitsPerSample = bits;

@@ -50,7 +50,7 @@ void UseDiskDriver(const std::string& in, const std::string& out, bool realTime 
 // The commands, with the flags and records CWaveDevice sends.
 MCIERROR OpenWave(const std::string& element, MCIDEVICEID* id);
 MCIERROR CloseWave(MCIDEVICEID id);
-MCIERROR SetFormat(MCIDEVICEID id, WORD channels, DWORD rate, WORD bits);
+MCIERROR SetFormat(MCIDEVICEID id, WORD channels, DWORD rate, WORD bits, WORD tag = WAVE_FORMAT_PCM);
 MCIERROR RecordTo(MCIDEVICEID id, HWND hwnd);
 // A notified play; flags may add MCI_FROM and MCI_TO for from and to.
 MCIERROR PlayTo(MCIDEVICEID id, HWND hwnd, DWORD flags = 0, DWORD from = 0, DWORD to = 0);

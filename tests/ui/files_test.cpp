@@ -76,9 +76,11 @@ TEST_F(FilesTest, TheDialogIsASaveAsDialogForWaveFilesInTheDefaultFolder) {
         EXPECT_EQ("", request.defaultExtension);
         EXPECT_FALSE(request.confirmOverwrite);
         EXPECT_FALSE(request.fileMustExist);
-        ASSERT_EQ(1u, request.filters.size());
+        ASSERT_EQ(2u, request.filters.size());
         EXPECT_EQ("Wave Files (*.WAV) ", request.filters[0].first);
         EXPECT_EQ("*.WAV", request.filters[0].second);
+        // The other kinds the device opens, by their usual names.
+        EXPECT_EQ("*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3", request.filters[1].second);
         // Cancelling changes nothing.
         EXPECT_TRUE(script.log.empty());
         EXPECT_EQ(before, ItemText(h(), IDC_FILENAME));
@@ -93,9 +95,9 @@ TEST_F(FilesTest, AnOpenedFileSelectsItsFormatWhereTheListsHaveIt) {
         const char* wantRate;
         const char* wantBits;
     };
-    // The lists start at "Mono", "8000 Hz", "8 bits"; a value without an entry leaves its list alone.
-    for (Case c : {Case{1, 22050, 8, "Mono", "22050 Hz", "8 bits"}, Case{2, 48000, 16, "Stereo", "8000 Hz", "16 bits"},
-                   Case{3, 44100, 24, "Stereo", "44100 Hz", "8 bits"}}) {
+    // The lists start at "Mono", "8000 Hz", "8 bits"; a value without an entry is shown as one of its own.
+    for (Case c : {Case{1, 22050, 8, "Mono", "22050 Hz", "8 bits"}, Case{2, 48000, 16, "Stereo", "48000 Hz", "16 bits"},
+                   Case{3, 44100, 24, "3 channels", "44100 Hz", "24 bits"}}) {
         SCOPED_TRACE(testing::Message() << c.channels << "/" << c.rate << "/" << c.bits);
         TestRecorderDlg window;
         RunRecorder(window, [&] {

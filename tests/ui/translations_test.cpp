@@ -148,9 +148,13 @@ std::size_t Count(const std::string& text, char c) { return static_cast<std::siz
 
 std::string LeadingSpaces(const std::string& text) { return text.substr(0, text.find_first_not_of(' ')); }
 
+// A filter's patterns and bars: every second field (the descriptions between are translated).
 std::string FilterPatterns(const std::string& text) {
-    std::size_t bar = text.find('|');
-    return bar == std::string::npos ? std::string() : text.substr(bar);
+    std::string out;
+    std::size_t field = 0;
+    for (std::size_t at = 0, bar; (bar = text.find('|', at)) != std::string::npos; at = bar + 1, ++field)
+        out += field % 2 == 1 ? text.substr(at, bar - at) + "|" : std::string("|");
+    return out;
 }
 
 // What the code around a text relies on: its placeholders, the three spaces of a status text,

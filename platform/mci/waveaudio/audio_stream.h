@@ -12,7 +12,11 @@
 #include "platform/mci/mci.h"
 
 // How samples are coded on the stream (the player widens 24-bit to 32 and narrows doubles).
-enum class StreamSample { U8, S16, S32, F32 };
+enum class StreamSample { U8, S16, S24, S32, F32 };
+
+enum class SampleKind;
+// What capture asks the sound path for to record samples of a kind (the recordable kinds).
+StreamSample CaptureSampleOf(SampleKind kind);
 
 // Capture's times on a sound server; the product's values are the defaults, tests may shorten them.
 struct CaptureTimes {

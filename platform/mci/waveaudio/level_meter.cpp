@@ -10,13 +10,40 @@ namespace {
 // The level is the peak of blocks this long: a meter's usual window.
 constexpr uint32_t kBlocksPerSecond = 10;
 
+// The extremes of 24-bit, 32-bit and float samples on the 16-bit scale the meter shows.
+void WidePeaks(SampleKind kind, const uint8_t* data, size_t samples, int* lo, int* hi, bool* clipped) noexcept {
+    float mn = 0, mx = 0;
+    for (size_t i = 0; i < samples; ++i) {
+        float v;
+        if (kind == SampleKind::F32) {
+            std::memcpy(&v, data + 4 * i, 4);
+            v *= 32768.0f;
+        } else if (kind == SampleKind::S24) {
+            const int32_t x = static_cast<int32_t>(static_cast<uint32_t>(data[3 * i]) << 8 |
+                                                   static_cast<uint32_t>(data[3 * i + 1]) << 16 |
+                                                   static_cast<uint32_t>(data[3 * i + 2]) << 24);
+            v = static_cast<float>(x) / 65536.0f;
+        } else {
+            int32_t x;
+            std::memcpy(&x, data + 4 * i, 4);
+            v = static_cast<float>(x) / 65536.0f;
+        }
+        mn = std::min(mn, v);
+        mx = std::max(mx, v);
+    }
+    *lo = static_cast<int>(std::max(mn, -32768.0f));
+    *hi = static_cast<int>(std::min(mx, 32767.0f));
+    *clipped = *lo <= -32768 || *hi >= 32767;
+}
+
 int64_t SteadyNs() noexcept {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 }  // namespace
 
 void LevelMeter::SetFormat(const WaveFormat& format) {
-    m_eightBit = format.bits == 8;
+    m_kind = format.kind;
+    m_sampleBytes = static_cast<size_t>(BytesPerSample(format.kind));
     m_channels = format.channels;
     m_rate = std::max<uint32_t>(1, format.rate);
     m_block = std::max<uint64_t>(1, format.rate / kBlocksPerSecond);
@@ -53,7 +80,9 @@ void LevelMeter::Measure(const uint8_t* data, size_t frames) noexcept {
         // The extremes only, around the silence level: a loop the compiler turns into vector code.
         int lo = 0, hi = 0;
         bool clipped = false;
-        if (m_eightBit) {
+        if (m_kind != SampleKind::U8 && m_kind != SampleKind::S16) {
+            WidePeaks(m_kind, data, samples, &lo, &hi, &clipped);
+        } else if (m_kind == SampleKind::U8) {
             uint8_t mn = 128, mx = 128;
             for (size_t i = 0; i < samples; ++i) {
                 mn = std::min(mn, data[i]);
@@ -77,7 +106,7 @@ void LevelMeter::Measure(const uint8_t* data, size_t frames) noexcept {
             hi = mx;
             clipped = mn == -32768 || mx == 32767;
         }
-        data += samples * (m_eightBit ? 1 : 2);
+        data += samples * m_sampleBytes;
         frames -= k;
         const uint32_t peak = std::max<uint32_t>(m_blockPeak, static_cast<uint32_t>(std::max(-lo, hi)));
         m_blockPeak = peak;

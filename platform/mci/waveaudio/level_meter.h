@@ -11,7 +11,7 @@ class LevelMeter {
 public:
     static constexpr uint32_t kFullScale = 32768;
 
-    // Set up before capture starts; format is 8-bit unsigned or 16-bit signed PCM.
+    // Set up before capture starts; format is 8-bit unsigned, 16, 24 or 32-bit signed, or 32-bit float PCM.
     void SetFormat(const WaveFormat& format);
     // Capture callback only: frames that arrived now, as one delivery of the sound server.
     void Deliver(const uint8_t* data, size_t frames) noexcept;
@@ -25,7 +25,8 @@ public:
 private:
     void Measure(const uint8_t* data, size_t frames) noexcept;
 
-    bool m_eightBit = false;
+    SampleKind m_kind = SampleKind::S16;
+    size_t m_sampleBytes = 2;
     size_t m_channels = 1;
     uint32_t m_rate = 1;
     uint64_t m_block = 1;  // frames in a level block

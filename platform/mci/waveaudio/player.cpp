@@ -2,7 +2,6 @@
 #include "platform/mci/waveaudio/player.h"
 
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/mci/waveaudio/notify_gate.h"
 
@@ -61,7 +60,8 @@ MCIERROR Player::Start(std::shared_ptr<const Content> content, uint64_t from, ui
     p->m_ring = std::make_unique<SpscRing>(std::max<size_t>({outPerSecond / 2, 65536}));
     p->m_in.resize(kReadFrames * p->m_inFrame);
     p->m_out.resize(kReadFrames * p->m_outFrame);
-    if (!p->Fill())  // a full ring before the stream asks: no silence at the start
+    p->m_source = OpenFrameSource(*p->m_content);
+    if (!p->m_source || (!p->Fill() && p->m_next == from))  // a full ring before the stream asks: no silence at the start
         return MCIERR_FILE_READ;
     Player* self = p.get();
     if (MCIERROR err = p->m_worker.Start(AudioStream::Direction::Playback, stream, self, [self] { self->ReaderLoop(); }))
@@ -97,38 +97,46 @@ bool Player::Fill() {
         const size_t n = static_cast<size_t>(std::min<uint64_t>({room, m_to - m_next, kReadFrames}));
         if (n == 0)
             return true;
-        const size_t bytes = n * m_inFrame;
-        const off_t at = static_cast<off_t>(m_content->dataOffset + m_next * m_inFrame);
-        if (pread(m_content->fd, m_in.data(), bytes, at) != static_cast<ssize_t>(bytes))
-            return false;  // the file shrank or the disk failed under us
+        const size_t got = m_source->Read(m_next, n, m_in.data());
         if (convert)
-            Convert(kind, m_in.data(), m_out.data(), n * m_content->format.channels);
-        m_ring->Write(convert ? m_out.data() : m_in.data(), n * m_outFrame);
-        m_next += n;
+            Convert(kind, m_in.data(), m_out.data(), got * m_content->format.channels);
+        m_ring->Write(convert ? m_out.data() : m_in.data(), got * m_outFrame);
+        m_next += got;
+        if (got < n) {
+            m_readEnded = true;  // the file shrank, was cut short, or the disk failed under us
+            return false;
+        }
     }
 }
 
 void Player::ReaderLoop() {
     while (!m_worker.Stopping()) {
         m_woken.store(false, std::memory_order_relaxed);  // a pull from now on may wake us again
-        // A lost stream, or a file that shrank or failed under us.
-        if (m_failed.load() || !Fill()) {
-            m_failure.store(m_failed.load() ? MCIERR_DEVICE_FAILED : MCIERR_FILE_READ);
+        // A lost stream.
+        if (m_failed.load()) {
+            m_failure.store(MCIERR_DEVICE_FAILED);
             notify_gate::Report(m_token, MCI_NOTIFY_FAILURE);
             return;
         }
-        if (m_next == m_to && m_ring->Readable() == 0)
+        if (!m_readEnded)
+            Fill();
+        // All there is to play is read: the end, or where the file failed or was cut.
+        const bool allRead = m_next == m_to || m_readEnded;
+        if (allRead && m_ring->Readable() == 0)
             m_worker.Stream()->Drain();
-        if (m_next == m_to && Position() == m_to) {
+        if (allRead && Position() == m_next) {
             // Everything is in the stream's hands; let what it still holds sound before reporting the end.
             m_woken.store(true, std::memory_order_relaxed);  // only a failure cuts this nap short
             if (m_worker.Nap(m_worker.Stream()->Lead())) {
+                // A file cut short or failed under us played up to there, and is told as a failure.
                 if (m_failed.load())
                     m_failure.store(MCIERR_DEVICE_FAILED);
-                notify_gate::Report(m_token, m_failed.load() ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
+                else if (m_readEnded)
+                    m_failure.store(MCIERR_FILE_READ);
+                notify_gate::Report(m_token, m_failed.load() || m_readEnded ? MCI_NOTIFY_FAILURE : MCI_NOTIFY_SUCCESSFUL);
             }
             return;
         }
-        m_worker.Nap(m_next == m_to ? kEndNap : kReaderNap);
+        m_worker.Nap(allRead ? kEndNap : kReaderNap);
     }
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Playback: a reader thread streams the content's frames into a ring, the sound stream drains it.
+// Playback: a reader thread streams the content's frames (read in place or decoded) into a ring, the sound stream drains it.
 // The stream never touches the disk; an empty ring plays nothing and does not move the position.
 #include <atomic>
 #include <memory>
 #include <vector>
 
+#include "platform/mci/waveaudio/frame_source.h"
 #include "platform/mci/waveaudio/ring.h"
 #include "platform/mci/waveaudio/audio_stream.h"
 #include "platform/mci/waveaudio/stream_worker.h"
@@ -13,6 +14,7 @@
 class Player final : public StreamClient {
 public:
     // Plays frames [from, to) of content; reports the natural end or a read failure to token.
+    // A file cut short plays up to its cut and ends with a failure report.
     static MCIERROR Start(std::shared_ptr<const Content> content, uint64_t from, uint64_t to, uint64_t token,
                           std::unique_ptr<Player>* out);
     ~Player() override;  // stops at once, reporting nothing
@@ -29,6 +31,7 @@ private:
     Player(std::shared_ptr<const Content> content, uint64_t from, uint64_t to, uint64_t token);
     size_t Pull(uint8_t* out, size_t bytes) noexcept override;
     void Failed() noexcept override;
+    // Reads into the ring while it has room; false once the file failed or ended early (m_readEnded).
     bool Fill();
     void ReaderLoop();
 
@@ -37,8 +40,10 @@ private:
     const uint64_t m_to;
     const uint64_t m_token;
     uint64_t m_next;  // next frame to read from the file
+    bool m_readEnded = false;  // the file failed or ended before m_to: what was read plays, then a failure
     size_t m_inFrame = 0;
     size_t m_outFrame = 0;
+    std::unique_ptr<FrameSource> m_source;  // read by the reader thread only
     std::unique_ptr<SpscRing> m_ring;
     std::vector<uint8_t> m_in;
     std::vector<uint8_t> m_out;

@@ -14,6 +14,7 @@ pa_sample_format_t PulseFormatOf(StreamSample sample) {
     switch (sample) {
     case StreamSample::U8: return PA_SAMPLE_U8;
     case StreamSample::S16: return PA_SAMPLE_S16LE;
+    case StreamSample::S24: return PA_SAMPLE_S24LE;
     case StreamSample::S32: return PA_SAMPLE_S32LE;
     case StreamSample::F32: return PA_SAMPLE_FLOAT32LE;
     }

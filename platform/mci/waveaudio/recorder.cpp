@@ -45,7 +45,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     r->m_keptFrames = keep ? keepFrames : 0;
 
     StreamFormat stream;
-    stream.sample = format.bits == 8 ? StreamSample::U8 : StreamSample::S16;
+    stream.sample = CaptureSampleOf(format.kind);
     stream.channels = format.channels;
     stream.rate = format.rate;
     stream.capture = times.capture;

@@ -16,6 +16,7 @@ SDL_AudioFormat SdlFormatOf(StreamSample sample) {
     switch (sample) {
     case StreamSample::U8: return AUDIO_U8;
     case StreamSample::S16: return AUDIO_S16LSB;
+    case StreamSample::S24: return AUDIO_S32LSB;  // SDL has no 24-bit samples: the top bytes of 32 are kept
     case StreamSample::S32: return AUDIO_S32LSB;
     case StreamSample::F32: return AUDIO_F32LSB;
     }
@@ -26,7 +27,7 @@ class SdlStream final : public AudioStream {
 public:
     SdlStream(Direction direction, const StreamFormat& format, StreamClient* client)
         : m_capture(direction == Direction::Capture), m_frameBytes(format.FrameBytes()), m_client(client),
-          m_rate(format.rate) {}
+          m_rate(format.rate), m_pack24(format.sample == StreamSample::S24) {}
     ~SdlStream() override { Close(); }
 
     MCIERROR Open(const StreamFormat& format) {
@@ -97,7 +98,15 @@ private:
         auto* s = static_cast<SdlStream*>(self);
         const size_t bytes = static_cast<size_t>(len);
         if (s->m_capture) {
-            s->Capture(stream, bytes / s->m_frameBytes);
+            size_t frames = bytes / s->m_frameBytes;
+            if (s->m_pack24) {
+                // In place: each 24-bit sample lands at or before the 32-bit one it comes from.
+                const size_t samples = bytes / 4;
+                for (size_t i = 0; i < samples; ++i)
+                    std::memmove(stream + 3 * i, stream + 4 * i + 1, 3);
+                frames = samples * 3 / s->m_frameBytes;
+            }
+            s->Capture(stream, frames);
             return;
         }
         const size_t n = s->m_client->Pull(stream, bytes);
@@ -134,6 +143,7 @@ private:
     const size_t m_frameBytes;
     StreamClient* const m_client;
     const uint32_t m_rate;
+    const bool m_pack24;  // capture of 24-bit samples, delivered by SDL as 32
     SdlAudioSession m_session;  // declared before the device: outlives it
     SDL_AudioDeviceID m_device = 0;
     uint8_t m_silence = 0;

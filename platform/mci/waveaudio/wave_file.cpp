@@ -1,4 +1,4 @@
-// Opening WAV files (libsndfile checks them, the chunk walker finds the data) and saving content.
+// Opening sound files (libsndfile checks them; the chunk walker finds a WAV's PCM) and saving content.
 #include "platform/mci/waveaudio/wave_file.h"
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "platform/mci/waveaudio/file_io.h"
+#include "platform/mci/waveaudio/frame_source.h"
+#include "platform/mci/waveaudio/metadata.h"
 #include "platform/mci/waveaudio/write_cause.h"
 #include "platform/mci/waveaudio/riff.h"
 #include "platform/mci/waveaudio/save_temp.h"
@@ -41,19 +43,47 @@ bool KindOf(int subformat, SampleKind* kind) {
     }
 }
 
-// Reads the format with libsndfile, which validates the header without touching the data.
-MCIERROR ProbeFormat(int fd, SF_INFO* info) {
+bool IsWave(int format) {
+    const int major = format & SF_FORMAT_TYPEMASK;
+    return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
+}
+
+// What a decoded file's frames are read as: its own width where it keeps 24 or 32 bits, else 16
+// (compressed and ADPCM-type kinds decode to 16 bits).
+SampleKind DecodedKind(int subformat) {
+    switch (subformat) {
+    case SF_FORMAT_PCM_24: return SampleKind::S24;
+    case SF_FORMAT_PCM_32: return SampleKind::S32;
+    default: return SampleKind::S16;
+    }
+}
+
+// Reads the format with libsndfile, which validates the header without touching the data; a
+// file of another kind than WAV hands on its text fields for a save to keep.
+MCIERROR ProbeFormat(int fd, SF_INFO* info, std::vector<uint8_t>* infoList) {
     SNDFILE* sf = sf_open_fd(fd, SFM_READ, info, SF_FALSE);
     if (sf == nullptr)
         return SndfileErrorOf(sf_error(nullptr));
+    if (!IsWave(info->format))
+        *infoList = InfoListOf(sf);
     sf_close(sf);
-    const int major = info->format & SF_FORMAT_TYPEMASK;
-    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
+    // A length libsndfile could not find (an Ogg cut before its last page) is a damaged header.
+    if (info->frames == SF_COUNT_MAX)
         return MCIERR_NOT_A_WAVE_FILE;
     if (info->channels < 1 || info->channels > kMaxPlayChannels || info->samplerate < 1 ||
-        info->samplerate > kMaxPlayRate)
+        info->samplerate > kMaxPlayRate || info->frames < 0)
         return MCIERR_UNSUPPORTED_FILE_FORMAT;
     return 0;
+}
+
+// A kind that is not PCM in place: described by what libsndfile decodes it to.
+void DescribeDecoded(const SF_INFO& info, Content* content) {
+    const SampleKind kind = DecodedKind(info.format & SF_FORMAT_SUBMASK);
+    content->format = PcmFormat(static_cast<WORD>(info.channels), static_cast<DWORD>(info.samplerate),
+                                static_cast<WORD>(8 * BytesPerSample(kind)));
+    content->format.kind = kind;
+    content->decoded = true;
+    content->frames = static_cast<uint64_t>(info.frames);
 }
 
 // The process's umask, read without changing it (another thread may be creating files).
@@ -120,11 +150,11 @@ MCIERROR FillTemp(const Content& content, const std::string& target, const struc
     if (old != nullptr)
         CopyUserAttributes(target, fd);
     const uint64_t dataBytes = content.frames * content.format.blockAlign;
-    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false);
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false, false, content.extraChunks);
     if (!WriteAll(fd, header.data(), header.size()))
         return CauseOf(errno).error;
     bool readFailed = false;
-    if (dataBytes > 0 && !CopyBytes(content.fd, content.dataOffset, fd, dataBytes, &readFailed))
+    if (dataBytes > 0 && !CopyFrames(content, fd, &readFailed))
         return readFailed ? MCIERR_FILE_READ : CauseOf(errno).error;
     const uint8_t pad = 0;
     if ((dataBytes & 1) && !WriteAll(fd, &pad, 1))
@@ -173,14 +203,27 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     if (content->fd < 0)
         return MCIERR_FILE_READ;
     SF_INFO info{};
-    if (MCIERROR err = ProbeFormat(content->fd, &info))
+    std::vector<uint8_t> infoList;
+    if (MCIERROR err = ProbeFormat(content->fd, &info, &infoList))
         return err;
+    content->path = path;
+    SampleKind kind;
+    if (!IsWave(info.format) || !KindOf(info.format & SF_FORMAT_SUBMASK, &kind)) {
+        DescribeDecoded(info, content.get());
+        WaveChunks chunks;
+        // A WAV of another coding keeps its chunks besides the sound; any other kind its text fields.
+        if (IsWave(info.format) && FindWaveChunks(content->fd, &chunks))
+            content->extraChunks = std::move(chunks.extra);
+        else
+            content->extraChunks = std::move(infoList);
+        *out = std::move(content);
+        return 0;
+    }
     WaveChunks chunks;
     if (!FindWaveChunks(content->fd, &chunks))
         return MCIERR_NOT_A_WAVE_FILE;
     WaveFormat& f = content->format;
-    if (!KindOf(info.format & SF_FORMAT_SUBMASK, &f.kind))
-        return MCIERR_UNSUPPORTED_FILE_FORMAT;
+    f.kind = kind;
     if (!ParseFmt(chunks.fmtBody, &f))
         return MCIERR_NOT_A_WAVE_FILE;
     // libsndfile's reading of the channels and rate stands (an extensible header says them again).
@@ -192,8 +235,8 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     if (f.bits != 8 * bytes || f.blockAlign != f.channels * bytes)
         return MCIERR_UNSUPPORTED_FILE_FORMAT;
     f.avgBytes = f.blockAlign * f.rate;  // a wrong figure in the file is not copied into ours
-    content->path = path;
     content->dataOffset = chunks.dataOffset;
+    content->extraChunks = std::move(chunks.extra);
     // libsndfile may read its data chunk elsewhere than the walker does: never count frames that
     // are not in the file after our data offset, or play and save would run past its end.
     struct stat now{};

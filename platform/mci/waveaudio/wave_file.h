@@ -23,6 +23,10 @@ struct Content {
     bool take = false;          // a take, locked by us; its file is deleted only when discarded or saved
     uint64_t dataOffset = 0;
     uint64_t frames = 0;
+    // Not PCM in place: libsndfile decodes the file as it is read (format says what it decodes to).
+    bool decoded = false;
+    // Chunks besides the sound that a WAV save writes back (LIST, bext, cue), whole.
+    std::vector<uint8_t> extraChunks;
     // Still writing the file (a stopped recording's last writes), until Settle.
     std::unique_ptr<ContentWriter> writer;
 
@@ -36,7 +40,8 @@ struct Content {
     ~Content();  // settles and closes the file, never deletes it
 };
 
-// Opens a WAV file as content; a clear error (and nothing left open) for anything else.
+// Opens a sound file as content: a WAV's PCM in place, any other kind libsndfile reads decoded as
+// it plays. A clear error (and nothing left open) for anything else.
 MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out);
 // Writes the whole content to the file a name (or the link it is) names: an unnamed temporary file
 // beside it (a named one, locked, where the file system has none), synced, then put in place,

@@ -9,23 +9,30 @@ namespace {
 // Rates outside this span are not sound a capture device delivers.
 constexpr DWORD kMinRecordRate = 1000;
 constexpr DWORD kMaxRecordRate = 192000;
+// Both sound paths capture up to 7.1.
+constexpr WORD kMaxRecordChannels = 8;
 }  // namespace
 
-WaveFormat PcmFormat(WORD channels, DWORD rate, WORD bits) {
+WaveFormat PcmFormat(WORD channels, DWORD rate, WORD bits, WORD tag) {
     WaveFormat f;
-    f.tag = WAVE_FORMAT_PCM;
+    f.tag = tag;
     f.channels = channels;
     f.rate = rate;
     f.bits = bits;
     const PcmSizes sizes = PcmSizesOf(channels, rate, bits);
     f.blockAlign = sizes.blockAlign;
     f.avgBytes = sizes.avgBytes;
-    f.kind = bits == 8 ? SampleKind::U8 : SampleKind::S16;
+    if (tag == WAVE_FORMAT_IEEE_FLOAT)
+        f.kind = bits == 64 ? SampleKind::F64 : SampleKind::F32;
+    else
+        f.kind = bits == 8 ? SampleKind::U8 : bits == 24 ? SampleKind::S24 : bits == 32 ? SampleKind::S32 : SampleKind::S16;
     return f;
 }
 
 bool IsRecordable(const WaveFormat& f) {
-    if (f.tag != WAVE_FORMAT_PCM || (f.bits != 8 && f.bits != 16) || f.channels < 1 || f.channels > 2)
+    const bool pcm = f.tag == WAVE_FORMAT_PCM && (f.bits == 8 || f.bits == 16 || f.bits == 24 || f.bits == 32);
+    const bool real = f.tag == WAVE_FORMAT_IEEE_FLOAT && f.bits == 32;
+    if (!(pcm || real) || f.channels < 1 || f.channels > kMaxRecordChannels)
         return false;
     if (f.rate < kMinRecordRate || f.rate > kMaxRecordRate)
         return false;
@@ -51,7 +58,7 @@ std::vector<uint8_t> FmtBodyOf(const WaveFormat& f) {
     if (f.tag != WAVE_FORMAT_PCM && !f.fmtBody.empty())
         return f.fmtBody;
     std::vector<uint8_t> body;
-    PutLe16(body, WAVE_FORMAT_PCM);
+    PutLe16(body, f.tag == WAVE_FORMAT_IEEE_FLOAT ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM);
     PutLe16(body, f.channels);
     PutLe32(body, f.rate);
     PutLe32(body, f.avgBytes);

@@ -8,6 +8,8 @@
 // How one sample is coded in the data chunk.
 enum class SampleKind { U8, S16, S24, S32, F32, F64 };
 
+constexpr bool IsFloat(SampleKind kind) { return kind == SampleKind::F32 || kind == SampleKind::F64; }
+
 constexpr int BytesPerSample(SampleKind kind) {
     switch (kind) {
     case SampleKind::U8: return 1;
@@ -54,13 +56,15 @@ struct WaveFormat {
     }
 };
 
-WaveFormat PcmFormat(WORD channels, DWORD rate, WORD bits);
+// tag WAVE_FORMAT_IEEE_FLOAT makes 32 or 64-bit float samples.
+WaveFormat PcmFormat(WORD channels, DWORD rate, WORD bits, WORD tag = WAVE_FORMAT_PCM);
 // Reads the fields of an fmt chunk body into f (the body kept as it is); false for one too short.
 // The sample kind is not in the body: it stays as it was.
 bool ParseFmt(const std::vector<uint8_t>& body, WaveFormat* f);
-// Formats that capture can deliver: PCM, 1 or 2 channels, 8 or 16 bits, a sane rate, consistent sizes.
+// Formats that capture can deliver: PCM of 8, 16, 24 or 32 bits or 32-bit float, 1 to 8 channels, a
+// sane rate, consistent sizes.
 bool IsRecordable(const WaveFormat& f);
-// The fmt chunk body to write: 16 canonical bytes for PCM, the file's own body otherwise.
+// The fmt chunk body to write: 16 canonical bytes for PCM and float made here, the file's own body otherwise.
 std::vector<uint8_t> FmtBodyOf(const WaveFormat& f);
 
 DWORD FramesToMs(uint64_t frames, DWORD rate);

@@ -119,6 +119,9 @@ private:
         }
         if (!IsRecordable(m_content->format))
             return MCIERR_BAD_RECORD_FORMAT;
+        // A decoded file's frames are not bytes a take can copy: a recording over it starts anew.
+        if (m_content->decoded && m_position > 0)
+            return MCIERR_UNSUPPORTED_FUNCTION;
         EndCommand();
         if (MCIERROR err = Settled())
             return err;
@@ -218,6 +221,7 @@ private:
         case MCI_STATUS_POSITION: parms->dwReturn = FramesToMs(Position(), f.rate); return 0;
         case MCI_STATUS_LENGTH: parms->dwReturn = FramesToMs(Length(), f.rate); return 0;
         case MCI_STATUS_MODE: parms->dwReturn = Mode(); return 0;
+        case MCI_WAVE_STATUS_FORMATTAG: parms->dwReturn = IsFloat(f.kind) ? WAVE_FORMAT_IEEE_FLOAT : WAVE_FORMAT_PCM; return 0;
         case MCI_WAVE_STATUS_CHANNELS: parms->dwReturn = f.channels; return 0;
         case MCI_WAVE_STATUS_SAMPLESPERSEC: parms->dwReturn = f.rate; return 0;
         case MCI_WAVE_STATUS_BITSPERSAMPLE: parms->dwReturn = f.bits; return 0;
@@ -262,8 +266,7 @@ private:
         f.channels = (flags & MCI_WAVE_SET_CHANNELS) ? parms->nChannels : f.channels;
         f.rate = (flags & MCI_WAVE_SET_SAMPLESPERSEC) ? parms->nSamplesPerSec : f.rate;
         f.bits = (flags & MCI_WAVE_SET_BITSPERSAMPLE) ? parms->wBitsPerSample : f.bits;
-        WaveFormat wanted = PcmFormat(f.channels, f.rate, f.bits);
-        wanted.tag = f.tag;
+        WaveFormat wanted = PcmFormat(f.channels, f.rate, f.bits, f.tag);
         // Sizes that are given must agree with the rest; the ones left out follow from it.
         if ((flags & MCI_WAVE_SET_BLOCKALIGN) && parms->nBlockAlign != wanted.blockAlign)
             return MCIERR_BAD_RECORD_FORMAT;
