@@ -189,20 +189,28 @@ TEST_F(WaveInputTest, TheDiskDriverListsSdlsCaptureDevicesAndRecordsFromTheOneCh
     EXPECT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
 }
 
-// An input in the list that the sound path no longer has: Record falls back to the default and says so.
+// A chosen input the sound path no longer has, or one the window's list no longer holds: Record
+// falls back to the default before the take exists, starts once, and says so.
 TEST_F(WaveInputTest, AnInputGoneSinceTheListRecordsFromTheDefaultAndSaysSo) {
     WriteAllBytes(m_in, RawTone(44100 * 4, 2, 44100, 16));
     WaveInputListerOverride useList{[] { return WaveInputList{{{"USB Headset", false, "no such capture device"}}, ""}; }};
-    ASSERT_EQ(1u, waveInGetNumDevs());
-    MessageSink sink;
-    const MCIDEVICEID id = MustOpen("");
-    ASSERT_EQ(0u, SetInput(id, 0));
-    ASSERT_EQ(0u, RecordTo(id, sink.hwnd()));
-    EXPECT_EQ(1u, StatusOr(id, MCI_WAVE_STATUS_INPUTGONE));
-    EXPECT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
-    ASSERT_TRUE(WaitForLength(id, 300)) << "the take goes on from the default";
-    ASSERT_EQ(0u, Generic(id, MCI_STOP));
-    EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "no failure to report";
+    for (UINT chosen : {0u, WAVE_INPUT_UNLISTED}) {
+        SCOPED_TRACE(chosen);
+        ASSERT_EQ(1u, waveInGetNumDevs());
+        MessageSink sink;
+        const MCIDEVICEID id = MustOpen("");
+        ASSERT_EQ(0u, SetInput(id, chosen));
+        ASSERT_EQ(0u, RecordTo(id, sink.hwnd()));
+        EXPECT_EQ(1u, StatusOr(id, MCI_WAVE_STATUS_INPUTGONE));
+        EXPECT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
+        EXPECT_EQ(1u, ListDir(m_tmp).size()) << "one take file: the take's own";
+        ASSERT_TRUE(WaitForLength(id, 300)) << "the take goes on from the default";
+        ASSERT_EQ(0u, Generic(id, MCI_STOP));
+        EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "no failure to report";
+        ASSERT_EQ(0u, Generic(id, MCI_DELETE));
+        ASSERT_EQ(0u, CloseWave(id));
+        m_open.clear();
+    }
 }
 
 // A server that takes the connection and then says nothing costs the list its limit, not more.
@@ -455,6 +463,7 @@ TEST_P(InputsOnServer, AChosenInputThatVanishedFallsBackToTheDefault) {
     Unplug(b);
     PumpFor(300ms);  // the server has let it go
     const std::vector<double> take = RecordAndSave(id, 1500, "fallback.wav");
+    EXPECT_EQ(std::vector<std::string>{}, ListDir(m_tmp)) << "the saved take went, and no other take file was made";
     EXPECT_EQ(1u, StatusOr(id, MCI_WAVE_STATUS_INPUTGONE));
     EXPECT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
     EXPECT_GT(MiddleShare(take, InputServers::kDefaultHz, 44100), 0.6);

@@ -1,6 +1,8 @@
 // Which sound path lists the inputs: the same choice a stream's open makes.
 #include "platform/mci/waveaudio/inputs.h"
 
+#include <algorithm>
+
 #include "platform/mci/waveaudio/stream_factory.h"
 
 WaveInputList MciListWaveInputs() {
@@ -8,4 +10,15 @@ WaveInputList MciListWaveInputs() {
     if (!SdlDriverAsked() && ListServerInputs(kInputListLimit, &list) != ServerList::NoServer)
         return list;
     return ListSdlInputs();
+}
+
+InputPresence FindInput(const std::string& key) {
+    WaveInputList list;
+    const ServerList server = SdlDriverAsked() ? ServerList::NoServer : ListServerInputs(kInputListLimit, &list);
+    if (server == ServerList::Slow)
+        return InputPresence::Unknown;  // the stream's own open will tell
+    if (server == ServerList::NoServer)
+        list = ListSdlInputs();
+    const bool listed = std::any_of(list.inputs.begin(), list.inputs.end(), [&](const WaveInput& i) { return i.key == key; });
+    return listed ? InputPresence::Present : InputPresence::Gone;
 }
