@@ -48,7 +48,7 @@ public:
         case MCI_SEEK: return Seek(flags, reinterpret_cast<const MCI_SEEK_PARMS*>(parms));
         case MCI_STATUS: return Status(flags, reinterpret_cast<MCI_STATUS_PARMS*>(parms));
         case MCI_SET: return Set(flags, reinterpret_cast<const MCI_WAVE_SET_PARMS*>(parms));
-        case MCI_SAVE: return Save(flags, reinterpret_cast<const MCI_SAVE_PARMSA*>(parms));
+        case MCI_SAVE: return Save(flags, reinterpret_cast<MCI_SAVE_PARMSA*>(parms));
         case MCI_INFO: return Info(flags, reinterpret_cast<MCI_INFO_PARMSA*>(parms));
         default: return MCIERR_UNRECOGNIZED_COMMAND;
         }
@@ -256,14 +256,17 @@ private:
         return 0;
     }
 
-    MCIERROR Save(DWORD_PTR flags, const MCI_SAVE_PARMSA* parms) {
+    MCIERROR Save(DWORD_PTR flags, MCI_SAVE_PARMSA* parms) {
         if (!(flags & MCI_SAVE_FILE) || parms == nullptr || parms->lpfilename == nullptr || !*parms->lpfilename)
             return MCIERR_MISSING_PARAMETER;
         if (m_recorder)
             return MCIERR_NONAPPLICABLE_FUNCTION;
         if (MCIERROR err = Settled())
             return err;
-        MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename, (flags & MCI_SAVE_REPLACE) != 0);
+        const bool replace = (flags & MCI_SAVE_REPLACE) != 0;
+        const MCI_FILE_IDENTITY asked = parms->existing;
+        MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename, replace,
+                                    replace && (flags & MCI_SAVE_EXISTING) ? &asked : nullptr, &parms->existing);
         // A saved take is kept by the user now: its file leaves the take folder (the open file
         // still serves play and the next save), so a crash later offers nothing twice. Only a save
         // whose bytes and name are on disk gets here. Saved onto its own name, the name holds the
