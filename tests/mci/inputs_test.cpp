@@ -376,6 +376,44 @@ TEST_P(InputsOnServer, ListsEveryInputAndWhatEachOutputPlaysAfresh) {
     EXPECT_NE(a, caps.szPname);
 }
 
+// Two outputs the desktop names alike (two "Null Output"s) are told apart by their own names in
+// brackets, the same in every list, so that a choice is found again; the default keeps its place.
+TEST_P(InputsOnServer, TwoOutputsOfOneNameAreToldApartByTheirOwnNames) {
+    SERVER_OR_SKIP();
+    std::vector<std::string> twins;
+    for (int k = 0; k < 2; ++k) {
+        static int made = 0;
+        const std::string name = "twin" + std::to_string(++made);
+        const std::string command = "pactl load-module module-null-sink sink_name=" + name +
+                                    " sink_properties=device.description=Twin 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        int module = -1;
+        if (pipe == nullptr || std::fscanf(pipe, "%d", &module) != 1)
+            module = -1;
+        if (pipe)
+            pclose(pipe);
+        ASSERT_GE(module, 0) << "the null sink did not load";
+        m_mics[name] = module;
+        twins.push_back(name);
+    }
+    const std::vector<Listed> listed = ReadInputs();
+    for (const std::string& twin : twins)
+        EXPECT_NE(WAVE_MAPPER, NumberOf(listed, "Twin (" + twin + ")", true)) << twin;
+    EXPECT_EQ(WAVE_MAPPER, NumberOf(listed, "Twin", true)) << "one name for two outputs";
+    std::vector<std::string> names, again;
+    for (const Listed& l : listed)
+        names.push_back(l.name);
+    for (const Listed& l : ReadInputs())
+        again.push_back(l.name);
+    EXPECT_EQ(names, again);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end())) << "two entries alike";
+    WAVEINCAPSA caps;
+    ASSERT_EQ(MMSYSERR_NOERROR, waveInGetDevCapsA(WAVE_MAPPER, &caps, sizeof caps));
+    EXPECT_NE(WAVE_MAPPER, NumberOf(listed, caps.szPname, true)) << caps.szPname;
+}
+
 // The take holds the chosen input's tone, and nothing of the other's or the default's.
 TEST_P(InputsOnServer, RecordsTheChosenInputsTone) {
     SERVER_OR_SKIP();
