@@ -802,7 +802,8 @@ struct ReplaceCase {
     const char* name;
     Meanwhile meanwhile;
     bool atCommit;  // at the last moment of our save, else before it began
-    bool noExchange;
+    bool noExchange;  // as on a file system that refuses to exchange names
+    bool fuse = false;  // on FUSE, which does refuse
 };
 
 MCIERROR SaveReplacing(MCIDEVICEID id, const std::string& path, MCI_FILE_IDENTITY* existing) {
@@ -836,7 +837,14 @@ TEST_P(SaveReplace, AYesReplacesOnlyTheFileItWasAbout) {
     const ReplaceCase c = GetParam();
     save_temp::SetExchangeRefused(c.noExchange);
     const std::string folder = m_scratch.Path("out");
-    std::filesystem::create_directory(folder);
+    std::unique_ptr<BindfsMount> fuse;
+    if (c.fuse) {
+        fuse = std::make_unique<BindfsMount>(m_scratch.Path("out-backing"), folder);
+        if (!fuse->Mounted())
+            GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+    } else {
+        std::filesystem::create_directory(folder);
+    }
     const std::string target = folder + "/same.wav";
     WriteToneWav(target, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 1000);  // the old file
     const std::string take = LeaveTake(m_tmp, 8000);
@@ -916,7 +924,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ReplaceCase{"UnchangedNoExchange", Meanwhile::Nothing, true, true},
                     ReplaceCase{"AnotherSaveAtTheCommitNoExchange", Meanwhile::AnotherSaveReplacedIt, true, true},
                     ReplaceCase{"RewrittenAtTheCommitNoExchange", Meanwhile::AnotherProgramRewroteIt, true, true},
-                    ReplaceCase{"RemovedAtTheCommitNoExchange", Meanwhile::Removed, true, true}),
+                    ReplaceCase{"RemovedAtTheCommitNoExchange", Meanwhile::Removed, true, true},
+                    ReplaceCase{"UnchangedOnFuse", Meanwhile::Nothing, true, false, true},
+                    ReplaceCase{"AnotherSaveAtTheCommitOnFuse", Meanwhile::AnotherSaveReplacedIt, true, false, true},
+                    ReplaceCase{"RewrittenAtTheCommitOnFuse", Meanwhile::AnotherProgramRewroteIt, true, false, true}),
     [](const testing::TestParamInfo<ReplaceCase>& i) { return std::string(i.param.name); });
 
 // A take leaves the take folder only once its bytes and its new name are on disk: a save whose
