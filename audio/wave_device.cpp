@@ -37,6 +37,7 @@ int CWaveDevice::Open(LPCSTR lpszElementName) {
 
 int CWaveDevice::Close() {
     m_bReady = FALSE;
+    m_strFoundName.clear();  // a question about another content's save is no answer for the next
     if (m_wDeviceID == 0)
         return 0;
     if (Send(MCI_CLOSE, 0, nullptr, Errors::Shown) != 0)
@@ -132,7 +133,14 @@ int CWaveDevice::Save(LPCSTR lpszFileName, BOOL bReplace) {
     MCI_SAVE_PARMSA save;
     save.lpfilename = lpszFileName;
     DWORD dwFlags = MCI_SAVE_FILE | MCI_WAIT | (bReplace ? MCI_SAVE_REPLACE : 0);
+    // A Yes is about the file the question named, not whatever holds the name by now.
+    if (bReplace && !m_strFoundName.empty() && m_strFoundName == lpszFileName) {
+        dwFlags |= MCI_SAVE_EXISTING;
+        save.existing = m_found;
+    }
     MCIERROR dwError = Send(MCI_SAVE, dwFlags, &save, Errors::Stored);
+    m_strFoundName = dwError == MCIERR_FILE_EXISTS ? lpszFileName : "";
+    m_found = save.existing;
     // A taken name is a question for the window to ask, not an error to show.
     if (dwError != 0 && dwError != MCIERR_FILE_EXISTS)
         ShowError(dwError);

@@ -26,7 +26,9 @@ public:
     // shown and changes nothing).
     int Pause();
     // Without bReplace a file that holds the name is never replaced: the save fails with
-    // m_dwLastError MCIERR_FILE_EXISTS (not shown), however late the name was taken.
+    // m_dwLastError MCIERR_FILE_EXISTS (not shown), however late the name was taken. With
+    // bReplace after such an answer for the same name, only the file that answer found (the one
+    // the user was asked about) is replaced; another one there by then is MCIERR_FILE_EXISTS again.
     int Save(LPCSTR lpszFileName, BOOL bReplace = FALSE);
     void Seek(DWORD dwTo);
     DWORD GetPosition();
@@ -83,6 +85,9 @@ public:
     MCIERROR m_dwLastError;
 
 private:
+    // The file the last save found under the name m_strFoundName, when it answered that it exists.
+    std::string m_strFoundName;
+    MCI_FILE_IDENTITY m_found;
     // Nothing records, plays or is paused any more: the device that did is gone.
     void EndRunning();
     // What a command's result becomes: shown at once (and kept as the last error), kept only,

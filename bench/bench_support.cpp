@@ -14,7 +14,7 @@ void Line(const char* name, double ours, const std::string& reference, double ra
           const char* unit) {
     if (haveRatio)
         std::printf("%-44s ours %10.4f %-4s reference %-22s ratio %7.3f  goal %s\n", name, ours, unit,
-                    reference.c_str(), ratio, met == kNoGoal ? "-" : met ? "met" : "NOT met");
+                    reference.c_str(), ratio, met == kNoGoal ? "none, a figure" : met ? "met" : "NOT met");
     else
         std::printf("%-44s ours %10.4f %-4s reference %-22s ratio     n/a  goal %s\n", name, ours, unit,
                     reference.c_str(), "unknown");

@@ -11,8 +11,9 @@
 using Clock = std::chrono::steady_clock;
 double Seconds(Clock::duration d);
 
-// met: 1 the goal is met, 0 it is not, kNoGoal for a figure that only explains another.
+// met: 1 the goal is met, 0 it is not, kNoGoal for a figure that has no goal (printed as such).
 constexpr int kNoGoal = 2;
+inline int Met(bool met) { return met ? 1 : 0; }
 
 // A figure against a reference run in this job, their ratio (when there is one) and the goal.
 void Line(const char* name, double ours, const std::string& reference, double ratio, bool haveRatio, int met,

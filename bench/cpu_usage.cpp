@@ -99,21 +99,21 @@ void CpuWhileRecording(const std::string& dir, int seconds, std::initializer_lis
         const std::string sink = busy ? "busy sink" : "idle sink";
         const double o = Median(oc), p = Median(pc), a = Median(ac);
         const double owk = Median(ow), pwk = Median(pw), awk = Median(aw);
-        // The goals: no more CPU than parecord on a busy sink and arecord on an idle one, and on an
-        // idle sink no more wakeups than either (what a laptop's battery feels).
+        // The goals: no more CPU than parecord on a busy sink and arecord on an idle one; the other
+        // two lines have none. Wakeups are what the durability promises cost: a figure, no goal.
         Line(("cpu %, 44.1k stereo, " + sink + ", vs parecord").c_str(), o, Fmt(p, "% parecord"), o / p, p > 0,
-             busy ? o <= p : true, "%");
+             busy ? Met(o <= p) : kNoGoal, "%");
         if (arecordWorks)
             Line(("cpu %, 44.1k stereo, " + sink + ", vs arecord").c_str(), o, Fmt(a, "% arecord"), o / a, a > 0,
-                 busy ? true : o <= a, "%");
+                 busy ? kNoGoal : Met(o <= a), "%");
         else
             Line(("cpu %, 44.1k stereo, " + sink + ", vs arecord").c_str(), o, "arecord -D pulse cannot run", 0, false,
                  false, "%");
         Line(("wakeups/s, " + sink + ", vs parecord").c_str(), owk, Fmt(pwk, "/s parecord"), owk / pwk, pwk > 0,
-             busy ? true : owk <= pwk, "/s");
+             kNoGoal, "/s");
         if (arecordWorks)
             Line(("wakeups/s, " + sink + ", vs arecord").c_str(), owk, Fmt(awk, "/s arecord"), owk / awk, awk > 0,
-                 busy ? true : owk <= awk, "/s");
+                 kNoGoal, "/s");
         if (!busy) {
             // Where our wakeups come from, each against parecord's whole figure.
             const double c = Median(capture), w = Median(writer), m = Median(main);

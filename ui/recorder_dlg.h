@@ -99,11 +99,10 @@ protected:
     BOOL m_bLevelClipped;
     BOOL m_bLevelTicking;
     // The input chosen for this run (nothing keeps it): its number in the device's last list
-    // (WAVE_MAPPER for the default) and its label there, by which it is found again in the next list.
+    // (WAVE_MAPPER for the default, WAVE_INPUT_UNLISTED once a list no longer holds it) and its
+    // label there, by which it is found again in the next list.
     UINT m_nInput;
     CString m_strInput;
-    // A chosen input that left the list: the next Record says that it records from the default.
-    CString m_strGoneInput;
     // The input the running or last take comes from, and its name as the window tells it.
     UINT m_nTakeInput;
     CString m_strTakeInput;

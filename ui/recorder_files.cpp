@@ -100,7 +100,8 @@ void CRecorderDlg::OnSave() {
     BOOL bSaved = m_wave.Save(m_strFileName, bOwnFile);
     // The device replaces nothing unasked: a name found taken, even by another program a moment
     // ago, is asked about now, and the take stays until the answer.
-    if (!bSaved && m_wave.m_dwLastError == MCIERR_FILE_EXISTS) {
+    // A Yes replaces only the file it was about: one put there meanwhile is asked about again.
+    while (!bSaved && m_wave.m_dwLastError == MCIERR_FILE_EXISTS) {
         if (!AskToReplace(m_strFileName))
             return;
         bSaved = m_wave.Save(m_strFileName, TRUE);

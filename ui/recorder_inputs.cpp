@@ -47,17 +47,14 @@ UINT CRecorderDlg::ReadInputs() {
     const UINT nInputs = std::min(waveInGetNumDevs(), kMaxInputs);
     if (m_nInput == WAVE_MAPPER)
         return nInputs;
-    // The same place first: two inputs of one name keep the one the user chose.
-    UINT nFound = WAVE_MAPPER;
+    // The same place first: two inputs of one name keep the one the user chose. One that left the
+    // list stays chosen by its name; the device decides at Record what comes instead.
+    UINT nFound = WAVE_INPUT_UNLISTED;
     if (m_nInput < nInputs && InputLabel(m_nInput) == m_strInput)
         nFound = m_nInput;
-    for (UINT n = 0; n < nInputs && nFound == WAVE_MAPPER; ++n)
+    for (UINT n = 0; n < nInputs && nFound == WAVE_INPUT_UNLISTED; ++n)
         if (InputLabel(n) == m_strInput)
             nFound = n;
-    if (nFound == WAVE_MAPPER) {
-        m_strGoneInput = m_strInput;
-        m_strInput.Empty();
-    }
     m_nInput = nFound;
     return nInputs;
 }
@@ -86,13 +83,13 @@ void CRecorderDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
         }
         pPopupMenu->AppendMenu(MF_STRING, ID_INPUT_FIRST + n, MenuText(InputLabel(n)));
     }
-    const UINT nChecked = m_nInput == WAVE_MAPPER ? ID_INPUT_DEFAULT : ID_INPUT_FIRST + m_nInput;
+    // A choice no longer listed leaves the default checked: the next take comes from there.
+    const UINT nChecked = m_nInput < nInputs ? ID_INPUT_FIRST + m_nInput : ID_INPUT_DEFAULT;
     pPopupMenu->CheckMenuRadioItem(ID_INPUT_DEFAULT, ID_INPUT_LAST, nChecked, MF_BYCOMMAND);
 }
 
 void CRecorderDlg::OnInput(UINT nID) {
     // A take that runs goes on from its input: the choice is for the next Record.
-    m_strGoneInput.Empty();
     if (nID == ID_INPUT_DEFAULT) {
         m_nInput = WAVE_MAPPER;
         m_strInput.Empty();
@@ -103,18 +100,16 @@ void CRecorderDlg::OnInput(UINT nID) {
 }
 
 void CRecorderDlg::ApplyInput() {
-    if (m_nInput != WAVE_MAPPER && !m_wave.SetInput(m_nInput)) {
-        // The device no longer knows the number: the take comes from the default, and says so.
-        m_strGoneInput = m_strInput;
-        m_nInput = WAVE_MAPPER;
-        m_strInput.Empty();
-    }
+    // A number the device does not know is a choice that left its list: it is told so, and decides.
+    if (m_nInput != WAVE_MAPPER && !m_wave.SetInput(m_nInput))
+        m_wave.SetInput(WAVE_INPUT_UNLISTED);
 }
 
 void CRecorderDlg::NoteTakeInput() {
+    // The device decided at Record whether the chosen input was still there; the window only tells.
+    CString strGoneInput;
     if (m_wave.GetInputGone() && m_nInput != WAVE_MAPPER) {
-        // Unplugged between the list and the click: the device fell back to the default.
-        m_strGoneInput = m_strInput;
+        strGoneInput = m_strInput;
         m_nInput = WAVE_MAPPER;
         m_strInput.Empty();
     }
@@ -129,12 +124,11 @@ void CRecorderDlg::NoteTakeInput() {
         if (m_strTakeInput.IsEmpty())
             m_strTakeInput.LoadString(IDS_INPUT_DEFAULT_NAME);
     }
-    if (!m_strGoneInput.IsEmpty()) {
+    if (!strGoneInput.IsEmpty()) {
         CString strFormat;
         strFormat.LoadString(IDS_INPUT_GONE);
         CString strText;
-        strText.Format(strFormat, static_cast<LPCTSTR>(m_strGoneInput), static_cast<LPCTSTR>(m_strTakeInput));
-        m_strGoneInput.Empty();
+        strText.Format(strFormat, static_cast<LPCTSTR>(strGoneInput), static_cast<LPCTSTR>(m_strTakeInput));
         MessageBoxA(nullptr, strText, "Miravell", MB_ICONINFORMATION);
     }
 }

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -34,25 +33,6 @@ CWinApp::~CWinApp() {
 }
 
 int CWinApp::Run() { return QApplication::instance() ? QApplication::exec() : ExitInstance(); }
-
-CString CWinApp::ProfilePath() const {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    QString folder = (xdg && *xdg) ? QString::fromUtf8(xdg) : QDir::homePath() + "/.config";
-    return CString((folder + "/" + QString::fromStdString(m_strExeName.str()) + ".ini").toStdString());
-}
-
-BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value) {
-    QDir().mkpath(QFileInfo(QString::fromStdString(ProfilePath().str())).absolutePath());
-    QSettings profile(QString::fromStdString(ProfilePath().str()), QSettings::IniFormat);
-    profile.setValue(QString::fromUtf8(section) + "/" + QString::fromUtf8(entry), value);
-    profile.sync();
-    return profile.status() == QSettings::NoError;
-}
-
-UINT CWinApp::GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue) {
-    QSettings profile(QString::fromStdString(ProfilePath().str()), QSettings::IniFormat);
-    return static_cast<UINT>(profile.value(QString::fromUtf8(section) + "/" + QString::fromUtf8(entry), defaultValue).toInt());
-}
 
 CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }

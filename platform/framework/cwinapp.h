@@ -16,10 +16,6 @@ public:
     virtual int Run();
 
     BOOL Enable3dControls() { return TRUE; }
-    // The profile: an INI file named after the executable in the desktop's configuration folder.
-    BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
-    UINT GetProfileInt(LPCTSTR section, LPCTSTR entry, int defaultValue);
-    CString ProfilePath() const;
 
     afx_msg void OnHelp() {}
 

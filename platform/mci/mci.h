@@ -35,6 +35,10 @@ constexpr DWORD MCI_SAVE_FILE = 0x100;
 // Our device's own flag: the save may replace a file that holds the name. Without it a save only
 // creates the name, and fails with MCIERR_FILE_EXISTS when the name is taken, however late.
 constexpr DWORD MCI_SAVE_REPLACE = 0x10000;
+// Our own flag, with MCI_SAVE_REPLACE: the save replaces only the file that `existing` describes
+// (the one the user was asked about). Another file under the name by then is not replaced: the
+// save fails with MCIERR_FILE_EXISTS and describes that file in `existing`, for the next question.
+constexpr DWORD MCI_SAVE_EXISTING = 0x20000;
 constexpr DWORD MCI_INFO_FILE = 0x200;
 constexpr DWORD MCI_STATUS_ITEM = 0x100;
 constexpr DWORD MCI_SET_TIME_FORMAT = 0x400;
@@ -161,9 +165,22 @@ struct MCI_WAVE_SET_PARMS {
     WORD wReserved5 = 0;
 };
 
+// Our own record: a file as a save found it under a name, told apart from any file that takes the
+// name later (a file replaced in place keeps its inode but not its size and time).
+struct MCI_FILE_IDENTITY {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modifiedSeconds = 0;
+    int64_t modifiedNanoseconds = 0;
+};
+
 struct MCI_SAVE_PARMSA {
     DWORD_PTR dwCallback = 0;
     LPCSTR lpfilename = nullptr;
+    // Ours: filled by a save that answers MCIERR_FILE_EXISTS with the file it found; read with
+    // MCI_SAVE_EXISTING as the one file the save may replace.
+    MCI_FILE_IDENTITY existing;
 };
 
 struct MCI_INFO_PARMSA {

@@ -11,6 +11,9 @@ using MMRESULT = UINT;
 using MMVERSION = UINT;
 
 constexpr UINT WAVE_MAPPER = static_cast<UINT>(-1);
+// Our own: an input chosen from an earlier list that the last list no longer holds. MCI_SET
+// MCI_WAVE_INPUT takes it as a choice that is gone, so that the device's Record says so.
+constexpr UINT WAVE_INPUT_UNLISTED = static_cast<UINT>(-2);
 constexpr MMRESULT MMSYSERR_NOERROR = 0;
 constexpr MMRESULT MMSYSERR_BADDEVICEID = 2;
 constexpr MMRESULT MMSYSERR_INVALPARAM = 11;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QSettings>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -95,6 +96,7 @@ public:
     }
 
     bool ChooseFile(HWND owner, const FileDialogRequest& request, std::string* path) override {
+        KeepNoDialogState();
         WindowObject* o = LookupWindow(owner);
         QFileDialog dialog(o ? o->widget : nullptr, QString::fromStdString(request.title),
                            QString::fromStdString(request.initialDirectory));
@@ -125,6 +127,18 @@ public:
     }
 
 private:
+    // Qt's file dialog writes its history, last folder and view to QtProject.conf in the user's
+    // config folder when it closes, and reads them when it opens; the program keeps nothing
+    // between runs, so the user scope of Qt's settings points where no file can be made.
+    static void KeepNoDialogState() {
+        static const bool once = [] {
+            QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
+            QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, "/dev/null");
+            return true;
+        }();
+        (void)once;
+    }
+
     // "*.WAV;*.AIF" as "*.[wW][aA][vV] *.[aA][iI][fF]".
     static QString AnyCasePatterns(const std::string& patterns) {
         QStringList out;

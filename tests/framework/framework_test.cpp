@@ -140,20 +140,10 @@ TEST(CStringTest, FormatsAndLoadsStrings) {
     SetProgramModule(nullptr);
 }
 
-TEST(Profile, IsAnIniFileNamedAfterTheExecutableInTheConfigFolder) {
-    auto folder = std::filesystem::temp_directory_path() / ("miravell-config-" + std::to_string(getpid()));
-    setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+// Without a name of its own the application takes the executable's (it keeps no profile).
+TEST(App, IsNamedAfterTheExecutable) {
     CWinApp app(nullptr);
     EXPECT_EQ("test_framework", app.m_strAppName.str());
-    EXPECT_TRUE(app.WriteProfileInt("Settings", "m_bShowTextLabels", 1));
-    EXPECT_EQ(1u, app.GetProfileInt("Settings", "m_bShowTextLabels", 0));
-    EXPECT_EQ(7u, app.GetProfileInt("Settings", "missing", 7));
-    std::ifstream ini(folder / "test_framework.ini");
-    std::string content((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
-    EXPECT_NE(std::string::npos, content.find("[Settings]"));
-    EXPECT_NE(std::string::npos, content.find("m_bShowTextLabels=1"));
-    std::filesystem::remove_all(folder);
-    unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace

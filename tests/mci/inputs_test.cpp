@@ -228,20 +228,28 @@ TEST_F(WaveInputTest, RecordsFromTheOneChosen) {
     }
 }
 
-// An input in the list that the sound path no longer has: Record falls back to the default and says so.
+// A chosen input the sound path no longer has, or one the window's list no longer holds: Record
+// falls back to the default before the take exists, starts once, and says so.
 TEST_F(WaveInputTest, AnInputGoneSinceTheListRecordsFromTheDefaultAndSaysSo) {
     WriteAllBytes(m_in, RawTone(44100 * 4, 2, 44100, 16));
     WaveInputListerOverride useList{[] { return WaveInputList{{{"USB Headset", false, "no such capture device"}}, ""}; }};
-    ASSERT_EQ(1u, waveInGetNumDevs());
-    MessageSink sink;
-    const MCIDEVICEID id = MustOpen("");
-    ASSERT_EQ(0u, SetInput(id, 0));
-    ASSERT_EQ(0u, RecordTo(id, sink.hwnd()));
-    EXPECT_EQ(1u, StatusOr(id, MCI_WAVE_STATUS_INPUTGONE));
-    EXPECT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
-    ASSERT_TRUE(WaitForLength(id, 300)) << "the take goes on from the default";
-    ASSERT_EQ(0u, Generic(id, MCI_STOP));
-    EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "no failure to report";
+    for (UINT chosen : {0u, WAVE_INPUT_UNLISTED}) {
+        SCOPED_TRACE(chosen);
+        ASSERT_EQ(1u, waveInGetNumDevs());
+        MessageSink sink;
+        const MCIDEVICEID id = MustOpen("");
+        ASSERT_EQ(0u, SetInput(id, chosen));
+        ASSERT_EQ(0u, RecordTo(id, sink.hwnd()));
+        EXPECT_EQ(1u, StatusOr(id, MCI_WAVE_STATUS_INPUTGONE));
+        EXPECT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
+        EXPECT_EQ(1u, ListDir(m_tmp).size()) << "one take file: the take's own";
+        ASSERT_TRUE(WaitForLength(id, 300)) << "the take goes on from the default";
+        ASSERT_EQ(0u, Generic(id, MCI_STOP));
+        EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "no failure to report";
+        ASSERT_EQ(0u, Generic(id, MCI_DELETE));
+        ASSERT_EQ(0u, CloseWave(id));
+        m_open.clear();
+    }
 }
 
 // A server that takes the connection and then says nothing costs the list its limit, not more.
@@ -407,6 +415,44 @@ TEST_P(InputsOnServer, ListsEveryInputAndWhatEachOutputPlaysAfresh) {
     EXPECT_NE(a, caps.szPname);
 }
 
+// Two outputs the desktop names alike (two "Null Output"s) are told apart by their own names in
+// brackets, the same in every list, so that a choice is found again; the default keeps its place.
+TEST_P(InputsOnServer, TwoOutputsOfOneNameAreToldApartByTheirOwnNames) {
+    SERVER_OR_SKIP();
+    std::vector<std::string> twins;
+    for (int k = 0; k < 2; ++k) {
+        static int made = 0;
+        const std::string name = "twin" + std::to_string(++made);
+        const std::string command = "pactl load-module module-null-sink sink_name=" + name +
+                                    " sink_properties=device.description=Twin 2>/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        int module = -1;
+        if (pipe == nullptr || std::fscanf(pipe, "%d", &module) != 1)
+            module = -1;
+        if (pipe)
+            pclose(pipe);
+        ASSERT_GE(module, 0) << "the null sink did not load";
+        m_mics[name] = module;
+        twins.push_back(name);
+    }
+    const std::vector<Listed> listed = ReadInputs();
+    for (const std::string& twin : twins)
+        EXPECT_NE(WAVE_MAPPER, NumberOf(listed, "Twin (" + twin + ")", true)) << twin;
+    EXPECT_EQ(WAVE_MAPPER, NumberOf(listed, "Twin", true)) << "one name for two outputs";
+    std::vector<std::string> names, again;
+    for (const Listed& l : listed)
+        names.push_back(l.name);
+    for (const Listed& l : ReadInputs())
+        again.push_back(l.name);
+    EXPECT_EQ(names, again);
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted.end(), std::adjacent_find(sorted.begin(), sorted.end())) << "two entries alike";
+    WAVEINCAPSA caps;
+    ASSERT_EQ(MMSYSERR_NOERROR, waveInGetDevCapsA(WAVE_MAPPER, &caps, sizeof caps));
+    EXPECT_NE(WAVE_MAPPER, NumberOf(listed, caps.szPname, true)) << caps.szPname;
+}
+
 // The take holds the chosen input's tone, and nothing of the other's or the default's.
 TEST_P(InputsOnServer, RecordsTheChosenInputsTone) {
     SERVER_OR_SKIP();
@@ -494,6 +540,7 @@ TEST_P(InputsOnServer, AChosenInputThatVanishedFallsBackToTheDefault) {
     Unplug(b);
     PumpFor(300ms);  // the server has let it go
     const std::vector<double> take = RecordAndSave(id, 1500, "fallback.wav");
+    EXPECT_EQ(std::vector<std::string>{}, ListDir(m_tmp)) << "the saved take went, and no other take file was made";
     EXPECT_EQ(1u, StatusOr(id, MCI_WAVE_STATUS_INPUTGONE));
     EXPECT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
     EXPECT_GT(MiddleShare(take, InputServers::kDefaultHz, 44100), 0.6);

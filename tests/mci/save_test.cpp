@@ -792,6 +792,145 @@ INSTANTIATE_TEST_SUITE_P(Interleavings, SaveRace,
                                          RaceCase{"AnotherProgramOnFuse", Taker::AnotherProgram, true}),
                          [](const testing::TestParamInfo<RaceCase>& i) { return std::string(i.param.name); });
 
+// A Yes is about the file the question named. Two saves onto one existing file, each asked about
+// the old file: the one that commits first replaces it; the other finds another file under the name,
+// replaces nothing, keeps its take and describes the file there now for the next question. Whatever
+// took the old file's place, and whether it came at the commit or before the save began. Also where
+// the file system cannot exchange two names (the old file is moved aside instead).
+enum class Meanwhile { Nothing, AnotherSaveReplacedIt, AnotherProgramRewroteIt, Removed };
+
+struct ReplaceCase {
+    const char* name;
+    Meanwhile meanwhile;
+    bool atCommit;  // at the last moment of our save, else before it began
+    bool noExchange;  // as on a file system that refuses to exchange names
+    bool fuse = false;  // on FUSE, which does refuse
+};
+
+MCIERROR SaveReplacing(MCIDEVICEID id, const std::string& path, MCI_FILE_IDENTITY* existing) {
+    MCI_SAVE_PARMSA p;
+    p.lpfilename = path.c_str();
+    p.existing = *existing;
+    const MCIERROR err = mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT | MCI_SAVE_REPLACE | MCI_SAVE_EXISTING,
+                                         reinterpret_cast<DWORD_PTR>(&p));
+    *existing = p.existing;
+    return err;
+}
+
+MCIERROR SaveAsking(MCIDEVICEID id, const std::string& path, MCI_FILE_IDENTITY* found) {
+    MCI_SAVE_PARMSA p;
+    p.lpfilename = path.c_str();
+    const MCIERROR err = mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p));
+    *found = p.existing;
+    return err;
+}
+
+class SaveReplace : public WaveAudioTest, public testing::WithParamInterface<ReplaceCase> {
+protected:
+    void TearDown() override {
+        save_temp::SetBeforeCommit(nullptr);
+        save_temp::SetExchangeRefused(false);
+        WaveAudioTest::TearDown();
+    }
+};
+
+TEST_P(SaveReplace, AYesReplacesOnlyTheFileItWasAbout) {
+    const ReplaceCase c = GetParam();
+    save_temp::SetExchangeRefused(c.noExchange);
+    const std::string folder = m_scratch.Path("out");
+    std::unique_ptr<BindfsMount> fuse;
+    if (c.fuse) {
+        fuse = std::make_unique<BindfsMount>(m_scratch.Path("out-backing"), folder);
+        if (!fuse->Mounted())
+            GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+    } else {
+        std::filesystem::create_directory(folder);
+    }
+    const std::string target = folder + "/same.wav";
+    WriteToneWav(target, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 1000);  // the old file
+    const std::string take = LeaveTake(m_tmp, 8000);
+    const std::vector<uint8_t> takeBytes = ReadAllBytes(take);
+    const MCIDEVICEID ours = MustOpen(take);
+    const std::string theirs = m_scratch.Path("theirs.wav");
+    WriteToneWav(theirs, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410);
+    const MCIDEVICEID other = MustOpen(theirs);
+
+    // Both are asked about the old file.
+    MCI_FILE_IDENTITY asked, theirsAsked;
+    ASSERT_EQ(SaveAsking(ours, target, &asked), MCIERR_FILE_EXISTS);
+    ASSERT_EQ(SaveAsking(other, target, &theirsAsked), MCIERR_FILE_EXISTS);
+    struct stat old {};
+    ASSERT_EQ(stat(target.c_str(), &old), 0);
+    EXPECT_EQ(asked.inode, static_cast<uint64_t>(old.st_ino));
+    EXPECT_EQ(asked.size, static_cast<uint64_t>(old.st_size));
+
+    bool ran = false;
+    std::vector<uint8_t> before;  // what the name holds once the other party is done
+    auto meanwhile = [&] {
+        ran = true;
+        switch (c.meanwhile) {
+        case Meanwhile::Nothing: break;
+        case Meanwhile::AnotherSaveReplacedIt: EXPECT_EQ(SaveReplacing(other, target, &theirsAsked), 0u); break;
+        case Meanwhile::AnotherProgramRewroteIt: {
+            std::vector<uint8_t> bytes = ReadAllBytes(target);
+            bytes.resize(bytes.size() - 2);  // the same inode, written anew
+            WriteAllBytes(target, bytes);
+            break;
+        }
+        case Meanwhile::Removed: ASSERT_EQ(unlink(target.c_str()), 0); break;
+        }
+        before = ReadAllBytes(target);
+    };
+    if (c.atCommit) {
+        save_temp::SetBeforeCommit([&] {
+            save_temp::SetBeforeCommit(nullptr);  // the other save runs through to its end
+            meanwhile();
+        });
+    } else {
+        meanwhile();
+    }
+    MCI_FILE_IDENTITY existing = asked;
+    const MCIERROR err = SaveReplacing(ours, target, &existing);
+    EXPECT_TRUE(ran);
+    if (c.meanwhile == Meanwhile::Nothing || c.meanwhile == Meanwhile::Removed) {
+        EXPECT_EQ(err, 0u);
+        EXPECT_EQ(FramesIn(target), 8000);
+        EXPECT_FALSE(std::filesystem::exists(take)) << "a saved take leaves the take folder";
+        EXPECT_EQ(ListDir(folder), std::vector<std::string>{"same.wav"}) << "a temporary or the old file was left";
+        return;
+    }
+    EXPECT_EQ(err, MCIERR_FILE_EXISTS);
+    EXPECT_EQ(ReadAllBytes(target), before) << "the file the user was not asked about was replaced";
+    EXPECT_EQ(ReadAllBytes(take), takeBytes) << "our take is kept whole";
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"same.wav"}) << "a temporary was left";
+    struct stat now {};
+    ASSERT_EQ(stat(target.c_str(), &now), 0);
+    EXPECT_EQ(existing.inode, static_cast<uint64_t>(now.st_ino)) << "the next question is about the file there now";
+    EXPECT_EQ(existing.size, static_cast<uint64_t>(now.st_size));
+
+    // Asked again, the user agrees: that file is replaced.
+    ASSERT_EQ(SaveReplacing(ours, target, &existing), 0u);
+    EXPECT_EQ(FramesIn(target), 8000);
+    EXPECT_FALSE(std::filesystem::exists(take));
+    EXPECT_EQ(ListDir(folder), std::vector<std::string>{"same.wav"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Interleavings, SaveReplace,
+    testing::Values(ReplaceCase{"Unchanged", Meanwhile::Nothing, true, false},
+                    ReplaceCase{"AnotherSaveAtTheCommit", Meanwhile::AnotherSaveReplacedIt, true, false},
+                    ReplaceCase{"AnotherSaveBefore", Meanwhile::AnotherSaveReplacedIt, false, false},
+                    ReplaceCase{"RewrittenAtTheCommit", Meanwhile::AnotherProgramRewroteIt, true, false},
+                    ReplaceCase{"RemovedAtTheCommit", Meanwhile::Removed, true, false},
+                    ReplaceCase{"UnchangedNoExchange", Meanwhile::Nothing, true, true},
+                    ReplaceCase{"AnotherSaveAtTheCommitNoExchange", Meanwhile::AnotherSaveReplacedIt, true, true},
+                    ReplaceCase{"RewrittenAtTheCommitNoExchange", Meanwhile::AnotherProgramRewroteIt, true, true},
+                    ReplaceCase{"RemovedAtTheCommitNoExchange", Meanwhile::Removed, true, true},
+                    ReplaceCase{"UnchangedOnFuse", Meanwhile::Nothing, true, false, true},
+                    ReplaceCase{"AnotherSaveAtTheCommitOnFuse", Meanwhile::AnotherSaveReplacedIt, true, false, true},
+                    ReplaceCase{"RewrittenAtTheCommitOnFuse", Meanwhile::AnotherProgramRewroteIt, true, false, true}),
+    [](const testing::TestParamInfo<ReplaceCase>& i) { return std::string(i.param.name); });
+
 // A take leaves the take folder only once its bytes and its new name are on disk: a save whose
 // sync of the file or of its folder fails is a failed save, with the disk's error, and the take stays.
 TEST_F(SaveTemporaries, AFailedSyncIsAFailedSaveAndTheTakeStays) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <unistd.h>
@@ -264,6 +265,78 @@ TEST_F(FilesRoadTest, ReplacingAnotherFileAsksAndTheOpenFileDoesNot) {
         ASSERT_EQ(1u, desktop.boxes.size());
         EXPECT_EQ("Sound File Saved!", desktop.boxes[0].caption.value_or("")) << desktop.boxes[0].text;
         EXPECT_EQ(opened, bytesOf(odd / "sample.wav"));
+    });
+}
+
+// A WAV file of frames of silence at 8 kHz, mono, 16 bits: another window's recording.
+void WriteSilence(const fs::path& file, sf_count_t frames) {
+    SF_INFO info{};
+    info.samplerate = 8000;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(file.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(nullptr, f);
+    const std::vector<short> zeros(static_cast<std::size_t>(frames));
+    sf_writef_short(f, zeros.data(), frames);
+    sf_close(f);
+}
+
+// A desktop on which another window saves onto the file while this one's first question is open:
+// it was asked about the old file too, and said Yes.
+class OtherWindowSavesWhileAsked : public FakeDesktop {
+public:
+    int MessageBox(HWND owner, const std::string& text, const char* caption, UINT type) override {
+        if ((type & MB_TYPEMASK) == MB_YESNO && whileAsked) {
+            const std::function<void()> run = std::move(whileAsked);
+            whileAsked = nullptr;
+            run();
+        }
+        return FakeDesktop::MessageBox(owner, text, caption, type);
+    }
+    std::function<void()> whileAsked;
+};
+
+// Two windows save onto one existing file, each asked about the old file. The other's Yes lands
+// first; ours finds another file under the name, asks again naming it, and a No keeps both
+// recordings (theirs in the file, ours the unsaved take). A Yes then replaces theirs.
+TEST_F(FilesRoadTest, AYesReplacesOnlyTheFileItWasAskedAbout) {
+    OtherWindowSavesWhileAsked desktop;
+    TestRecorderDlg dlg;
+    const fs::path shared = dir / "shared.wav";
+    const fs::path theirs = dir / "theirs.wav";
+    WriteSilence(shared, 100);  // the old file both are asked about
+    WriteSilence(theirs, 2345);
+    RunRecorder(dlg, [&] {
+        HWND h = dlg.m_hWnd;
+        Feed(8000, 1, 16, 440.0);
+        SelectFormat(dlg, "Mono", "8000 Hz", "16 bits");
+        RecordFor(h, 1200ms);
+        CWaveDevice other;
+        ASSERT_EQ(1, other.Open(theirs.c_str()));
+        desktop.whileAsked = [&] {
+            EXPECT_EQ(0, other.Save(shared.c_str())) << "the other window is asked too";
+            EXPECT_EQ(1, other.Save(shared.c_str(), TRUE)) << "and its Yes replaces the old file";
+        };
+        desktop.answers = {IDYES, IDNO};
+        SaveAs(h, shared);
+        const std::string question = shared.string() + " already exists.\nReplace it?";
+        ASSERT_EQ(2u, desktop.boxes.size());
+        EXPECT_EQ(question, desktop.boxes[0].text);
+        EXPECT_EQ(question, desktop.boxes[1].text) << "asked again, about the other window's file";
+        EXPECT_EQ(2345, Read(shared).info.frames) << "the other window's recording is kept";
+        EXPECT_TRUE(dlg.m_bUnsavedTake) << "and ours is still the take";
+
+        desktop.boxes.clear();
+        desktop.answers = {IDYES};
+        SaveAs(h, shared);
+        ASSERT_EQ(2u, desktop.boxes.size());
+        EXPECT_EQ(question, desktop.boxes[0].text);
+        EXPECT_EQ("Sound File Saved!", desktop.boxes[1].caption.value_or(""));
+        ReadBack saved = Read(shared);
+        ASSERT_GE(saved.first.size(), 4000u);
+        EXPECT_GT(ToneShare(std::vector<double>(saved.first.end() - 4000, saved.first.end()), 440.0, 8000), 0.8);
+        EXPECT_FALSE(dlg.m_bUnsavedTake);
+        other.Close();
     });
 }
 

@@ -302,7 +302,8 @@ TEST_F(FilesTest, SaveAsksBeforeReplacingAnotherFileButNotTheOpenOne) {
             const bool mayReplace = c.held == Held::OpenedFile;
             EXPECT_EQ(mayReplace, (sent[0].flags & MCI_SAVE_REPLACE) != 0);
             if (sent.size() == 2) {
-                EXPECT_EQ(MCI_SAVE_FILE | MCI_WAIT | MCI_SAVE_REPLACE, sent[1].flags) << "replaced after the Yes";
+                EXPECT_EQ(MCI_SAVE_FILE | MCI_WAIT | MCI_SAVE_REPLACE | MCI_SAVE_EXISTING, sent[1].flags)
+                    << "replaced after the Yes, only the file it was about";
             }
             if (saves) {
                 EXPECT_EQ("Sound File Saved!", boxes.boxes.back().caption.value_or(""));

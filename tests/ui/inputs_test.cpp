@@ -231,20 +231,28 @@ TEST_F(InputMenuTest, AChosenInputThatWentFallsBackToTheDefaultAndSaysSo) {
             ::Choose(hWnd, "USB Headset");
             const WaveInputList without{{kThreeInputs.inputs[0], kThreeInputs.inputs[2]}, "Desk Microphone"};
             dlg.inputs = without;
+            // The device decides and answers WAVE_MAPPER for the input; the window only passes on
+            // what it knows of the choice, and tells what the device answers.
+            script.status[MCI_WAVE_STATUS_INPUTGONE] = 1;
+            std::vector<UINT> sent = {1};
             switch (gone) {
             case Gone::DeviceFellBack:
-                script.status[MCI_WAVE_STATUS_INPUTGONE] = 1;  // and it answers WAVE_MAPPER for the input
                 break;
             case Gone::DeviceRefusedTheNumber:
                 script.result = [](const ScriptedCommand& c) {
-                    return c.msg == MCI_SET && (c.flags & MCI_WAVE_INPUT) ? MCIERROR{MCIERR_OUTOFRANGE} : MCIERROR{0};
+                    return c.msg == MCI_SET && (c.flags & MCI_WAVE_INPUT) && c.wave.wInput != WAVE_INPUT_UNLISTED
+                               ? MCIERROR{MCIERR_OUTOFRANGE}
+                               : MCIERROR{0};
                 };
+                sent = {1, WAVE_INPUT_UNLISTED};
                 break;
             case Gone::LeftTheListBeforeRecord:
                 EXPECT_EQ("(*) Default (Desk Microphone)", ::OpenInputMenu(hWnd)[0]) << "the menu shows what the next take uses";
+                sent = {WAVE_INPUT_UNLISTED};
                 break;
             }
             Command(hWnd, ID_RECORD);
+            EXPECT_EQ(sent, ::InputsSet(script)) << "the device is told of the choice, and decides";
             EXPECT_TRUE(dlg.m_wave.m_bRecording) << "the take goes on from the default";
             ASSERT_EQ(1u, desktop.boxes.size());
             EXPECT_EQ("USB Headset is no longer there: this recording comes from Desk Microphone instead.\n"

@@ -8,6 +8,11 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <unistd.h>
+#include <vector>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 
 #include "platform/winapi/desktop.h"
 #include "platform/winapi/winapi.h"
@@ -86,6 +91,50 @@ TEST(Opener, AnAddressWithoutAProcessWantedReturnsAtOnce) {
     ScopedEnv env{{"PATH", dir.string()}};
     EXPECT_GT(ShellExecuteA(nullptr, "open", kAddress, nullptr, nullptr, SW_SHOWMAXIMIZED), 32);
     EXPECT_FALSE(fs::exists(dir / "ended")) << "returned before the opener ended";
+    fs::remove_all(dir);
+}
+
+// The real file dialog keeps nothing between runs: browsed with an empty name and left with
+// Escape, or with a name chosen, it leaves the user's config folder as empty as it found it (Qt's
+// own dialog would write its history and view to QtProject.conf there).
+TEST(FileDialog, ABrowseLeavesTheConfigFolderEmpty) {
+    const fs::path dir = fs::temp_directory_path() / ("miravell-browse-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "config");
+    ScopedEnv env{{"XDG_CONFIG_HOME", (dir / "config").string()}, {"HOME", dir.string()}};
+    for (bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "a name chosen" : "Escape");
+        bool shown = false;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible())
+                    dialog = d;
+            if (dialog == nullptr)
+                return;
+            // Tried again at each tick until the dialog is gone: it may not take the first.
+            shown = true;
+            if (choose)
+                dialog->selectFile(QString::fromStdString((dir / "take.wav").string()));
+            static_cast<QDialog*>(dialog)->done(choose ? QDialog::Accepted : QDialog::Rejected);
+        });
+        closer.start(10);
+        FileDialogRequest request;
+        request.save = true;
+        request.title = "Save As";
+        request.initialDirectory = dir.string();
+        request.filters = {{"Wave Files", "*.WAV"}};
+        std::string path;
+        const bool chosen = CurrentDesktop().ChooseFile(nullptr, request, &path);
+        closer.stop();
+        EXPECT_TRUE(shown) << "the dialog never showed";
+        EXPECT_EQ(choose, chosen);
+        std::vector<std::string> kept;
+        for (const auto& e : fs::recursive_directory_iterator(dir / "config"))
+            kept.push_back(e.path().string());
+        EXPECT_EQ(std::vector<std::string>{}, kept);
+    }
     fs::remove_all(dir);
 }
 

@@ -1,6 +1,11 @@
 // Which sound path lists the inputs: the same choice a stream's open makes.
 #include "platform/mci/waveaudio/inputs.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <strings.h>
+#include <unistd.h>
+
 #include "platform/mci/waveaudio/stream_factory.h"
 
 WaveInputList MciListWaveInputs() {
@@ -8,4 +13,20 @@ WaveInputList MciListWaveInputs() {
     if (!SdlDriverAsked() && ListServerInputs(kInputListLimit, &list) != ServerList::NoServer)
         return list;
     return ListSdlInputs();
+}
+
+InputPresence FindInput(const std::string& key) {
+    WaveInputList list;
+    const ServerList server = SdlDriverAsked() ? ServerList::NoServer : ListServerInputs(kInputListLimit, &list);
+    if (server == ServerList::Slow)
+        return InputPresence::Unknown;  // the stream's own open will tell
+    if (server == ServerList::NoServer)
+        list = ListSdlInputs();
+    const bool listed = std::any_of(list.inputs.begin(), list.inputs.end(), [&](const WaveInput& i) { return i.key == key; });
+    if (listed)
+        return InputPresence::Present;
+    // SDL's disk driver opens any readable file as a capture device, listed or not.
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const bool disk = server == ServerList::NoServer && driver != nullptr && strcasecmp(driver, "disk") == 0;
+    return disk && access(key.c_str(), R_OK) == 0 ? InputPresence::Present : InputPresence::Gone;
 }

@@ -15,3 +15,8 @@ enum class ServerList {
 };
 ServerList ListServerInputs(std::chrono::milliseconds limit, WaveInputList* out);
 WaveInputList ListSdlInputs();
+
+// Whether the input of that key is on the sound path a stream would open now, asked just before a
+// take starts: Gone decides the default instead, before any take file is made.
+enum class InputPresence { Present, Gone, Unknown };
+InputPresence FindInput(const std::string& key);

@@ -1,6 +1,8 @@
 // The sound server's sources, read on a short-lived connection of our own with a deadline: a
 // server that stalls costs the menu that much, never more.
 #include <map>
+#include <utility>
+#include <vector>
 #include <pulse/pulseaudio.h>
 
 #include "platform/mci/waveaudio/inputs.h"
@@ -9,7 +11,10 @@ namespace {
 struct Query {
     int pending = 0;
     std::string defaultSource;
-    std::map<uint32_t, std::string> sinks;  // index -> description
+    struct Sink {
+        std::string name, description;
+    };
+    std::map<uint32_t, Sink> sinks;  // by index
     struct Source {
         std::string name, description;
         uint32_t monitorOf = PA_INVALID_INDEX;
@@ -31,7 +36,7 @@ void SinkInfo(pa_context*, const pa_sink_info* info, int eol, void* self) {
         return;
     }
     if (info)
-        q->sinks[info->index] = info->description ? info->description : "";
+        q->sinks[info->index] = {info->name ? info->name : "", info->description ? info->description : ""};
 }
 
 void SourceInfo(pa_context*, const pa_source_info* info, int eol, void* self) {
@@ -54,19 +59,32 @@ void Ask(pa_context* c, Query* q) {
     }
 }
 
-// Inputs first, then monitors, each by the name the desktop shows: a monitor by its output's.
+// Inputs first, then monitors, each by the name the desktop shows: a monitor by its output's. Two
+// of one kind that the desktop names alike (two "Null Output"s) add their own names in brackets,
+// which stay the same from one list to the next.
 void Fill(const Query& q, WaveInputList* out) {
+    std::vector<std::string> own;  // the server's name for each entry: the source's, or its output's
     for (bool monitors : {false, true}) {
         for (const Query::Source& s : q.sources) {
             const bool monitor = s.monitorOf != PA_INVALID_INDEX;
             if (monitor != monitors)
                 continue;
             auto sink = q.sinks.find(s.monitorOf);
-            out->inputs.push_back({monitor && sink != q.sinks.end() ? sink->second : s.description, monitor, s.name});
-            if (s.name == q.defaultSource) {
-                out->defaultName = out->inputs.back().name;
-                out->defaultMonitor = monitor;
-            }
+            const bool known = monitor && sink != q.sinks.end();
+            out->inputs.push_back({known ? sink->second.description : s.description, monitor, s.name});
+            own.push_back(known ? sink->second.name : s.name);
+        }
+    }
+    std::map<std::pair<std::string, bool>, int> seen;
+    for (const WaveInput& i : out->inputs)
+        ++seen[{i.name, i.monitor}];
+    for (size_t n = 0; n < out->inputs.size(); ++n) {
+        WaveInput& i = out->inputs[n];
+        if (seen[{i.name, i.monitor}] > 1)
+            i.name += " (" + own[n] + ")";
+        if (i.key == q.defaultSource) {
+            out->defaultName = i.name;
+            out->defaultMonitor = i.monitor;
         }
     }
 }

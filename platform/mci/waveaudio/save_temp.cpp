@@ -57,6 +57,78 @@ std::function<void()>& BeforeCommit() {
     return hook;
 }
 
+bool& ExchangeRefused() {
+    static bool refused = false;
+    return refused;
+}
+
+// A private name in dir that no sweep takes: what a replace moves out of the target's place lives
+// there until it is known to be the file the user agreed to replace.
+int LinkAside(const std::string& dir, const std::function<int(const std::string&)>& place, std::string* aside) {
+    int err = EEXIST;
+    for (int i = 0; i < kTries && err == EEXIST; ++i) {
+        std::string name = Join(dir, RandomName() + "-aside");
+        err = place(name);
+        if (err == 0)
+            *aside = name;
+    }
+    return err;
+}
+
+bool IsFile(const std::string& path, const FileId& id) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && IdOf(st) == id;
+}
+
+int Exchange(const std::string& a, const std::string& b) {
+    if (ExchangeRefused())
+        return EINVAL;
+    return renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+// The temporary (under aside) takes the target's place only if the target is that file: the two
+// names are exchanged in one step, and what came out is looked at; another file is exchanged back.
+int ReplaceOnly(std::string* temp, const std::string& target, const FileId& replaces) {
+    const std::string aside = *temp;
+    int err = Exchange(aside, target);
+    if (err == ENOENT)  // the file went meanwhile: the name is taken only while it is free
+        return RenameNoReplace(aside, target);
+    if (err == 0) {
+        if (IsFile(aside, replaces)) {
+            unlink(aside.c_str());
+            return 0;
+        }
+        err = Exchange(aside, target);
+        if (err != 0)
+            temp->clear();  // another's file stands under our name now: it is kept there, not removed
+        return err == 0 ? EEXIST : err;
+    }
+    if (err != EINVAL && err != ENOSYS && err != EOPNOTSUPP)
+        return err;
+    // No exchange here: whatever holds the name is moved aside in one step, looked at, and the
+    // temporary takes the free name; another file goes back. The name is empty for that moment,
+    // and no file is ever unlinked but the one the user agreed to replace.
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    std::string old;
+    err = LinkAside(dir, [&](const std::string& name) { return RenameNoReplace(target, name); }, &old);
+    if (err == ENOENT)
+        return RenameNoReplace(aside, target);
+    if (err != 0)
+        return err;
+    if (!IsFile(old, replaces)) {
+        // Back where it was; should a third file have taken the name meanwhile, it stays aside, kept.
+        err = RenameNoReplace(old, target);
+        return err == 0 ? EEXIST : err;
+    }
+    err = RenameNoReplace(aside, target);
+    if (err == 0)
+        unlink(old.c_str());
+    else
+        RenameNoReplace(old, target);  // the old file back under its name if it is still free
+    return err;
+}
+
 }  // namespace
 
 void SweepLeftovers(const std::string& dir) {
@@ -112,28 +184,38 @@ int Begin(const std::string& dir, Temp* temp) {
     return EEXIST;
 }
 
-int Commit(Temp* temp, const std::string& target, bool replace) {
+FileId IdOf(const struct stat& st) {
+    FileId id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = st.st_mtim;
+    return id;
+}
+
+bool operator==(const FileId& a, const FileId& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+int Commit(Temp* temp, const std::string& target, bool replace, const FileId& replaces) {
     // A copy runs: the hook may replace itself.
     if (const std::function<void()> hook = BeforeCommit())
         hook();
+    const size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     if (temp->unnamed) {
         char self[64];
         std::snprintf(self, sizeof self, "/proc/self/fd/%d", temp->fd);
         // A link never replaces: the unnamed file takes a free name in one step, or fails.
         if (!replace)
             return linkat(AT_FDCWD, self, AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
-        const size_t slash = target.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-        int err = EEXIST;
-        for (int i = 0; i < kTries && err == EEXIST; ++i) {
-            std::string name = Join(dir, RandomName());
-            if (linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                temp->name = name;
-                err = 0;
-            } else {
-                err = errno;
-            }
-        }
+        const int err = LinkAside(
+            dir,
+            [&](const std::string& name) {
+                return linkat(AT_FDCWD, self, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+            },
+            &temp->name);
         if (err != 0)
             return err;
     }
@@ -143,13 +225,24 @@ int Commit(Temp* temp, const std::string& target, bool replace) {
         temp->name.clear();
         return 0;
     }
-    if (rename(temp->name.c_str(), target.c_str()) != 0)
-        return errno;
+    if (!temp->unnamed) {
+        // Out of the sweep's names first: the old file will stand under this one for a moment,
+        // without our lock.
+        std::string aside;
+        if (const int err = LinkAside(dir, [&](const std::string& name) { return RenameNoReplace(temp->name, name); }, &aside);
+            err != 0)
+            return err;
+        temp->name = aside;
+    }
+    if (const int err = ReplaceOnly(&temp->name, target, replaces); err != 0)
+        return err;
     temp->name.clear();
     return 0;
 }
 
 void SetBeforeCommit(std::function<void()> hook) { BeforeCommit() = std::move(hook); }
+
+void SetExchangeRefused(bool refused) { ExchangeRefused() = refused; }
 
 void End(Temp* temp) {
     if (!temp->name.empty())

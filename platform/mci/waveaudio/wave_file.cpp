@@ -174,6 +174,35 @@ bool StickyProtected(const std::string& dir, const struct stat& file) {
     return me != 0 && file.st_uid != me && folder.st_uid != me;
 }
 
+MCI_FILE_IDENTITY IdentityOf(const save_temp::FileId& id) {
+    MCI_FILE_IDENTITY out;
+    out.device = static_cast<uint64_t>(id.device);
+    out.inode = static_cast<uint64_t>(id.inode);
+    out.size = static_cast<uint64_t>(id.size);
+    out.modifiedSeconds = id.modified.tv_sec;
+    out.modifiedNanoseconds = id.modified.tv_nsec;
+    return out;
+}
+
+save_temp::FileId FileIdOf(const MCI_FILE_IDENTITY& id) {
+    save_temp::FileId out;
+    out.device = static_cast<dev_t>(id.device);
+    out.inode = static_cast<ino_t>(id.inode);
+    out.size = static_cast<off_t>(id.size);
+    out.modified.tv_sec = static_cast<time_t>(id.modifiedSeconds);
+    out.modified.tv_nsec = static_cast<long>(id.modifiedNanoseconds);
+    return out;
+}
+
+// The name's file is not the one a replace may take the place of: the answer is a question again,
+// about the file there now.
+MCIERROR AskAgain(const std::string& target, MCI_FILE_IDENTITY* found) {
+    struct stat st{};
+    if (found != nullptr && stat(target.c_str(), &st) == 0)
+        *found = IdentityOf(save_temp::IdOf(st));
+    return MCIERR_FILE_EXISTS;
+}
+
 }  // namespace
 
 MCIERROR Content::Settle() {
@@ -249,7 +278,8 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     return 0;
 }
 
-MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace) {
+MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace, const MCI_FILE_IDENTITY* only,
+                      MCI_FILE_IDENTITY* found) {
     // A link is followed: the file it names is the one replaced, in its own folder.
     std::string target;
     if (!ResolveLinks(name, &target))
@@ -278,8 +308,10 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool repl
         return MCIERR_STICKY_FOLDER;
     if (exists && access(dir.c_str(), W_OK | X_OK) != 0)
         return CauseOf(errno).error;
-    if (exists && !replace)
-        return MCIERR_FILE_EXISTS;
+    // The file a replace may take the place of: the one the user was asked about, or this one.
+    const save_temp::FileId replaces = only ? FileIdOf(*only) : exists ? save_temp::IdOf(st) : save_temp::FileId{};
+    if (exists && (!replace || !(save_temp::IdOf(st) == replaces)))
+        return AskAgain(target, found);
     save_temp::SweepLeftovers(dir);
     save_temp::Temp temp;
     if (int err = save_temp::Begin(dir, &temp))
@@ -287,9 +319,10 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool repl
 
     MCIERROR err = FillTemp(content, target, exists ? &st : nullptr, temp.fd);
     if (err == 0) {
-        // The name may have been taken since it was found free: then nothing is replaced.
-        if (const int failed = save_temp::Commit(&temp, target, replace); failed != 0)
-            err = failed == EEXIST && !replace ? MCIERR_FILE_EXISTS : CauseOf(failed).error;
+        // The name may have been taken since it was found free, or hold another file than the one
+        // to replace: then nothing is replaced.
+        if (const int failed = save_temp::Commit(&temp, target, replace, replaces); failed != 0)
+            err = failed == EEXIST ? AskAgain(target, found) : CauseOf(failed).error;
     }
     save_temp::End(&temp);
     if (err != 0)

@@ -49,5 +49,9 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out);
 // a file the user may not write or replace, are refused before anything is written. An existing
 // file is replaced, keeping its owner and mode, only with replace; without, the save takes the
 // name only if it is still free when the file is put in place, else MCIERR_FILE_EXISTS. The
-// content may be the target itself: it reads from its own open file.
-MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace);
+// content may be the target itself: it reads from its own open file. A replace takes the place of
+// the file only (the user was asked about; without it, the file this save found) and of no other:
+// another file under the name by then gives MCIERR_FILE_EXISTS. Whenever the answer is
+// MCIERR_FILE_EXISTS, found describes the file under the name, for the next question.
+MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace,
+                      const MCI_FILE_IDENTITY* only = nullptr, MCI_FILE_IDENTITY* found = nullptr);

@@ -6,6 +6,7 @@
 
 #include "platform/mci/device.h"
 #include "platform/mci/wave_in.h"
+#include "platform/mci/waveaudio/inputs.h"
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/player.h"
 #include "platform/mci/waveaudio/recorder.h"
@@ -47,7 +48,7 @@ public:
         case MCI_SEEK: return Seek(flags, reinterpret_cast<const MCI_SEEK_PARMS*>(parms));
         case MCI_STATUS: return Status(flags, reinterpret_cast<MCI_STATUS_PARMS*>(parms));
         case MCI_SET: return Set(flags, reinterpret_cast<const MCI_WAVE_SET_PARMS*>(parms));
-        case MCI_SAVE: return Save(flags, reinterpret_cast<const MCI_SAVE_PARMSA*>(parms));
+        case MCI_SAVE: return Save(flags, reinterpret_cast<MCI_SAVE_PARMSA*>(parms));
         case MCI_INFO: return Info(flags, reinterpret_cast<MCI_INFO_PARMSA*>(parms));
         default: return MCIERR_UNRECOGNIZED_COMMAND;
         }
@@ -125,15 +126,13 @@ private:
         EndCommand();
         if (MCIERROR err = Settled())
             return err;
-        // Frames before the position stay; the recording replaces everything after it.
-        MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder, m_input.key);
-        // A chosen input unplugged since it was listed: the take comes from the default, and says so.
-        m_inputGone = err == MCIERR_NO_INPUT_DEVICE && !m_input.key.empty();
-        if (m_inputGone) {
+        // The one place the input is decided: a chosen input unplugged since it was listed gives
+        // way to the default before the take exists, and the device says so.
+        m_inputGone = m_input.unlisted || (!m_input.key.empty() && FindInput(m_input.key) == InputPresence::Gone);
+        if (m_inputGone)
             m_input = {};
-            err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder);
-        }
-        if (err)
+        // Frames before the position stay; the recording replaces everything after it.
+        if (MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder, m_input.key))
             return err;
         // The recording holds all that is kept. An old take goes only when all its sound is in the
         // new one; otherwise it is let go whole, and the next start offers it.
@@ -232,7 +231,7 @@ private:
         case MCI_WAVE_STATUS_TAKEPEAK: parms->dwReturn = Report().peak; return 0;
         case MCI_WAVE_STATUS_SILENT: parms->dwReturn = Report().peak < MCI_LEVEL_SILENT_BELOW ? 1 : 0; return 0;
         case MCI_WAVE_STATUS_CLIPPED: parms->dwReturn = Report().clipped ? 1 : 0; return 0;
-        case MCI_WAVE_INPUT: parms->dwReturn = m_input.number; return 0;
+        case MCI_WAVE_INPUT: parms->dwReturn = m_input.unlisted ? WAVE_MAPPER : m_input.number; return 0;
         case MCI_WAVE_STATUS_INPUTGONE: parms->dwReturn = m_inputGone ? 1 : 0; return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
@@ -250,7 +249,9 @@ private:
             // Taken by its key now: the numbers may change with the next list. A running take
             // goes on from its own input; the next one uses this.
             Input chosen;
-            if (parms->wInput != WAVE_MAPPER) {
+            if (parms->wInput == WAVE_INPUT_UNLISTED) {
+                chosen.unlisted = true;
+            } else if (parms->wInput != WAVE_MAPPER) {
                 if (!MciWaveInputKey(parms->wInput, &chosen.key))
                     return MCIERR_OUTOFRANGE;
                 chosen.number = parms->wInput;
@@ -281,14 +282,17 @@ private:
         return 0;
     }
 
-    MCIERROR Save(DWORD_PTR flags, const MCI_SAVE_PARMSA* parms) {
+    MCIERROR Save(DWORD_PTR flags, MCI_SAVE_PARMSA* parms) {
         if (!(flags & MCI_SAVE_FILE) || parms == nullptr || parms->lpfilename == nullptr || !*parms->lpfilename)
             return MCIERR_MISSING_PARAMETER;
         if (m_recorder)
             return MCIERR_NONAPPLICABLE_FUNCTION;
         if (MCIERROR err = Settled())
             return err;
-        MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename, (flags & MCI_SAVE_REPLACE) != 0);
+        const bool replace = (flags & MCI_SAVE_REPLACE) != 0;
+        const MCI_FILE_IDENTITY asked = parms->existing;
+        MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename, replace,
+                                    replace && (flags & MCI_SAVE_EXISTING) ? &asked : nullptr, &parms->existing);
         // A saved take is kept by the user now: its file leaves the take folder (the open file
         // still serves play and the next save), so a crash later offers nothing twice. Only a save
         // whose bytes and name are on disk gets here. Saved onto its own name, the name holds the
@@ -344,6 +348,7 @@ private:
     struct Input {
         UINT number = WAVE_MAPPER;
         std::string key;
+        bool unlisted = false;  // chosen from an earlier list that no longer holds it: gone
     };
     Input m_input;
     bool m_inputGone = false;  // the last record's chosen input was gone: it records from the default
