@@ -21,7 +21,7 @@ void AddStrings(ResourceModule& module) {
         {IDS_READY_AGAIN, "   Ready for recording..."},
         {IDS_PLAYING, "   Playing..."},
         {IDS_RECORDED, "   Sound was recorded, use Save to save in file"},
-        {IDS_WAVE_FILTER, "Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|"},
+        {IDS_WAVE_FILTER, "Wave Files (*.WAV) |*.WAV|Sound Files (*.wav *.flac *.ogg *.oga *.opus *.mp3) |*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3|All Files (*) |*|"},
         {IDS_NOT_SAVED, "The recording has not been saved.\n"},
         {IDS_ASK_OPEN, "Open the file and discard the recording?"},
         {IDS_ASK_RECORD, "Record a new one and discard it?"},

@@ -31,6 +31,9 @@ void MciDiscardDevice(MCIDEVICEID id);
 // A device's own detail for an error it is returning, told after the table's sentence (a take
 // folder names the folders it tried and why each refused); mciGetErrorStringA gives it from now on.
 void MciSetErrorDetail(MCIERROR error, std::string detail);
+// The file an error that a device is returning is about (a file that would not open): told on its
+// own line by the next lookup of that error only, so it never names a file of an earlier command.
+void MciSetErrorSubject(MCIERROR error, std::string subject);
 
 // The real "waveaudio" device on libpulse (SDL2 as the fallback) and libsndfile (platform/mci/waveaudio).
 std::unique_ptr<MciDevice> MciMakeWaveAudioDevice();

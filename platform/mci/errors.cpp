@@ -56,6 +56,12 @@ const char* TextOf(MCIERROR error) {
     }
 }
 
+// The file an error is about, for its next lookup only.
+std::map<MCIERROR, std::string>& Subjects() {
+    static auto* subjects = new std::map<MCIERROR, std::string>;  // never destroyed, as the details
+    return *subjects;
+}
+
 // A device's own detail for an error it returned last, after the table's sentence.
 std::mutex g_textsMutex;
 std::map<MCIERROR, std::string>& DeviceTexts() {
@@ -70,6 +76,11 @@ void MciSetErrorDetail(MCIERROR error, std::string detail) {
     DeviceTexts()[error] = std::move(detail);
 }
 
+void MciSetErrorSubject(MCIERROR error, std::string subject) {
+    std::lock_guard<std::mutex> lock(g_textsMutex);
+    Subjects()[error] = std::move(subject);
+}
+
 BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
     if (buffer == nullptr || length == 0)
         return FALSE;
@@ -82,10 +93,14 @@ BOOL mciGetErrorStringA(MCIERROR error, LPSTR buffer, UINT length) {
     std::string translated = TranslateText(kDeviceContext, source);
     const char* text = translated.c_str();
     std::lock_guard<std::mutex> lock(g_textsMutex);
+    std::string whole = text;
     auto told = DeviceTexts().find(error);
     if (told != DeviceTexts().end() && !told->second.empty())
-        std::snprintf(buffer, length, "%s\n%s", text, told->second.c_str());
-    else
-        std::snprintf(buffer, length, "%s", text);
+        whole += "\n" + told->second;
+    if (auto subject = Subjects().find(error); subject != Subjects().end()) {
+        whole += "\n" + subject->second;
+        Subjects().erase(subject);
+    }
+    std::snprintf(buffer, length, "%s", whole.c_str());
     return TRUE;
 }

@@ -287,9 +287,9 @@ Pausa</translation>
         <translation>   Sonido grabado; use Guardar para guardarlo</translation>
     </message>
     <message>
-        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</source>
-        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Two filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
-        <translation>Archivos WAV (*.WAV) |*.WAV|Archivos de sonido (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</translation>
+        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.wav *.flac *.ogg *.oga *.opus *.mp3) |*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3|All Files (*) |*|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Three filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
+        <translation>Archivos WAV (*.WAV) |*.WAV|Archivos de sonido (*.wav *.flac *.ogg *.oga *.opus *.mp3) |*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3|Todos los archivos (*) |*|</translation>
     </message>
     <message>
         <source>The recording has not been saved.

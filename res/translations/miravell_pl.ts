@@ -287,9 +287,9 @@ Wstrzymaj</translation>
         <translation>   Nagrano dźwięk, użyj Zapisz, aby zapisać go w pliku</translation>
     </message>
     <message>
-        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</source>
-        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Two filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
-        <translation>Pliki WAV (*.WAV) |*.WAV|Pliki dźwiękowe (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</translation>
+        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.wav *.flac *.ogg *.oga *.opus *.mp3) |*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3|All Files (*) |*|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Three filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
+        <translation>Pliki WAV (*.WAV) |*.WAV|Pliki dźwiękowe (*.wav *.flac *.ogg *.oga *.opus *.mp3) |*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3|Wszystkie pliki (*) |*|</translation>
     </message>
     <message>
         <source>The recording has not been saved.

@@ -287,9 +287,9 @@ Pausar</translation>
         <translation>   Som gravado; use Salvar para salvá-lo em arquivo</translation>
     </message>
     <message>
-        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</source>
-        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Two filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
-        <translation>Arquivos WAV (*.WAV) |*.WAV|Arquivos de som (*.WAV; *.FLAC; *.OGG; *.OPUS; *.MP3) |*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3|</translation>
+        <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.wav *.flac *.ogg *.oga *.opus *.mp3) |*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3|All Files (*) |*|</source>
+        <extracomment>File dialog&apos;s filter: a description, a bar, the pattern, a bar. Three filters: translate the descriptions only; keep the bars and the patterns.</extracomment>
+        <translation>Arquivos WAV (*.WAV) |*.WAV|Arquivos de som (*.wav *.flac *.ogg *.oga *.opus *.mp3) |*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3|Todos os arquivos (*) |*|</translation>
     </message>
     <message>
         <source>The recording has not been saved.

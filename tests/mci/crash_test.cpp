@@ -24,6 +24,7 @@
 #include "tests/mci/sound_server.h"
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
+#include "tests/support/skips.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ TEST_P(FullDisk, EndsTheRecordingWithAFailureReportThatSaysSo) {
     if (c.how == Full::SmallDisk) {
         disk.emplace(small, "size=64k");
         if (!disk->Mounted())
-            GTEST_SKIP() << "cannot mount a small file system here (not root)";
+            GTEST_SKIP() << Lacking(Lack::Root, "cannot mount a small file system here");
         setenv("XDG_STATE_HOME", small.c_str(), 1);
     }
     WriteAllBytes(m_in, RawTone(44100, 2, 44100, 16));
@@ -362,7 +363,7 @@ TEST_P(TakeFolders, RecordFallsBackSilentlyAndFailsOnlyWhenBothFail) {
     std::filesystem::create_directories(tmp);
     TinyDisk tmpDisk(tmp, "size=64k,mode=0700", DiskState(c.fallback));
     if (!stateDisk.Mounted() || (c.fallback != Folder::Fine && !tmpDisk.Mounted()))
-        GTEST_SKIP() << "cannot mount a small file system here (not root)";
+        GTEST_SKIP() << Lacking(Lack::Root, "cannot mount a small file system here");
     setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
     setenv("TMPDIR", tmp.c_str(), 1);
     const std::string fallback = tmp + "/miravell-" + std::to_string(geteuid());

@@ -114,8 +114,12 @@ TEST_P(OpenRefuses, ClearErrorAndNoDeviceLeftOpen) {
     EXPECT_EQ(id, 0u);
     if (id != 0)
         CloseWave(id);
-    char text[256] = "";
+    // The box names the file, once: a later lookup of the same error is about something else.
+    char text[512] = "";
     EXPECT_TRUE(mciGetErrorStringA(c.expected, text, sizeof text));
+    EXPECT_NE(std::string(text).find("\n" + path), std::string::npos) << text;
+    EXPECT_TRUE(mciGetErrorStringA(c.expected, text, sizeof text));
+    EXPECT_EQ(std::string(text).find(path), std::string::npos) << text;
     // The next device gets a fresh identifier and no earlier one answers.
     const MCIDEVICEID next = MustOpen("");
     EXPECT_EQ(StatusOr(next - 1, MCI_STATUS_LENGTH), 0xFFFFFFFFu);

@@ -842,7 +842,7 @@ TEST_P(SaveReplace, AYesReplacesOnlyTheFileItWasAbout) {
     if (c.fuse) {
         fuse = std::make_unique<BindfsMount>(m_scratch.Path("out-backing"), folder);
         if (!fuse->Mounted())
-            GTEST_SKIP() << "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)";
+            GTEST_SKIP() << Lacking(Lack::Fuse, "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)");
     } else {
         std::filesystem::create_directory(folder);
     }

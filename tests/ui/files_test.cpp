@@ -76,11 +76,14 @@ TEST_F(FilesTest, TheDialogIsASaveAsDialogForWaveFilesInTheDefaultFolder) {
         EXPECT_EQ("", request.defaultExtension);
         EXPECT_FALSE(request.confirmOverwrite);
         EXPECT_FALSE(request.fileMustExist);
-        ASSERT_EQ(2u, request.filters.size());
+        ASSERT_EQ(3u, request.filters.size());
         EXPECT_EQ("Wave Files (*.WAV) ", request.filters[0].first);
         EXPECT_EQ("*.WAV", request.filters[0].second);
-        // The other kinds the device opens, by their usual names.
-        EXPECT_EQ("*.WAV;*.FLAC;*.OGG;*.OPUS;*.MP3", request.filters[1].second);
+        // The other kinds the device opens, by their usual names, then anything (a file is told by its contents).
+        EXPECT_EQ("Sound Files (*.wav *.flac *.ogg *.oga *.opus *.mp3) ", request.filters[1].first);
+        EXPECT_EQ("*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3", request.filters[1].second);
+        EXPECT_EQ("All Files (*) ", request.filters[2].first);
+        EXPECT_EQ("*", request.filters[2].second);
         // Cancelling changes nothing.
         EXPECT_TRUE(script.log.empty());
         EXPECT_EQ(before, ItemText(h(), IDC_FILENAME));

@@ -29,6 +29,8 @@ public:
             return 0;
         }
         MCIERROR err = OpenWaveFile(element, &m_content);
+        if (err != 0)
+            MciSetErrorSubject(err, element);  // the user may have picked several: say which one
         // A take left by a crash is the current take again: saved or discarded like any take, and
         // no other instance offers it meanwhile.
         if (err == 0 && take_store::IsTake(m_content->fd, element) && take_store::Lock(m_content->fd))
