@@ -27,6 +27,7 @@ private:
     Player(std::shared_ptr<const Content> content, uint64_t from, uint64_t to, uint64_t token);
     size_t Pull(uint8_t* out, size_t bytes) noexcept override;
     void Failed() noexcept override;
+    void Drained() noexcept override;
     bool Fill();
     void ReaderLoop();
 
@@ -42,5 +43,6 @@ private:
     std::vector<uint8_t> m_out;
     std::atomic<bool> m_failed{false};  // set by the stream's failure callback
     std::atomic<bool> m_woken{false};   // set by the pull's wake, cleared by the reader
+    std::atomic<bool> m_drained{false};  // the stream said all was heard (it may say so again)
     StreamWorker m_worker;  // the stream and the reader; last, so it ends before what they use
 };

@@ -57,9 +57,8 @@ void StreamWorker::Wake() noexcept {
     syscall(SYS_futex, Word(&m_bell), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
-bool StreamWorker::Nap(std::chrono::milliseconds limit) {
-    // A Wake after this load changes the word, so the wait below returns at once: none is missed.
-    const uint32_t seen = m_bell.load(std::memory_order_acquire);
+bool StreamWorker::Nap(std::chrono::milliseconds limit, uint32_t seen) {
+    // A Wake after `seen` was loaded changes the word, so the wait below returns at once: none is missed.
     if (m_stop.load())
         return false;
     if (m_stream)
