@@ -39,6 +39,8 @@ struct Script {
     std::vector<Span> paused;        // the take is paused: the stream is corked, nothing is captured
     std::vector<Span> graphStopped;  // the server's graph stops; what the input played comes after it at once
     std::vector<Span> held;          // the server keeps what it captures, then hands it on at the input's pace
+    std::vector<Span> late;          // the server's graph runs this far behind (lateMs), then catches up
+    uint64_t lateMs = 0;
     std::vector<std::pair<uint64_t, uint64_t>> drops;  // at ms, frames the server drops while we read in time
     std::function<uint64_t(uint64_t)> lateness;       // how late (ms) we read a fragment that arrived at ms
     uint64_t catchUpPerMs = 0;    // how fast the server hands on what it held through a stop (0: at once)
@@ -122,7 +124,8 @@ private:
         for (const auto& [at, frames] : m_s.drops)
             if (at == ms)
                 m_skip += frames;
-        while (m_input >= kFragment) {
+        const uint64_t behind = AnyCovers(m_s.late, ms) ? m_s.lateMs * kPerMs : 0;
+        while (m_input >= kFragment + behind) {
             m_input -= kFragment;
             // A block the server drops: the next frames of the input never reach the stream.
             const uint64_t skipped = std::min(m_skip, kFragment);
@@ -160,6 +163,13 @@ private:
             n = std::min(n, 4 * kFragment > m_local ? 4 * kFragment - m_local : 0);
         else if (m_s.catchUpPerMs > 0 && n > kFragment)
             n = std::min(n, m_s.catchUpPerMs);
+        // An answer on its way is ahead of what the server sends after it (one socket).
+        for (const Question& q : m_questions) {
+            if (q.snapshotMs < ms) {
+                const uint64_t sent = m_written - m_onServer;
+                n = std::min(n, q.writtenThen > sent ? q.writtenThen - sent : 0);
+            }
+        }
         if (n > 0 && m_local == 0)
             m_readAt = ms + (m_s.lateness ? m_s.lateness(ms) : 0);
         m_onServer -= n;
@@ -284,7 +294,8 @@ struct Timeline {
     const char* name;
     Script script;
     double lostMs;       // what the timeline really loses (the simulation is checked against it)
-    double toldNearMs;   // how near the told total must come to it
+    double toldMs;       // what the detector must tell of it
+    double toldNearMs;   // how near the told total must come to that
     double placeNearMs;  // how near each loss's silence must be to the loss's own place
 };
 
@@ -295,22 +306,22 @@ std::vector<Timeline> Timelines() {
     {
         Script s;
         s.lateness = [](uint64_t ms) { return ms % 3; };
-        v.push_back({"Steady", s, 0, 0, 0});
+        v.push_back({"Steady", s, 0, 0, 0, 0});
     }
     {
         Script s;
         s.startBurstMs = 400;  // a null sink's first burst
-        v.push_back({"StartWithABurst", s, 0, 0, 0});
+        v.push_back({"StartWithABurst", s, 0, 0, 0, 0});
     }
     {
         Script s;
         s.drops = {{700, 512}};  // a block lost as the take starts, inside the first span
-        v.push_back({"BlockLostAtTheStart", s, 10.7, 0.5, kFloorLate});
+        v.push_back({"BlockLostAtTheStart", s, 10.7, 10.7, 0.5, kFloorLate});
     }
     {
         Script s;
         s.stopped = {{5000, 7000}};  // longer than the server holds: 1.25 s dropped
-        v.push_back({"Stall", s, 1260, 25, 25});
+        v.push_back({"Stall", s, 1260, 1260, 25, 25});
     }
     {
         Script s;
@@ -318,7 +329,7 @@ std::vector<Timeline> Timelines() {
         s.answerMs = 150;  // a busy server: every answer late, while it still hands on what it held
         s.transportMs = 5;
         s.catchUpPerMs = 2 * kPerMs;
-        v.push_back({"StallWithLateAnswers", s, 1260, 25, 25});
+        v.push_back({"StallWithLateAnswers", s, 1260, 1260, 25, 25});
     }
     {
         Script s;
@@ -326,56 +337,68 @@ std::vector<Timeline> Timelines() {
         s.seconds = 16;
         // A stop the stall's check tells, then one too short for it but longer than the server holds.
         s.stopped = {{3000, 5000}, {9000, 10200}};
-        v.push_back({"StallThenAStopOnlyTheFloorSees", s, 1260 + 460, 25, 3 * 1000 + 20});
+        v.push_back({"StallThenAStopOnlyTheFloorSees", s, 1260 + 460, 1260 + 460, 25, 3 * 1000 + 20});
     }
     {
         Script s;
         s.drops = {{5300, 512}, {11100, 96}, {15700, 256}};  // 10.7, 2 and 5.3 ms while reading in time
-        v.push_back({"SlowFloor", s, 10.7 + 2 + 5.3, 0.5, kFloorLate});
+        v.push_back({"SlowFloor", s, 10.7 + 2 + 5.3, 10.7 + 2 + 5.3, 0.5, kFloorLate});
     }
     {
         Script s;
         s.drops = {{5300, 512}, {11100, 96}};
         s.lateness = Busy;
-        v.push_back({"SlowFloorOnABusyMachine", s, 10.7 + 2, 0.5, kFloorLate});
+        v.push_back({"SlowFloorOnABusyMachine", s, 10.7 + 2, 10.7 + 2, 0.5, kFloorLate});
+    }
+    {
+        Script s;
+        s.stopped = {{5000, 7000}};
+        s.transportMs = 60;  // a slow link: the server's count is 60 ms old when it arrives
+        v.push_back({"StallOverASlowLink", s, 1260, 1260, 25, 25});
+    }
+    {
+        Script s;
+        s.late = {{4000, 7600}};  // a whole span of sound late but on its way, not on the server yet
+        s.lateMs = 40;
+        v.push_back({"ServerRunsLateForASpan", s, 0, 0, 0, 0});
     }
     {
         Script s;
         s.lateness = Busy;
-        v.push_back({"BusyMachine", s, 0, 0, 0});
+        v.push_back({"BusyMachine", s, 0, 0, 0, 0});
     }
     {
         Script s;
         s.graphStopped = {{4000, 4060}, {9000, 9200}};  // its silence comes after, at once
-        v.push_back({"ServerPlaysSilence", s, 0, 0, 0});
+        v.push_back({"ServerPlaysSilence", s, 0, 0, 0, 0});
     }
     {
         Script s;
         s.held = {{6000, 6300}};  // PulseAudio keeps what piled up, and stays that far behind
-        v.push_back({"ServerHoldsAfterAHiccup", s, 0, 0, 0});
+        v.push_back({"ServerHoldsAfterAHiccup", s, 0, 0, 0, 0});
     }
     {
         Script s;
         s.drops = {{5300, 512}};
         s.countsKnown = false;  // nothing known: nothing told rather than a guess
-        v.push_back({"UnknownCountsTellNothing", s, 10.7, 10.7, 0});
+        v.push_back({"UnknownCountsTellNothing", s, 10.7, 0, 0, 0});
     }
     {
         Script s;
         s.paused = {{4000, 9000}};  // a pause is neither a stall nor a loss
-        v.push_back({"PauseAndResume", s, 0, 0, 0});
+        v.push_back({"PauseAndResume", s, 0, 0, 0, 0});
     }
     {
         Script s;
         s.seconds = 12;
         s.drops = {{6000, 512}};  // seen by one span only: the stop confirms it
-        v.push_back({"LossSeenBeforeTheStop", s, 10.7, 0.5, kFloorLate});
+        v.push_back({"LossSeenBeforeTheStop", s, 10.7, 10.7, 0.5, kFloorLate});
     }
     {
         Script s;
         s.seconds = 12;
         s.drops = {{9000, 512}};  // the last whole span shows it, no span is left to ask: the stop tells it
-        v.push_back({"LossShownByTheLastSpan", s, 10.7, 0.5, kFloorLate});
+        v.push_back({"LossShownByTheLastSpan", s, 10.7, 10.7, 0.5, kFloorLate});
     }
     return v;
 }
@@ -388,8 +411,8 @@ TEST_P(CaptureLossTimeline, TellsWhatWasLostWhereItWasAndNothingElse) {
     const Outcome& out = sim.Run();
     ASSERT_NEAR(MsOf(out.Total(out.lost)), t.lostMs, 10) << "the timeline itself: " << out.Describe();
     const double toldMs = MsOf(out.Total(out.told));
-    EXPECT_NEAR(toldMs, MsOf(out.Total(out.lost)), t.toldNearMs) << out.Describe();
-    if (t.lostMs == 0 || t.toldNearMs >= t.lostMs)
+    EXPECT_NEAR(toldMs, t.toldMs == t.lostMs ? MsOf(out.Total(out.lost)) : t.toldMs, t.toldNearMs) << out.Describe();
+    if (t.toldMs == 0)
         return;
     // Each loss of 2 ms or more has its silence at its place.
     for (const Loss& l : out.lost) {
