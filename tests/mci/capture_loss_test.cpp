@@ -41,6 +41,7 @@ struct Script {
     std::vector<Span> held;          // the server keeps what it captures, then hands it on at the input's pace
     std::vector<Span> late;          // the server's graph runs this far behind (lateMs), then catches up
     uint64_t lateMs = 0;
+    bool lateEbbs = false;           // and catches up slowly, over the span, rather than at its end
     std::vector<std::pair<uint64_t, uint64_t>> drops;  // at ms, frames the server drops while we read in time
     std::function<uint64_t(uint64_t)> lateness;       // how late (ms) we read a fragment that arrived at ms
     uint64_t catchUpPerMs = 0;    // how fast the server hands on what it held through a stop (0: at once)
@@ -124,7 +125,10 @@ private:
         for (const auto& [at, frames] : m_s.drops)
             if (at == ms)
                 m_skip += frames;
-        const uint64_t behind = AnyCovers(m_s.late, ms) ? m_s.lateMs * kPerMs : 0;
+        uint64_t behind = 0;
+        for (const Span& s : m_s.late)
+            if (s.Covers(ms))
+                behind = m_s.lateMs * kPerMs * (m_s.lateEbbs ? s.to - ms : 1) / (m_s.lateEbbs ? s.to - s.from : 1);
         while (m_input >= kFragment + behind) {
             m_input -= kFragment;
             // A block the server drops: the next frames of the input never reach the stream.
@@ -361,6 +365,13 @@ std::vector<Timeline> Timelines() {
         s.late = {{4000, 7600}};  // a whole span of sound late but on its way, not on the server yet
         s.lateMs = 40;
         v.push_back({"ServerRunsLateForASpan", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        s.late = {{4000, 14000}};  // late, then catching up over four spans: each shows less of it
+        s.lateMs = 40;
+        s.lateEbbs = true;
+        v.push_back({"ServerCatchesUpSlowly", s, 0, 0, 0, 0});
     }
     {
         Script s;

@@ -181,7 +181,8 @@ CaptureLoss::Ask CaptureLoss::CheckFloor(bool last, uint64_t nowUs, const std::o
 }
 
 // With fresh timing: what the server holds for us is not lost; the rest of the rise is, once a
-// second span shows it too (a burst that is late but on its way shows in one span only).
+// second span shows it as large (a burst that is late but on its way shows in one span only, or
+// less in each span as the server catches up).
 void CaptureLoss::Judge(int64_t floor, bool last, const std::optional<ServerHolds>& holds) {
     if (!holds)
         return;  // unknown: nothing is told rather than a loss that may not be one
@@ -192,8 +193,13 @@ void CaptureLoss::Judge(int64_t floor, bool last, const std::optional<ServerHold
         return;
     }
     m_riseHeld = false;
-    if (m_seenLoss == 0 && !last) {
+    const bool ebbing = m_seenLoss > 0 && lost < m_seenLoss - static_cast<int64_t>(FramesIn(kShortfallUs));
+    if (!last && (m_seenLoss == 0 || ebbing)) {
         m_seenLoss = lost;
+        return;
+    }
+    if (ebbing) {
+        m_seenLoss = 0;  // the take's end finds it coming down: on its way, not lost
         return;
     }
     const int64_t told = m_seenLoss > 0 ? std::min(m_seenLoss, lost) : lost;
