@@ -452,6 +452,35 @@ TEST_P(ServerLoss, KilledWhilePlayingReportsFailure) {
     EXPECT_EQ(sink.Of(MM_MCINOTIFY).size(), 1u);
 }
 
+// A server that stops answering (held by a debugger, or a machine swamped): no wait on it is
+// unbounded, so Stop returns promptly and keeps the take. The Stop runs beside the case, so that one
+// that waits for the server's answer fails instead of hanging (the server goes on after 5 s).
+TEST_P(ServerLoss, FrozenWhileRecordingStopReturnsPromptly) {
+    START_SERVER_OR_SKIP(GetParam());
+    PlayIntoInput();
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 1, 22050, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    PumpFor(800ms);
+    m_server->Freeze(true);
+    std::atomic<bool> stopped{false};
+    MCIERROR result = 1;
+    const auto start = Clock::now();
+    std::thread stop([&] {
+        result = Generic(id, MCI_STOP);
+        stopped = true;
+    });
+    const bool prompt = PumpUntil([&] { return stopped.load(); }, 5s);
+    const auto took = MsSince(start);
+    m_server->Freeze(false);
+    stop.join();
+    ASSERT_TRUE(prompt) << "Stop waited on a server that does not answer";
+    EXPECT_LE(took, 1000 + 2 * kSlackMs);
+    EXPECT_EQ(result, 0u);
+    EXPECT_GE(StatusOr(id, MCI_STATUS_LENGTH), 800u - 250u - 2 * kSlackMs) << "the take before the freeze is kept";
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ServerLoss, testing::Values(SoundKind::PulseAudio, SoundKind::PipeWire),
                          [](const testing::TestParamInfo<SoundKind>& i) { return std::string(KindName(i.param)); });
 
