@@ -50,6 +50,7 @@ struct Script {
     uint64_t answerMs = 2;        // how long the server takes to answer the clock's question
     uint64_t transportMs = 1;     // and how long the answer travels (it says so)
     bool countsKnown = true;      // false: every answer's counts are corrupt
+    double heldWandersMsPerS = 0;  // what the server says it holds drifts up by this much, held or not
 };
 
 // What a timeline really lost, and what the detector told: each silence where the stream put it.
@@ -236,6 +237,7 @@ private:
         const uint64_t read = m_loss.ReceivedFrames();
         h.all = written > read ? written - read : 0;
         h.onServer = h.all > m_local ? h.all - m_local : 0;
+        h.onServer += static_cast<uint64_t>(m_s.heldWandersMsPerS * kPerMs * m_ms / 1000);
         h.transportUs = m_s.transportMs * 1000;
         return h;
     }
@@ -372,6 +374,13 @@ std::vector<Timeline> Timelines() {
         s.lateMs = 40;
         s.lateEbbs = true;
         v.push_back({"ServerCatchesUpSlowly", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        s.times.stall = std::chrono::hours(1);  // the floor alone sees it, as after a stop it does on PipeWire
+        s.drops = {{5300, 2000 * kPerMs}};
+        s.heldWandersMsPerS = 2.6;  // as PipeWire's count did after a stop, while its floor stood still
+        v.push_back({"LossWhileTheServersCountWanders", s, 2000, 2000, 40, kFloorLate});
     }
     {
         Script s;

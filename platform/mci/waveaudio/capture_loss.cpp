@@ -193,9 +193,12 @@ void CaptureLoss::Judge(int64_t floor, bool last, const std::optional<ServerHold
         return;
     }
     m_riseHeld = false;
-    const bool ebbing = m_seenLoss > 0 && lost < m_seenLoss - static_cast<int64_t>(FramesIn(kShortfallUs));
+    // The floor itself, not the loss: what a server says it holds wanders by a few ms (PipeWire's
+    // count of it grows by 2.6 ms a second after a stop while the floor stands still).
+    const bool ebbing = m_seenLoss > 0 && floor < m_seenFloor - static_cast<int64_t>(FramesIn(kShortfallUs));
     if (!last && (m_seenLoss == 0 || ebbing)) {
         m_seenLoss = lost;
+        m_seenFloor = floor;
         return;
     }
     if (ebbing) {

@@ -36,8 +36,8 @@ public:
     void Unanswered(Ask question);
 
     // The take ends: the last frames captured before the stop are in, and holds is the server's
-    // answer to a last question (nothing when none came). A loss seen but not yet confirmed is
-    // judged now.
+    // answer to a last question (nothing when none came). A loss one span saw, or a rise the last
+    // span shows all through (unless the server held it), is judged now: no later span will come.
     void Ending(const std::optional<ServerHolds>& holds, uint64_t nowUs);
 
     // A pause is neither a stall nor a loss: the counts start again when sound flows.
@@ -93,5 +93,6 @@ private:
     bool m_floorAsked = false;  // a risen floor waits for the server's count of what it holds
     int64_t m_suspectFloor = 0;
     int64_t m_seenLoss = 0;  // a loss one span showed, told once the next shows it too
+    int64_t m_seenFloor = 0;  // and that span's floor
     bool m_riseHeld = false;  // the floor's rise was sound the server held for us
 };
