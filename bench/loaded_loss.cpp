@@ -216,7 +216,7 @@ void LoadedLoss(const std::string& dir, int seconds) {
             ++ownFilled;
         } else {
             char line[96];
-            std::snprintf(line, sizeof line, " %.1f ms at %.1f s (%.1f kept);", j.missing * ms, j.at / static_cast<double>(rate),
+            std::snprintf(line, sizeof line, " %.1f ms at %.1f s (%.1f kept)", j.missing * ms, j.at / static_cast<double>(rate),
                           j.filled * ms);
             untold += line;
         }
