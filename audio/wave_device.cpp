@@ -256,6 +256,18 @@ void CWaveDevice::Discard() {
     Send(MCI_DELETE, MCI_WAIT, &generic, Errors::Stored);
 }
 
+std::string CWaveDevice::GetMovedInput() {
+    if (m_wDeviceID == 0)
+        return {};
+    char szInput[MAXPNAMELEN] = "";
+    MCI_INFO_PARMSA info;
+    info.lpstrReturn = szInput;
+    info.dwRetSize = sizeof szInput;
+    if (Send(MCI_INFO, MCI_WAVE_INFO_INPUT | MCI_WAIT, &info, Errors::Ignored) != 0)
+        return {};
+    return szInput;
+}
+
 std::string CWaveDevice::GetFileName() {
     if (m_wDeviceID == 0)
         return {};

@@ -72,6 +72,9 @@ public:
     UINT GetInput();
     // Whether the last recording's chosen input was gone, so that it came from the default.
     BOOL GetInputGone();
+    // The input the sound system moved the running or last recording to (the default input went);
+    // "" when it was not moved or the device cannot tell. Shows no error.
+    std::string GetMovedInput();
     void ShowError(MCIERROR dwError);
 
     BOOL m_bRecording;

@@ -137,6 +137,9 @@ private:
     void ApplyInput();
     // After Record: which input the take comes from, and a word if the chosen one was gone.
     void NoteTakeInput();
+    // While recording and at Stop: the input the sound system moved the take to (the default went)
+    // names the take from now on. TRUE when the name changed.
+    BOOL FollowMovedInput();
     // TRUE when nothing unsaved would be lost, or the user agrees to lose it.
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
     // Asked when the device found the name taken: TRUE when the user agrees to replace that file.

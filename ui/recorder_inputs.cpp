@@ -132,3 +132,11 @@ void CRecorderDlg::NoteTakeInput() {
         MessageBoxA(nullptr, strText, "Miravell", MB_ICONINFORMATION);
     }
 }
+
+BOOL CRecorderDlg::FollowMovedInput() {
+    CString strMoved = m_wave.GetMovedInput().c_str();
+    if (strMoved.IsEmpty() || strMoved == m_strTakeInput)
+        return FALSE;
+    m_strTakeInput = strMoved;
+    return TRUE;
+}

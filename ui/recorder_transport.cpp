@@ -84,6 +84,7 @@ void CRecorderDlg::OnStop() {
     ShowStatusString(IDS_RECORDED);
     if (bWasRecording) {
         ShowLength(m_wave.GetLength());
+        FollowMovedInput();  // a move since the last tick
         // Only the Stop that ended a recording reports on it: a report that still arrives (a
         // failure after the stop) runs OnStop again with nothing recording any more.
         ReportTake();
@@ -194,6 +195,12 @@ void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
             m_strLength = FormatClock(dwPosition);  // a paused take's stands still
             nStatus = m_wave.m_bRecordPaused ? IDS_PAUSED : IDS_RECORDING;
             ResumeLevel();  // the window may be seen again after it was minimised or hidden
+            if (FollowMovedInput()) {
+                if (m_wave.m_bRecordPaused)
+                    PauseLevel();  // its words name the input too
+                else
+                    ShowLevelTip(IDS_LEVEL_TIP);
+            }
         } else {
             m_sliderPos.SetPos(static_cast<int>(dwPosition / 100 + 1));
             m_strPosition = FormatClock(dwPosition);

@@ -40,6 +40,9 @@ constexpr DWORD MCI_SAVE_REPLACE = 0x10000;
 // save fails with MCIERR_FILE_EXISTS and describes that file in `existing`, for the next question.
 constexpr DWORD MCI_SAVE_EXISTING = 0x20000;
 constexpr DWORD MCI_INFO_FILE = 0x200;
+// Our device's own flag: the name of the input the running or last recording was moved to by the
+// sound system (recording from the default input, which went); "" when it was not moved.
+constexpr DWORD MCI_WAVE_INFO_INPUT = 0x10000;
 constexpr DWORD MCI_STATUS_ITEM = 0x100;
 constexpr DWORD MCI_SET_TIME_FORMAT = 0x400;
 constexpr DWORD MCI_WAVE_SET_FORMATTAG = 0x10000;

@@ -65,10 +65,15 @@ public:
         // The file it holds is the element it was opened with, as the real device answers.
         if (err == 0 && msg == MCI_INFO && parms != 0) {
             auto* info = reinterpret_cast<MCI_INFO_PARMSA*>(parms);
-            if (info->lpstrReturn == nullptr || m_element.size() >= info->dwRetSize)
+            std::string answer = m_element;
+            if (!(flags & MCI_INFO_FILE)) {
+                auto it = m_script.info.find(static_cast<DWORD>(flags & ~DWORD_PTR{MCI_WAIT | MCI_NOTIFY}));
+                answer = it == m_script.info.end() ? std::string() : it->second;
+            }
+            if (info->lpstrReturn == nullptr || answer.size() >= info->dwRetSize)
                 return MCIERR_PARAM_OVERFLOW;
-            m_element.copy(info->lpstrReturn, m_element.size());
-            info->lpstrReturn[m_element.size()] = '\0';
+            answer.copy(info->lpstrReturn, answer.size());
+            info->lpstrReturn[answer.size()] = '\0';
         }
         return err;
     }

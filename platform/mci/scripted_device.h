@@ -40,6 +40,8 @@ public:
     std::function<MCIERROR(const ScriptedCommand&)> result = [](const ScriptedCommand&) { return MCIERROR{0}; };
     // What MCI_STATUS answers for each item; 0 for those not given, the default input as a new device has.
     std::map<DWORD, DWORD_PTR> status = {{MCI_WAVE_INPUT, WAVE_MAPPER}};
+    // What MCI_INFO answers for a flag of the device's own (MCI_WAVE_INFO_INPUT); "" for those not given.
+    std::map<DWORD, std::string> info;
     int open = 0;  // devices open now
 
     MciDeviceFactory Factory();

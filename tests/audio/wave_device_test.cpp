@@ -486,6 +486,25 @@ TEST_F(WaveDeviceTest, GetFileNameAsksTheDeviceQuietly) {
     EXPECT_TRUE(desktop.boxes.empty()) << "a device that cannot tell is no error to show";
 }
 
+// The window asks which input the sound system moved the take to, at every recording tick: a
+// device that cannot tell is no error to show, and keeps the last error as it was.
+TEST_F(WaveDeviceTest, GetMovedInputAsksTheDeviceQuietly) {
+    CWaveDevice wave;
+    EXPECT_EQ("", wave.GetMovedInput());
+    EXPECT_TRUE(script.log.empty()) << "nothing open: nothing asked";
+    OpenFresh(wave);
+    script.log.clear();
+    EXPECT_EQ("", wave.GetMovedInput()) << "not moved";
+    script.info[MCI_WAVE_INFO_INPUT] = "Monitor of Null Output";
+    EXPECT_EQ("Monitor of Null Output", wave.GetMovedInput());
+    EXPECT_EQ((Commands{"MCI_INFO 0x10002", "MCI_INFO 0x10002"}), script.Summary());
+    wave.m_dwLastError = MCIERR_DISK_FULL;
+    FailOn(MCI_INFO);
+    EXPECT_EQ("", wave.GetMovedInput());
+    EXPECT_TRUE(desktop.boxes.empty()) << "a device that cannot tell is no error to show";
+    EXPECT_EQ(static_cast<MCIERROR>(MCIERR_DISK_FULL), wave.m_dwLastError);
+}
+
 TEST_F(WaveDeviceTest, DestructionClosesTheDeviceAndShowsAFailedClose) {
     {
         CWaveDevice wave;

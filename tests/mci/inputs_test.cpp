@@ -547,6 +547,91 @@ TEST_P(InputsOnServer, AChosenInputThatVanishedFallsBackToTheDefault) {
     EXPECT_EQ(static_cast<DWORD>(0), StatusOr(id, MCI_WAVE_STATUS_FAILURE));
 }
 
+// What a client program prints, whole ("" when it fails).
+std::string OutputOf(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// The server's description of a source, from its own listing.
+std::string SourceDescription(const std::string& source) {
+    const std::string all = OutputOf("pactl list sources");
+    const size_t at = all.find("Name: " + source + "\n");
+    const size_t description = at == std::string::npos ? at : all.find("Description: ", at);
+    if (description == std::string::npos)
+        return "";
+    const size_t from = description + std::string("Description: ").size();
+    return all.substr(from, all.find('\n', from) - from);
+}
+
+// The device's MCI_INFO answer for a flag; "<error N>" when it refused.
+std::string InfoOf(MCIDEVICEID id, DWORD flag) {
+    char text[512] = "";
+    MCI_INFO_PARMSA info;
+    info.lpstrReturn = text;
+    info.dwRetSize = sizeof text;
+    if (MCIERROR err = mciSendCommandA(id, MCI_INFO, flag | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&info)))
+        return "<error " + std::to_string(err) + ">";
+    return text;
+}
+
+// Recording from the default input, which goes: the server moves the take to the new default,
+// the take goes on from it, and the device names that one instead.
+TEST_P(InputsOnServer, ATakeMovedToAnotherInputNamesIt) {
+    SERVER_OR_SKIP();
+    const std::string a = AddMicrophone("micA", kHzA);
+    AddMicrophone("micB", kHzB);  // somewhere else to go
+    const std::string before = FirstLine(OutputOf("pactl get-default-source"));
+    ASSERT_FALSE(before.empty());
+    // The server is shared: the next cases find the default they expect.
+    struct Restore {
+        SoundServer* server;
+        std::string source;
+        ~Restore() { server->Run({"pactl", "set-default-source", source}); }
+    } restore{m_server, before};
+    ASSERT_TRUE(m_server->Run({"pactl", "set-default-source", a + ".monitor"}));
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(WAVE_MAPPER, StatusOr(id, MCI_WAVE_INPUT));
+    ASSERT_EQ(0u, RecordTo(id, sink.hwnd()));
+    ASSERT_TRUE(WaitForLength(id, 800, 10s));
+    EXPECT_EQ("", InfoOf(id, MCI_WAVE_INFO_INPUT)) << "not moved yet";
+    Unplug(a);
+    std::string now;
+    for (const auto end = Clock::now() + 5s; Clock::now() < end; PumpFor(50ms)) {
+        now = FirstLine(OutputOf("pactl get-default-source"));
+        if (!now.empty() && now != a + ".monitor")
+            break;
+    }
+    ASSERT_NE(a + ".monitor", now) << "the server kept a default that went";
+    const std::string expected = SourceDescription(now);
+    ASSERT_FALSE(expected.empty()) << now;
+    std::string moved;
+    for (const auto end = Clock::now() + 5s; moved != expected && Clock::now() < end; PumpFor(50ms))
+        moved = InfoOf(id, MCI_WAVE_INFO_INPUT);
+    EXPECT_EQ(expected, moved) << "moved to " << now;
+    // The take goes on from the new input.
+    const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
+    EXPECT_TRUE(WaitForLength(id, length + 1000, 10s)) << "the take stopped";
+    EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "a move is no failure";
+    ASSERT_EQ(0u, Generic(id, MCI_STOP));
+    EXPECT_EQ(expected, InfoOf(id, MCI_WAVE_INFO_INPUT)) << "still named once stopped";
+    EXPECT_EQ(static_cast<DWORD>(0), StatusOr(id, MCI_WAVE_STATUS_FAILURE));
+    // A new take starts unmoved.
+    ASSERT_EQ(0u, RecordTo(id, sink.hwnd()));
+    EXPECT_EQ("", InfoOf(id, MCI_WAVE_INFO_INPUT));
+    ASSERT_EQ(0u, Generic(id, MCI_STOP));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, InputsOnServer, testing::Values(SoundKind::PulseAudio, SoundKind::PipeWire),
                          [](const testing::TestParamInfo<SoundKind>& info) { return std::string(KindName(info.param)); });
 

@@ -160,6 +160,50 @@ TEST_F(InputMenuTest, TheChosenInputIsCheckedSentAtRecordAndNamed) {
     });
 }
 
+// Recording from the default input, which went: the sound system moved the take to another, and
+// the window names that one from the next tick on, paused or not, and at Stop. A move the last
+// tick did not see is found at Stop.
+TEST_F(InputMenuTest, ATakeMovedToAnotherInputIsNamedByIt) {
+    RunRecorder(dlg, [&] {
+        dlg.inputs = kThreeInputs;
+        const std::string silent = "The recording is silent: nothing louder than -60 dB reached %s.\n"
+                                   "Check that the right input is chosen (Settings > Input) and not muted (Settings > Audio Properties).";
+        auto SilentBox = [&](const std::string& name) {
+            std::string text = silent;
+            return text.replace(text.find("%s"), 2, name);
+        };
+        auto Tick = [&] { SendMessageA(h(), WM_TIMER, IDT_PROGRESS, 0); };
+        script.status[MCI_WAVE_STATUS_SILENT] = 1;
+
+        Command(h(), ID_RECORD);
+        EXPECT_EQ("Input level: Desk Microphone", LevelTip());
+        Tick();
+        EXPECT_EQ("Input level: Desk Microphone", LevelTip()) << "not moved: named as it began";
+        script.info[MCI_WAVE_INFO_INPUT] = "Monitor of Null Output";
+        Tick();
+        EXPECT_EQ("Input level: Monitor of Null Output", LevelTip());
+        Command(h(), ID_PAUSE);
+        script.info[MCI_WAVE_INFO_INPUT] = "USB Headset";
+        Tick();
+        EXPECT_EQ("Paused: nothing is recorded from USB Headset", LevelTip());
+        Command(h(), ID_PAUSE);
+        EXPECT_EQ("Input level: USB Headset", LevelTip());
+        Command(h(), ID_STOP);
+        ASSERT_EQ(1u, desktop.boxes.size());
+        EXPECT_EQ(SilentBox("USB Headset"), desktop.boxes[0].text);
+
+        // Moved after the last tick: Stop asks once more.
+        script.info.clear();
+        desktop.answers.push_back(IDYES);  // discard the take for a new one
+        Command(h(), ID_RECORD);
+        EXPECT_EQ("Input level: Desk Microphone", LevelTip());
+        script.info[MCI_WAVE_INFO_INPUT] = "Monitor of Null Output";
+        Command(h(), ID_STOP);
+        ASSERT_EQ(3u, desktop.boxes.size());
+        EXPECT_EQ(SilentBox("Monitor of Null Output"), desktop.boxes[2].text);
+    });
+}
+
 // An output's sound is chosen like an input, and named as what it plays.
 TEST_F(InputMenuTest, WhatAnOutputPlaysIsChosenAndNamedAsSuch) {
     RunRecorder(dlg, [&] {

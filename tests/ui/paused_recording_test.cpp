@@ -68,17 +68,17 @@ TEST_F(PausedRecordingTest, PauseHoldsTheTakeAndTheSecondPauseGoesOnRecording) {
             const char* what;
             bool clickPause;   // the step begins with a click on Pause
             DWORD position;    // what the device tells at the step's tick
-            Commands sent;
+            Commands sent;     // the tick asks the position and where the take was moved
             bool pauseDown;
             const char* status;
             const char* length;
             int levelTicks;    // the level timer's period, -1 while it stands
         };
         const Step steps[] = {
-            {"paused", true, 2400, {"MCI_PAUSE 0x2", "MCI_STATUS 0x100"}, true, "   Paused", "00:00:02", -1},
-            {"a tick later", false, 2400, {"MCI_STATUS 0x100"}, true, "   Paused", "00:00:02", -1},
-            {"resumed", true, 3600, {"MCI_RESUME 0x2", "MCI_STATUS 0x100"}, false, "   Recording...", "00:00:03", 100},
-            {"a tick later", false, 4100, {"MCI_STATUS 0x100"}, false, "   Recording...", "00:00:04", 100},
+            {"paused", true, 2400, {"MCI_PAUSE 0x2", "MCI_STATUS 0x100", "MCI_INFO 0x10002"}, true, "   Paused", "00:00:02", -1},
+            {"a tick later", false, 2400, {"MCI_STATUS 0x100", "MCI_INFO 0x10002"}, true, "   Paused", "00:00:02", -1},
+            {"resumed", true, 3600, {"MCI_RESUME 0x2", "MCI_STATUS 0x100", "MCI_INFO 0x10002"}, false, "   Recording...", "00:00:03", 100},
+            {"a tick later", false, 4100, {"MCI_STATUS 0x100", "MCI_INFO 0x10002"}, false, "   Recording...", "00:00:04", 100},
         };
         for (const Step& s : steps) {
             SCOPED_TRACE(s.what);

@@ -83,4 +83,7 @@ public:
     // Called by the stream's worker thread at every turn (at least every quarter second): a path
     // that calls back no loss of its own looks for one here, and calls Failed.
     virtual void Watch() {}
+    // Capture on the default input: the name of the input the sound system moved the stream to
+    // when the one it recorded from went; "" until it moved (a chosen input is never moved). Any thread.
+    virtual std::string MovedTo() { return std::string(); }
 };

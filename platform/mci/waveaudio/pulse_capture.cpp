@@ -32,6 +32,7 @@ int PulseCapture::ConnectStream(pa_buffer_attr* attr) {
     if (m_format.holdBytes > 0)
         attr->maxlength = static_cast<uint32_t>(std::max<size_t>(m_format.holdBytes, attr->fragsize));
     pa_stream_set_read_callback(m_stream, &PulseCapture::Readable, this);
+    m_moved.Follow(m_stream);
     // No automatic timing updates: they would wake us between fragments.
     // A chosen input is kept: when it goes, the take ends rather than going on from another one.
     const bool chosen = !m_format.device.empty();

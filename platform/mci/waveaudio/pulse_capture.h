@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/mci/waveaudio/pulse_connection.h"
+#include "platform/mci/waveaudio/pulse_moved.h"
 
 class PulseCapture final : public PulseConnection {
 public:
@@ -13,6 +14,7 @@ public:
     MCIERROR Start() override;
     void Finish() override;
     uint64_t HeardFrames() override { return 0; }
+    std::string MovedTo() override { return m_moved.Name(); }
 
 private:
     int ConnectStream(pa_buffer_attr* attr) override;
@@ -65,4 +67,5 @@ private:
     bool m_floorAsked = false;  // a risen floor waits for the server's count of what it holds
     int64_t m_suspectFloor = 0;
     int64_t m_seenLoss = 0;     // a loss one span showed, told once the next shows it too
+    PulseMovedSource m_moved;
 };

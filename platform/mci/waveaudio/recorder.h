@@ -71,6 +71,11 @@ public:
     TakeReport Report() const;
     // The input's level, 0..LevelMeter::kFullScale; 0 while paused.
     uint32_t Level() const { return m_paused.load(std::memory_order_relaxed) ? 0 : m_meter.Level(); }
+    // The input the sound system moved the take to (its default input went); "" when it did not.
+    std::string MovedTo() const {
+        AudioStream* stream = m_worker.Stream();
+        return stream ? stream->MovedTo() : std::string();
+    }
     // Paused, the stream delivers nothing and the take stands still; what was recorded goes to the
     // kernel and the disk at once, then neither the writer nor the syncer wakes until resumed.
     void Pause(bool paused);

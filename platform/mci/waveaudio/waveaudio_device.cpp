@@ -85,6 +85,7 @@ private:
             m_player.reset();
         }
         if (m_recorder) {
+            m_movedTo = m_recorder->MovedTo();
             FinishedTake finished = Recorder::Finish(std::move(m_recorder));
             m_content = std::move(finished.content);
             m_report = finished.report;
@@ -133,6 +134,7 @@ private:
         m_inputGone = m_input.unlisted || (!m_input.key.empty() && FindInput(m_input.key) == InputPresence::Gone);
         if (m_inputGone)
             m_input = {};
+        m_movedTo.clear();
         // Frames before the position stay; the recording replaces everything after it.
         if (MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder, m_input.key))
             return err;
@@ -324,16 +326,24 @@ private:
         return 0;
     }
 
-    // The file that holds the content: the opened file or a stopped recording's take; "" for a
-    // new recording, so that the window can tell a save onto the open file from one over another.
+    // MCI_INFO_FILE: the file that holds the content: the opened file or a stopped recording's
+    // take; "" for a new recording, so that the window can tell a save onto the open file from one
+    // over another. MCI_WAVE_INFO_INPUT: the input the recording was moved to, "" when it was not.
     MCIERROR Info(DWORD_PTR flags, MCI_INFO_PARMSA* parms) {
-        if (!(flags & MCI_INFO_FILE) || parms == nullptr || parms->lpstrReturn == nullptr || parms->dwRetSize == 0)
+        const DWORD_PTR items = flags & (MCI_INFO_FILE | MCI_WAVE_INFO_INPUT);
+        if (items == 0 || items == (MCI_INFO_FILE | MCI_WAVE_INFO_INPUT))
+            return items == 0 ? MCIERR_MISSING_PARAMETER : MCIERR_FLAGS_NOT_COMPATIBLE;
+        if (parms == nullptr || parms->lpstrReturn == nullptr || parms->dwRetSize == 0)
             return MCIERR_MISSING_PARAMETER;
-        const std::string path = m_recorder ? std::string() : m_content->path;
-        if (path.size() >= parms->dwRetSize)
+        std::string answer;
+        if (items == MCI_WAVE_INFO_INPUT)
+            answer = m_recorder ? m_recorder->MovedTo() : m_movedTo;
+        else if (!m_recorder)
+            answer = m_content->path;
+        if (answer.size() >= parms->dwRetSize)
             return MCIERR_PARAM_OVERFLOW;
-        path.copy(parms->lpstrReturn, path.size());
-        parms->lpstrReturn[path.size()] = '\0';
+        answer.copy(parms->lpstrReturn, answer.size());
+        parms->lpstrReturn[answer.size()] = '\0';
         return 0;
     }
 
@@ -354,6 +364,7 @@ private:
     };
     Input m_input;
     bool m_inputGone = false;  // the last record's chosen input was gone: it records from the default
+    std::string m_movedTo;  // the input the last recording was moved to, once it stopped
 };
 
 }  // namespace
