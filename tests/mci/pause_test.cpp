@@ -321,33 +321,34 @@ TEST_F(PauseReport, APlaybacksModeFollowsItsPauseToo) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, PauseRecording, testing::Values(Path::Disk, Path::PulseAudio, Path::PipeWire), PathName);
 
-// The threads of this process by name, and how often each went to sleep and was woken.
-std::map<pid_t, std::pair<std::string, long>> Wakeups() {
-    std::map<pid_t, std::pair<std::string, long>> out;
+// The threads of this process: each one's name, how often it went to sleep and was woken, and the
+// writes it made (write and pwrite calls).
+struct ThreadCounts {
+    std::string name;
+    long wakeups = 0;
+    long writes = 0;
+};
+std::map<pid_t, ThreadCounts> Threads() {
+    std::map<pid_t, ThreadCounts> out;
     for (const std::string& tid : ListDir("/proc/self/task")) {
+        ThreadCounts counts;
         std::ifstream status("/proc/self/task/" + tid + "/status");
-        std::string line, name;
-        long switches = 0;
+        std::string line;
         while (std::getline(status, line)) {
             if (line.rfind("Name:", 0) == 0)
-                name = line.substr(line.find_first_not_of(" \t", 5));
+                counts.name = line.substr(line.find_first_not_of(" \t", 5));
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
-                switches = std::atol(line.c_str() + 24);
+                counts.wakeups = std::atol(line.c_str() + 24);
         }
-        out[std::atoi(tid.c_str())] = {name, switches};
+        std::ifstream io("/proc/self/task/" + tid + "/io");
+        std::string key;
+        long value = 0;
+        while (io >> key >> value)
+            if (key == "syscw:")
+                counts.writes = value;
+        out[std::atoi(tid.c_str())] = counts;
     }
     return out;
-}
-
-// The writes this process made so far (write and pwrite calls).
-long WriteCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    long value = 0;
-    while (io >> key >> value)
-        if (key == "syscw:")
-            return value;
-    return -1;
 }
 
 using PauseCost = WaveAudioTest;
@@ -377,21 +378,21 @@ TEST_F(PauseCost, ALongPauseWritesNothingAndWakesNoThreadOfOurs) {
     struct stat was {};
     ASSERT_EQ(stat(file.c_str(), &was), 0);
     const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
-    const long writes = WriteCalls();
-    const auto woken = Wakeups();
+    const auto counted = Threads();
     std::this_thread::sleep_for(1500ms);
-    const auto after = Wakeups();
-    EXPECT_EQ(WriteCalls(), writes) << "a pause writes nothing";
+    const auto after = Threads();
     struct stat now {};
     ASSERT_EQ(stat(file.c_str(), &now), 0);
     EXPECT_EQ(now.st_size, was.st_size);
     EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
     EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+    // The recorder's threads: neither the test's own nor SDL's capture thread, which runs on.
     const pid_t self = getpid();
     for (const auto& [tid, thread] : after) {
-        if (tid == self || thread.first.rfind("SDLAudio", 0) == 0 || !woken.count(tid))
+        if (tid == self || thread.name.rfind("SDLAudio", 0) == 0 || !counted.count(tid))
             continue;
-        EXPECT_EQ(thread.second, woken.at(tid).second) << "thread " << tid << " (" << thread.first << ") woke while paused";
+        EXPECT_EQ(thread.wakeups, counted.at(tid).wakeups) << "thread " << tid << " (" << thread.name << ") woke while paused";
+        EXPECT_EQ(thread.writes, counted.at(tid).writes) << "thread " << tid << " (" << thread.name << ") wrote while paused";
     }
     ASSERT_EQ(Generic(id, MCI_RESUME), 0u);
     std::this_thread::sleep_for(300ms);
