@@ -386,14 +386,18 @@ TEST_F(PauseCost, ALongPauseWritesNothingAndWakesNoThreadOfOurs) {
     EXPECT_EQ(now.st_size, was.st_size);
     EXPECT_EQ(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
     EXPECT_EQ(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
-    // The recorder's threads: neither the test's own nor SDL's capture thread, which runs on.
-    const pid_t self = getpid();
+    // The recorder's own threads, by their names: not the test's, nor SDL's capture thread (it runs
+    // on), nor a sanitizer's.
+    int ours = 0;
     for (const auto& [tid, thread] : after) {
-        if (tid == self || thread.name.rfind("SDLAudio", 0) == 0 || !counted.count(tid))
+        if (thread.name != "miravell-write" && thread.name != "miravell-sync")
             continue;
-        EXPECT_EQ(thread.wakeups, counted.at(tid).wakeups) << "thread " << tid << " (" << thread.name << ") woke while paused";
-        EXPECT_EQ(thread.writes, counted.at(tid).writes) << "thread " << tid << " (" << thread.name << ") wrote while paused";
+        ++ours;
+        ASSERT_TRUE(counted.count(tid)) << thread.name << " began during the pause";
+        EXPECT_EQ(thread.wakeups, counted.at(tid).wakeups) << thread.name << " woke while paused";
+        EXPECT_EQ(thread.writes, counted.at(tid).writes) << thread.name << " wrote while paused";
     }
+    EXPECT_EQ(ours, 2) << "the writer and the syncer were not found by their names";
     ASSERT_EQ(Generic(id, MCI_RESUME), 0u);
     std::this_thread::sleep_for(300ms);
     EXPECT_GT(StatusOr(id, MCI_STATUS_LENGTH), length) << "the take goes on";

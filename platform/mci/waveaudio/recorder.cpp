@@ -2,6 +2,7 @@
 #include "platform/mci/waveaudio/recorder.h"
 
 #include <cerrno>
+#include <pthread.h>
 #include <chrono>
 #include <system_error>
 
@@ -60,7 +61,10 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     Recorder* self = r.get();
     MCIERROR err = 0;
     try {
-        r->m_syncer = std::thread([self] { self->SyncLoop(); });
+        r->m_syncer = std::thread([self] {
+            pthread_setname_np(pthread_self(), "miravell-sync");  // told apart from the sound system's threads
+            self->SyncLoop();
+        });
     } catch (const std::system_error&) {
         err = MCIERR_OUT_OF_MEMORY;
     }

@@ -2,6 +2,7 @@
 #include "platform/mci/waveaudio/stream_worker.h"
 
 #include <ctime>
+#include <pthread.h>
 #include <linux/futex.h>
 #include <sys/syscall.h>
 #include <system_error>
@@ -20,17 +21,36 @@ MCIERROR StreamWorker::Start(AudioStream::Direction direction, const StreamForma
                              std::function<void()> body) {
     if (MCIERROR err = OpenAudioStream(direction, format, client, &m_stream))
         return err;
+    const char* name = direction == AudioStream::Direction::Capture ? "miravell-write" : "miravell-read";
     try {
-        m_thread = std::thread(std::move(body));
+        m_thread = std::thread([this, name, body = std::move(body)] {
+            pthread_setname_np(pthread_self(), name);  // told apart from the sound system's own threads
+            {
+                std::unique_lock<std::mutex> lock(m_startMutex);
+                m_startBell.wait(lock, [this] { return m_startDone; });
+            }
+            body();
+        });
     } catch (const std::system_error&) {
+        Started();
         Stop();
         return MCIERR_OUT_OF_MEMORY;
     }
-    if (MCIERROR err = m_stream->Start()) {
+    const MCIERROR err = m_stream->Start();
+    Started();
+    if (err) {
         Stop();
         return err;
     }
     return 0;
+}
+
+void StreamWorker::Started() {
+    {
+        std::lock_guard<std::mutex> lock(m_startMutex);
+        m_startDone = true;
+    }
+    m_startBell.notify_all();
 }
 
 void StreamWorker::CloseStream() {

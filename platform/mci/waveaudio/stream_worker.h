@@ -5,9 +5,11 @@
 // The callback may wake the thread: an atomic add and a futex wake, no lock and no allocation.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "platform/mci/waveaudio/audio_stream.h"
@@ -41,8 +43,15 @@ public:
     bool Stopping() const noexcept { return m_stop.load(); }
 
 private:
+    // Start is done with the stream: the thread's body may run.
+    void Started();
     std::unique_ptr<AudioStream> m_stream;
     std::thread m_thread;
+    // The thread's body waits until Start has started the stream: a body that ends the stream at
+    // once (a take that failed as it began) must not close it while Start still uses it.
+    std::mutex m_startMutex;
+    std::condition_variable m_startBell;
+    bool m_startDone = false;
     std::atomic<bool> m_stop{false};
     std::atomic<uint32_t> m_bell{0};  // the futex word: changes at every Wake
 };
