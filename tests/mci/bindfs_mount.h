@@ -4,6 +4,7 @@
 // (--chmod-deny). Mounted() is false where FUSE or bindfs is missing: the caller says why it skips.
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 class BindfsMount {
@@ -25,3 +26,13 @@ private:
     std::string m_at;
     bool m_mounted = false;
 };
+
+// A case's folder `at`: over FUSE (mounted from `backing`, kept in *mount) when onFuse, else a plain
+// one. False when FUSE cannot be had here.
+inline bool MakeCaseFolder(bool onFuse, const std::string& backing, const std::string& at,
+                           std::unique_ptr<BindfsMount>* mount) {
+    if (!onFuse)
+        return std::filesystem::create_directory(at);
+    *mount = std::make_unique<BindfsMount>(backing, at);
+    return (*mount)->Mounted();
+}

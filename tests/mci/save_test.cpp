@@ -744,13 +744,8 @@ TEST_P(SaveRace, ANameTakenMeanwhileIsNotReplacedAndTheTakeStays) {
     const RaceCase c = GetParam();
     const std::string folder = m_scratch.Path("out");
     std::unique_ptr<BindfsMount> fuse;
-    if (c.fuse) {
-        fuse = std::make_unique<BindfsMount>(m_scratch.Path("out-backing"), folder);
-        if (!fuse->Mounted())
-            GTEST_SKIP() << Lacking(Lack::Fuse, "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)");
-    } else {
-        std::filesystem::create_directory(folder);
-    }
+    if (!MakeCaseFolder(c.fuse, m_scratch.Path("out-backing"), folder, &fuse))
+        GTEST_SKIP() << Lacking(Lack::Fuse, "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)");
     const std::string target = folder + "/same.wav";
     const std::string take = LeaveTake(m_tmp, 8000);
     const std::vector<uint8_t> takeBytes = ReadAllBytes(take);
@@ -839,13 +834,8 @@ TEST_P(SaveReplace, AYesReplacesOnlyTheFileItWasAbout) {
     save_temp::SetExchangeRefused(c.noExchange);
     const std::string folder = m_scratch.Path("out");
     std::unique_ptr<BindfsMount> fuse;
-    if (c.fuse) {
-        fuse = std::make_unique<BindfsMount>(m_scratch.Path("out-backing"), folder);
-        if (!fuse->Mounted())
-            GTEST_SKIP() << Lacking(Lack::Fuse, "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)");
-    } else {
-        std::filesystem::create_directory(folder);
-    }
+    if (!MakeCaseFolder(c.fuse, m_scratch.Path("out-backing"), folder, &fuse))
+        GTEST_SKIP() << Lacking(Lack::Fuse, "cannot mount a FUSE file system here (bindfs and /dev/fuse are needed)");
     const std::string target = folder + "/same.wav";
     WriteToneWav(target, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 1000);  // the old file
     const std::string take = LeaveTake(m_tmp, 8000);
