@@ -3,13 +3,23 @@
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QDateTime>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QHeaderView>
+#include <QLayout>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QSettings>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/winapi/desktop.h"
@@ -19,6 +29,56 @@
 #include "platform/winapi/winapi.h"
 
 namespace {
+
+// At Qt's first size the file dialog's detail view cuts its headings and dates ("Last
+// modifica"): as it shows, once laid out and before it reaches the screen, it is widened to what
+// its columns need, each as wide as its heading and what it holds.
+class ColumnsShownWhole : public QObject {
+public:
+    explicit ColumnsShownWhole(QFileDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
+    ~ColumnsShownWhole() override { m_dialog.removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &m_dialog && event->type() == QEvent::Show && !m_done) {
+            m_done = true;
+            Widen();
+        }
+        return false;
+    }
+
+private:
+    void Widen() {
+        auto* view = m_dialog.findChild<QTreeView*>("treeView");
+        if (view == nullptr)
+            return;
+        QHeaderView* header = view->header();
+        const QFontMetrics metrics(view->font());
+        const int padding = 2 * view->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 2 * metrics.averageCharWidth();
+        // What the columns after the name hold at their widest: a size, a type, a date.
+        const QString folder = QFileIconProvider().type(QFileInfo(m_dialog.directory().absolutePath()));
+        const QString sound = QMimeDatabase().mimeTypeForName("audio/x-wav").comment();
+        const QStringList samples{QLocale().formattedDataSize(1023LL * 1000 * 1000), folder.size() > sound.size() ? folder : sound,
+                                  QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat)};
+        int needed = 0;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i))
+                continue;
+            int width = header->sectionSizeHint(i);
+            if (i == 0)
+                width = std::max(width, header->sectionSize(0));
+            else if (i <= samples.size())
+                width = std::max(width, metrics.horizontalAdvance(samples[i - 1]) + padding);
+            header->resizeSection(i, width);
+            needed += width;
+        }
+        const int shortOf = needed - view->viewport()->width();
+        if (shortOf > 0)
+            m_dialog.resize(m_dialog.width() + shortOf, m_dialog.height());
+    }
+
+    QFileDialog& m_dialog;
+    bool m_done = false;
+};
 
 // A box or dialog takes the keyboard; when it goes, the keyboard goes back to the window that
 // had it, or, when none had it yet (at start-up without a window manager), to the owner's window.
@@ -115,6 +175,7 @@ public:
             dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
         if (!request.fileName.empty())
             dialog.selectFile(QString::fromStdString(request.fileName));
+        ColumnsShownWhole widen(dialog);
         bool accepted = false;
         {
             KeyboardReturn keyboard(o);

@@ -46,6 +46,7 @@ struct State {
     std::unique_ptr<QTranslator> program;
     std::unique_ptr<QTranslator> qt;  // Qt's own words: the file dialog, the Yes and No buttons
     bool qtInstalled = false;
+    bool programInstalled = false;  // ours too, after Qt's: it fills the words Qt's own files lack
     std::vector<std::pair<std::string, std::string>> untranslated;
 };
 
@@ -56,11 +57,19 @@ std::string EnvironmentKey() {
     return Env("LANGUAGE") + '\n' + Env("LC_ALL") + '\n' + Env("LC_MESSAGES") + '\n' + Env("LANG");
 }
 
-void InstallQtTranslator(State& s) {
-    if (s.qtInstalled || !s.qt || QCoreApplication::instance() == nullptr)
+void InstallTranslators(State& s) {
+    if (QCoreApplication::instance() == nullptr)
         return;
-    QCoreApplication::installTranslator(s.qt.get());
-    s.qtInstalled = true;
+    if (!s.qtInstalled && s.qt) {
+        QCoreApplication::installTranslator(s.qt.get());
+        s.qtInstalled = true;
+    }
+    // Installed last, so asked first: Qt's contexts it carries ("Folder" in the file dialog's
+    // Type column) win over Qt's files, and it has none of Qt's other contexts.
+    if (!s.programInstalled && s.program) {
+        QCoreApplication::installTranslator(s.program.get());
+        s.programInstalled = true;
+    }
 }
 
 // Chooses again when the environment or the module changed since the last choice.
@@ -71,8 +80,11 @@ State& Current() {
     if (!s.chosen || s.module != module || s.environment != key) {
         if (s.qtInstalled && QCoreApplication::instance() != nullptr)
             QCoreApplication::removeTranslator(s.qt.get());
+        if (s.programInstalled && QCoreApplication::instance() != nullptr)
+            QCoreApplication::removeTranslator(s.program.get());
         s.qt.reset();
         s.qtInstalled = false;
+        s.programInstalled = false;
         s.program.reset();
         s.untranslated.clear();
         s.module = module;
@@ -90,7 +102,7 @@ State& Current() {
                 s.qt = std::move(qt);
         }
     }
-    InstallQtTranslator(s);
+    InstallTranslators(s);
     return s;
 }
 

@@ -531,6 +531,14 @@ Prüfen Sie, ob der richtige Eingang gewählt (Einstellungen &gt; Eingang) und n
     </message>
 </context>
 <context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <extracomment>The file dialog&apos;s Type column, for a folder.</extracomment>
+        <translation>Ordner</translation>
+    </message>
+</context>
+<context>
     <name>Desktop entry</name>
     <message>
         <source>Sound Recorder</source>

@@ -531,6 +531,14 @@ Compruebe que está elegida la entrada correcta (Configuración &gt; Entrada) y 
     </message>
 </context>
 <context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <extracomment>The file dialog&apos;s Type column, for a folder.</extracomment>
+        <translation>Carpeta</translation>
+    </message>
+</context>
+<context>
     <name>Desktop entry</name>
     <message>
         <source>Sound Recorder</source>

@@ -11,7 +11,7 @@
     <message>
         <source>&amp;Save</source>
         <extracomment>File menu: saves the recording under the name in the File Name box. Access keys must differ within the File menu.</extracomment>
-        <translation>&amp;Enregistrer</translation>
+        <translation>&amp;Sauvegarder</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
@@ -223,8 +223,8 @@
         <source>Save Recording
 Save File</source>
         <extracomment>Toolbar button: its tooltip, a line feed, then its label under the picture. Labels must stay short: every button is as wide as the longest label.</extracomment>
-        <translation>Enregistrer le fichier
-Enregistrer</translation>
+        <translation>Sauvegarder l’enregistrement
+Sauvegarder</translation>
     </message>
     <message>
         <source>Help
@@ -284,7 +284,7 @@ Pause</translation>
     <message>
         <source>   Sound was recorded, use Save to save in file</source>
         <extracomment>Status bar after Stop. Keep the three spaces at the start; it must fit three quarters of the window&apos;s width.</extracomment>
-        <translation>   Son enregistré, utilisez Enregistrer pour le sauver</translation>
+        <translation>   Son enregistré, utilisez Sauvegarder pour le garder</translation>
     </message>
     <message>
         <source>Wave Files (*.WAV) |*.WAV|Sound Files (*.wav *.flac *.ogg *.oga *.opus *.mp3) |*.wav;*.flac;*.ogg;*.oga;*.opus;*.mp3|All Files (*) |*|</source>
@@ -343,17 +343,17 @@ de la forme %s/recording.wav</translation>
     <message>
         <source>Saved at the followin location: %s</source>
         <extracomment>Shown after a save. %s is the saved file&apos;s name, shown as it is.</extracomment>
-        <translation>Enregistré à l’emplacement suivant : %s</translation>
+        <translation>Sauvegardé à l’emplacement suivant : %s</translation>
     </message>
     <message>
         <source>Sound File Saved!</source>
         <extracomment>Title of the box shown after a save.</extracomment>
-        <translation>Fichier son enregistré</translation>
+        <translation>Fichier son sauvegardé</translation>
     </message>
     <message>
         <source>Error when saving file!</source>
         <extracomment>Shown when a save failed.</extracomment>
-        <translation>Erreur lors de l’enregistrement du fichier.</translation>
+        <translation>Erreur lors de la sauvegarde du fichier.</translation>
     </message>
     <message>
         <source>Error</source>
@@ -522,12 +522,20 @@ Vérifiez que la bonne entrée est choisie (Paramètres &gt; Entrée) et qu’el
     <message>
         <source>Save As</source>
         <extracomment>Title of the file dialog for saving.</extracomment>
-        <translation>Enregistrer sous</translation>
+        <translation>Sauvegarder sous</translation>
     </message>
     <message>
         <source>Open</source>
         <extracomment>Title of the file dialog for opening.</extracomment>
         <translation>Ouvrir</translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <extracomment>The file dialog&apos;s Type column, for a folder.</extracomment>
+        <translation>Dossier</translation>
     </message>
 </context>
 <context>

@@ -531,6 +531,14 @@ Verifica che sia scelto l’ingresso giusto (Impostazioni &gt; Ingresso) e che n
     </message>
 </context>
 <context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <extracomment>The file dialog&apos;s Type column, for a folder.</extracomment>
+        <translation>Cartella</translation>
+    </message>
+</context>
+<context>
     <name>Desktop entry</name>
     <message>
         <source>Sound Recorder</source>

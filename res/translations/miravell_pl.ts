@@ -26,7 +26,7 @@
     <message>
         <source>&amp;Record</source>
         <extracomment>Action menu. Access keys must differ within the Action menu.</extracomment>
-        <translation>&amp;Nagrywaj</translation>
+        <translation>&amp;Nagraj</translation>
     </message>
     <message>
         <source>&amp;Stop</source>
@@ -237,8 +237,8 @@ Pomoc</translation>
         <source>Record Sound
 Record</source>
         <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
-        <translation>Nagrywaj dźwięk
-Nagrywaj</translation>
+        <translation>Nagraj dźwięk
+Nagraj</translation>
     </message>
     <message>
         <source>Stop Playing
@@ -528,6 +528,14 @@ Sprawdź, czy wybrano właściwe wejście (Ustawienia &gt; Wejście) i czy nie j
         <source>Open</source>
         <extracomment>Title of the file dialog for opening.</extracomment>
         <translation>Otwórz</translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <extracomment>The file dialog&apos;s Type column, for a folder.</extracomment>
+        <translation>Folder</translation>
     </message>
 </context>
 <context>

@@ -21,7 +21,7 @@
     <message>
         <source>&amp;Action</source>
         <extracomment>Menu bar: the menu of Record, Stop, Play and Pause.</extracomment>
-        <translation>A&amp;ção</translation>
+        <translation>Açã&amp;o</translation>
     </message>
     <message>
         <source>&amp;Record</source>
@@ -51,7 +51,7 @@
     <message>
         <source>&amp;Audio Properties</source>
         <extracomment>Settings menu: opens the desktop&apos;s sound settings.</extracomment>
-        <translation>Propriedades de &amp;áudio</translation>
+        <translation>&amp;Propriedades de áudio</translation>
     </message>
     <message>
         <source>Help</source>
@@ -528,6 +528,14 @@ Verifique se a entrada certa está escolhida (Configurações &gt; Entrada) e n�
         <source>Open</source>
         <extracomment>Title of the file dialog for opening.</extracomment>
         <translation>Abrir</translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <extracomment>The file dialog&apos;s Type column, for a folder.</extracomment>
+        <translation>Pasta</translation>
     </message>
 </context>
 <context>

@@ -252,7 +252,7 @@ Stop</source>
 Play</source>
         <extracomment>Toolbar button: tooltip, line feed, label.</extracomment>
         <translation>Воспроизвести запись
-Играть</translation>
+Воспр.</translation>
     </message>
     <message>
         <source>Pause Playing
@@ -528,6 +528,14 @@ Check that the right input is chosen (Settings &gt; Input) and not muted (Settin
         <source>Open</source>
         <extracomment>Title of the file dialog for opening.</extracomment>
         <translation>Открыть</translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <extracomment>The file dialog&apos;s Type column, for a folder.</extracomment>
+        <translation>Папка</translation>
     </message>
 </context>
 <context>

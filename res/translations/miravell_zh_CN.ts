@@ -217,7 +217,7 @@
     <message>
         <source>   Ready for recording...</source>
         <extracomment>Status bar. Keep the three spaces at the start.</extracomment>
-        <translation>   准备录音…</translation>
+        <translation>   就绪，可以录音…</translation>
     </message>
     <message>
         <source>Save Recording
@@ -528,6 +528,14 @@ Check that the right input is chosen (Settings &gt; Input) and not muted (Settin
         <source>Open</source>
         <extracomment>Title of the file dialog for opening.</extracomment>
         <translation>打开</translation>
+    </message>
+</context>
+<context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+        <source>Folder</source>
+        <extracomment>The file dialog&apos;s Type column, for a folder.</extracomment>
+        <translation>文件夹</translation>
     </message>
 </context>
 <context>

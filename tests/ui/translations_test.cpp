@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
@@ -507,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
               "Position"},
         Shown{"zh_CN",
               {"文件(&F)", "操作(&A)", "设置(&S)", "帮助(&H)"},
-              {"采样率：", "声道数：", "位深度：", "设置", "时间", "保存", "录音", "播放", "   准备录音…"},
+              {"采样率：", "声道数：", "位深度：", "设置", "时间", "保存", "录音", "播放", "   就绪，可以录音…"},
               {"44100 Hz", "22050 Hz", "11025 Hz", "8000 Hz", "6000 Hz"},
               {"立体声", "单声道"},
               {"8 位", "16 位"},
@@ -570,6 +571,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Said>& info) {
         return std::string(*info.param.language ? info.param.language : "English");
     });
+
+// The file dialog's Type column names a folder in the user's language: Qt's own files lack the
+// word in most of them, so the program's translations carry it.
+TEST(Translations, TheFileDialogNamesAFolderInTheLanguage) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Folder"},          {"de", "Ordner"}, {"es", "Carpeta"}, {"fr", "Dossier"}, {"it", "Cartella"},
+        {"pl", "Folder"},        {"pt_BR", "Pasta"}, {"ru", "Папка"},  {"zh_CN", "文件夹"},
+    };
+    for (const auto& [tag, folder] : cases) {
+        SCOPED_TRACE(*tag ? tag : "English");
+        DesktopLanguage language(tag);
+        ASSERT_EQ(tag, UserLanguage());
+        EXPECT_EQ(folder, QFileIconProvider().type(QFileInfo(QDir::tempPath())).toStdString());
+    }
+}
 
 // Chinese needs a font that has its characters, or Qt draws empty boxes without a word.
 TEST(Translations, AFontForChineseIsInstalled) {

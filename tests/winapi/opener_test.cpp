@@ -12,6 +12,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QTimer>
 
 #include "platform/winapi/desktop.h"
@@ -135,6 +139,67 @@ TEST(FileDialog, ABrowseLeavesTheConfigFolderEmpty) {
             kept.push_back(e.path().string());
         EXPECT_EQ(std::vector<std::string>{}, kept);
     }
+    fs::remove_all(dir);
+}
+
+// At its first size the dialog's detail view shows every heading and every cell of a folder and
+// a file whole: no "Last modifica", no date cut in two, no column pushed out of sight.
+TEST(FileDialog, OpensWideEnoughForItsColumns) {
+    const fs::path dir = fs::temp_directory_path() / ("miravell-wide-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "takes");
+    std::ofstream(dir / "take.wav") << std::string(50000, 'x');
+    bool looked = false;
+    QTimer looker;
+    QObject::connect(&looker, &QTimer::timeout, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible())
+                dialog = d;
+        if (dialog == nullptr)
+            return;
+        auto* view = dialog->findChild<QTreeView*>("treeView");
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        if (view == nullptr || model == nullptr) {
+            ADD_FAILURE() << "no detail view in the dialog";
+            looked = true;
+            static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+            return;
+        }
+        const QModelIndex root = model->index(QString::fromStdString(dir.string()));
+        if (model->rowCount(root) < 2 || model->index(0, 3, root).data().toString().isEmpty())
+            return;  // the folder is still being read: look again at the next tick
+        looked = true;
+        QHeaderView* header = view->header();
+        const QFontMetrics metrics(view->font());
+        int total = 0;
+        for (int column = 0; column < header->count(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const int width = header->sectionSize(column);
+            total += width;
+            const QString heading = model->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(width, metrics.horizontalAdvance(heading)) << "heading cut: " << heading.toStdString();
+            for (int row = 0; row < model->rowCount(root); ++row) {
+                const QString cell = model->index(row, column, root).data().toString();
+                // The name column also draws an icon before the text.
+                const int inset = column == 0 ? view->iconSize().width() + 8 : 0;
+                EXPECT_GE(width, metrics.horizontalAdvance(cell) + inset) << "cell cut: " << cell.toStdString();
+            }
+        }
+        EXPECT_LE(total, view->viewport()->width()) << "the columns run past the view";
+        static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
+    });
+    looker.start(20);
+    FileDialogRequest request;
+    request.save = true;
+    request.title = "Save As";
+    request.initialDirectory = dir.string();
+    request.filters = {{"Wave Files", "*.WAV"}};
+    std::string path;
+    CurrentDesktop().ChooseFile(nullptr, request, &path);
+    looker.stop();
+    EXPECT_TRUE(looked) << "the dialog never showed its folder";
     fs::remove_all(dir);
 }
 
