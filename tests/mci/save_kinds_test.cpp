@@ -1,6 +1,8 @@
 // Saving by the typed extension: FLAC, Ogg Vorbis, Ogg Opus and MP3 beside WAV, read back with
 // libsndfile; the sound kept (FLAC sample for sample, the lossy kinds by length, tone and
 // signal-to-noise ratio), tags written and carried, failures that leave no file.
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <sndfile.h>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/mci/waveaudio/save_kind.h"
+#include "tests/support/message_sink.h"
 #include "tests/mci/tiny_disk.h"
 #include "tests/mci/wave_fixture.h"
 #include "tests/support/skips.h"
@@ -327,6 +330,136 @@ TEST_F(SaveKindsWave, ACodecThatRefusesIsNamedAndLeavesNoFile) {
     mciGetErrorStringA(MCIERR_ENCODER_FAILED, text, sizeof text);
     EXPECT_NE(std::string(text).find("encoded"), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(m_scratch.Path("six.mp3")));
+}
+
+// A notified save of an encoded kind runs on the device's worker: the command returns at once,
+// the device says it is saving and how far, refuses what would touch the sound, and reports the
+// end; the file is whole when the report comes.
+MCIERROR SaveNotified(MCIDEVICEID id, MCI_SAVE_PARMSA* record, HWND hwnd, DWORD flags = 0) {
+    record->dwCallback = reinterpret_cast<DWORD_PTR>(hwnd);
+    return mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_NOTIFY | flags, reinterpret_cast<DWORD_PTR>(record));
+}
+
+using SaveInBackground = WaveAudioTest;
+
+TEST_F(SaveInBackground, ReportsProgressAndTheEnd) {
+    const std::string source = m_scratch.Path("long.wav");
+    WriteToneWav(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100 * 120);
+    const MCIDEVICEID id = MustOpen(source);
+    MessageSink sink;
+    const std::string saved = m_scratch.Path("long.opus");
+    MCI_SAVE_PARMSA record;
+    record.lpfilename = saved.c_str();
+    ASSERT_EQ(SaveNotified(id, &record, sink.hwnd()), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_SAVE);
+    // The sound is the save's until it ends.
+    MCI_PLAY_PARMS play;
+    EXPECT_EQ(mciSendCommandA(id, MCI_PLAY, 0, reinterpret_cast<DWORD_PTR>(&play)), MCIERR_NONAPPLICABLE_FUNCTION);
+    std::vector<DWORD> seen;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const DWORD progress = StatusOr(id, MCI_WAVE_STATUS_SAVEPROGRESS);
+            if (StatusOr(id, MCI_STATUS_MODE) == MCI_MODE_SAVE)
+                seen.push_back(progress);
+            return !sink.Of(MM_MCINOTIFY).empty();
+        },
+        120s));
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SAVERESULT), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    // Progress was told between the ends, never going back.
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](DWORD p) { return p > 0 && p < 1000; }));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    const Decoded d = ReadBack(saved);
+    EXPECT_EQ(d.info.frames, 48000 * 120);
+}
+
+// Stop cancels: no report, no file, the sound as it was; the next save works.
+TEST_F(SaveInBackground, StopCancelsWritingNothing) {
+    const std::string source = m_scratch.Path("long.wav");
+    WriteToneWav(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100 * 240);
+    const MCIDEVICEID id = MustOpen(source);
+    const std::string folder = m_scratch.Path("out");
+    std::filesystem::create_directory(folder);
+    MessageSink sink;
+    const std::string saved = folder + "/long.mp3";
+    MCI_SAVE_PARMSA record;
+    record.lpfilename = saved.c_str();
+    ASSERT_EQ(SaveNotified(id, &record, sink.hwnd()), 0u);
+    ASSERT_TRUE(PumpUntil([&] { return StatusOr(id, MCI_WAVE_STATUS_SAVEPROGRESS) > 0; }, 60s));
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    // Promptly: the worker looks at the word between blocks (a generous bound, not a timing).
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SAVERESULT), MCIERR_SAVE_CANCELLED);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    PumpFor(200ms);
+    EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "a stopped save is not reported";
+    EXPECT_TRUE(ListDir(folder).empty()) << "left " << ListDir(folder).size() << " entries";
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), 240000u);
+    EXPECT_EQ(SaveAs(id, folder + "/short.wav"), 0u);
+}
+
+// A take saved in the background leaves the take folder only once its file is named; one whose
+// save failed stays there.
+TEST_F(SaveInBackground, TheTakeGoesOnlyOnceSaved) {
+    WriteAllBytes(m_in, RawTone(8000 * 2, 1, 8000, 16));
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 1, 8000, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForLength(id, 1000));
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    auto takes = [&] {
+        size_t n = 0;
+        for (const std::string& name : ListDir(m_tmp))
+            n += name.rfind("take-", 0) == 0;
+        return n;
+    };
+    ASSERT_EQ(takes(), 1u);
+    sink.Clear();
+    const std::string folder = m_scratch.Path("full");
+    TinyDisk disk(folder, "size=64k", TinyDisk::State::Full);
+    if (!disk.Mounted())
+        GTEST_SKIP() << Lacking(Lack::Root, "cannot mount a tiny file system here");
+    const std::string failing = folder + "/take.flac";
+    MCI_SAVE_PARMSA record;
+    record.lpfilename = failing.c_str();
+    ASSERT_EQ(SaveNotified(id, &record, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForNotifications(sink, 1));
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_FAILURE);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SAVERESULT), MCIERR_DISK_FULL);
+    EXPECT_EQ(takes(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(failing));
+    sink.Clear();
+    const std::string good = m_scratch.Path("take.ogg");
+    record.lpfilename = good.c_str();
+    ASSERT_EQ(SaveNotified(id, &record, sink.hwnd()), 0u);
+    ASSERT_TRUE(WaitForNotifications(sink, 1));
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(takes(), 0u);
+    EXPECT_NEAR(static_cast<double>(ReadBack(good).info.frames), static_cast<double>(StatusOr(id, MCI_STATUS_LENGTH)) * 8, 8);
+}
+
+// A name taken while the worker encoded is a question again, with the file found in the record;
+// a name taken before is answered at once, as a waited save does.
+TEST_F(SaveInBackground, ATakenNameIsAQuestion) {
+    const std::string source = m_scratch.Path("source.wav");
+    WriteToneWav(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100);
+    const MCIDEVICEID id = MustOpen(source);
+    MessageSink sink;
+    const std::string name = m_scratch.Path("taken.flac");
+    WriteAllBytes(name, {1, 2, 3});
+    MCI_SAVE_PARMSA record;
+    record.lpfilename = name.c_str();
+    EXPECT_EQ(SaveNotified(id, &record, sink.hwnd()), MCIERR_FILE_EXISTS);
+    EXPECT_EQ(record.existing.size, 3u);
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), MCI_MODE_STOP);
+    // Agreed to replace that file: it is replaced.
+    ASSERT_EQ(SaveNotified(id, &record, sink.hwnd(), MCI_SAVE_REPLACE | MCI_SAVE_EXISTING), 0u);
+    ASSERT_TRUE(WaitForNotifications(sink, 1));
+    EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+    EXPECT_EQ(ReadBack(name).info.frames, 44100);
 }
 
 }  // namespace
