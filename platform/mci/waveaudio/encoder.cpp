@@ -2,6 +2,7 @@
 #include "platform/mci/waveaudio/encoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -229,7 +230,11 @@ MCIERROR EncodeInto(const Content& content, int fd, SaveKind kind, const std::st
             return MCIERR_FILE_READ;
         const size_t samples = n * static_cast<size_t>(channels);
         bool ok;
-        if (lossless) {
+        if (lossless && f.kind == SampleKind::S16 && std::endian::native == std::endian::little) {
+            // 16-bit samples as they are: no widening for libsndfile to narrow again.
+            ok = sf_writef_short(sf, reinterpret_cast<const short*>(raw.data()), static_cast<sf_count_t>(n)) ==
+                 static_cast<sf_count_t>(n);
+        } else if (lossless) {
             wide.resize(samples);
             for (size_t i = 0; i < samples; ++i)
                 wide[i] = WideSample(raw.data() + i * bytes, f.kind);
