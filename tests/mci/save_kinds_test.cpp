@@ -290,6 +290,47 @@ TEST_F(SaveKindsWave, ConvertsBetweenKindsKeepingTags) {
     }
 }
 
+// Each saved file, opened again, plays what was saved: the output holds the tone of each channel
+// for the saved length.
+TEST_F(SaveKindsWave, EachSavedFilePlaysWhatWasSaved) {
+    const std::string source = m_scratch.Path("source.wav");
+    ASSERT_TRUE(WriteToneFile(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 22050,
+                              [](uint64_t i, int c) { return SineValue(i, c, 44100); }));
+    const MCIDEVICEID id = MustOpen(source);
+    for (const char* ext : {"flac", "ogg", "opus", "mp3"}) {
+        SCOPED_TRACE(ext);
+        const std::string saved = m_scratch.Path(std::string("played.") + ext);
+        ASSERT_EQ(SaveAs(id, saved), 0u);
+        const std::string out = m_scratch.Path(std::string("out-") + ext + ".raw");
+        UseDiskDriver(m_in, out);
+        MessageSink sink;
+        const MCIDEVICEID again = MustOpen(saved);
+        const int rate = static_cast<int>(StatusOr(again, MCI_WAVE_STATUS_SAMPLESPERSEC));
+        ASSERT_EQ(PlayTo(again, sink.hwnd()), 0u);
+        ASSERT_TRUE(WaitForNotifications(sink, 1));
+        EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+        CloseWave(again);
+        m_open.pop_back();
+        // 16-bit stereo as decoded; the driver may write silence before and after the sound.
+        const std::vector<uint8_t> raw = ReadAllBytes(out);
+        std::vector<double> left, right;
+        for (size_t i = 0; i + 3 < raw.size(); i += 4) {
+            left.push_back(static_cast<int16_t>(raw[i] | raw[i + 1] << 8) / 32768.0);
+            right.push_back(static_cast<int16_t>(raw[i + 2] | raw[i + 3] << 8) / 32768.0);
+        }
+        size_t first = 0, last = left.size();
+        while (first < last && left[first] == 0 && right[first] == 0)
+            ++first;
+        while (last > first && left[last - 1] == 0 && right[last - 1] == 0)
+            --last;
+        ASSERT_GT(last, first) << "nothing was played";
+        EXPECT_NEAR(static_cast<double>(last - first), 0.5 * rate, 0.01 * rate) << "half a second";
+        const std::vector<double> l(left.begin() + first, left.begin() + last), r(right.begin() + first, right.begin() + last);
+        EXPECT_GT(ToneShare(l, ToneHz(0), rate), 0.9);
+        EXPECT_GT(ToneShare(r, ToneHz(1), rate), 0.9);
+    }
+}
+
 // A full disk while encoding, or a read-only folder: the cause, no file and nothing half written,
 // and the sound is still there to save elsewhere.
 TEST_F(SaveKindsWave, FailuresLeaveNoFileAndKeepTheSound) {
