@@ -156,6 +156,7 @@ private:
     void ShowSaveProgress();
     CString m_strStatusBeforeSave;  // what the status line said before "Saving...", said again after
     CString m_strSavingTo;  // the name the running or last save writes
+    DWORD m_dwSavePercent = 0;  // the figure the status line shows while saving
     // Shows what the device opened: its format in the lists, its length, the slider at 0.
     void ShowOpenedContent();
 };

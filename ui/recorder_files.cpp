@@ -126,6 +126,7 @@ void CRecorderDlg::SaveAndTell(LPCTSTR lpszFileName, BOOL bReplace) {
             m_wndStatusBar.SendMessage(SB_GETTEXT, 0, reinterpret_cast<LPARAM>(szText));
             m_strStatusBeforeSave = szText;
         }
+        m_dwSavePercent = kNoLength;
         ShowSaveProgress();
         SetTimer(IDT_SAVING, kSavingTick, nullptr);
         UpdateDialogControls(this, FALSE);
@@ -135,8 +136,13 @@ void CRecorderDlg::SaveAndTell(LPCTSTR lpszFileName, BOOL bReplace) {
 }
 
 void CRecorderDlg::ShowSaveProgress() {
+    // A status line is spoken by screen readers each time it changes: only a new figure changes it.
+    DWORD dwPercent = m_wave.GetSaveProgress();
+    if (dwPercent == m_dwSavePercent)
+        return;
+    m_dwSavePercent = dwPercent;
     CString strText;
-    strText.Format(CString(MAKEINTRESOURCE(IDS_SAVING)), static_cast<unsigned>(m_wave.GetSaveProgress()));
+    strText.Format(CString(MAKEINTRESOURCE(IDS_SAVING)), static_cast<unsigned>(dwPercent));
     ShowStatusText(strText);
 }
 
