@@ -137,8 +137,9 @@ TEST_P(SaveKinds, KeepTheSound) {
 
                 const Decoded out = ReadBack(saved);
                 ASSERT_EQ(out.info.format & SF_FORMAT_TYPEMASK, kind.major);
-                if (kind.subformat != 0)
+                if (kind.subformat != 0) {
                     EXPECT_EQ(out.info.format & SF_FORMAT_SUBMASK, kind.subformat);
+                }
                 ASSERT_EQ(out.info.channels, channels);
                 const int outRate = ExpectedRate(kind, rate);
                 ASSERT_EQ(out.info.samplerate, outRate);
@@ -238,8 +239,9 @@ TEST_F(SaveKindsWave, TagsNameTitleDateAndEncoder) {
         EXPECT_EQ(d.title, "Interview 3");
         EXPECT_EQ(d.date.size(), k.dateLength) << d.date;  // YYYY-MM-DD
         EXPECT_EQ(d.date.substr(0, 4), year);
-        if (*k.software != '\0')  // libsndfile adds its own name after ours
+        if (*k.software != '\0') {  // libsndfile adds its own name after ours
             EXPECT_EQ(d.software.substr(0, std::string(k.software).size()), k.software) << d.software;
+        }
     }
 }
 
