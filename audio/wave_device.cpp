@@ -146,11 +146,16 @@ int CWaveDevice::Save(LPCSTR lpszFileName, BOOL bReplace, HWND hWndNotify) {
         save.existing = m_found;
     }
     MCIERROR dwError = Send(MCI_SAVE, dwFlags, &save, Errors::Stored);
-    if (dwError == 0 && hWndNotify != nullptr && StatusOrZero(MCI_STATUS_MODE) == MCI_MODE_SAVE) {
-        m_bSaving = TRUE;
-        m_bPlaying = FALSE;  // the device ended the playback for the save
-        m_bPaused = FALSE;
-        return 1;
+    if (dwError == 0 && hWndNotify != nullptr) {
+        if (StatusOrZero(MCI_STATUS_MODE) == MCI_MODE_SAVE) {
+            m_bSaving = TRUE;
+            m_bPlaying = FALSE;  // the device ended the playback for the save
+            m_bPaused = FALSE;
+            return 1;
+        }
+        // Ended already (a WAV copy, or a short encode): its result is the answer, and its report
+        // is taken back.
+        dwError = static_cast<MCIERROR>(StatusOrZero(MCI_WAVE_STATUS_SAVERESULT));
     }
     return SaveAnswered(lpszFileName, dwError, save.existing);
 }

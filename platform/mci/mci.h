@@ -96,8 +96,9 @@ constexpr DWORD MCI_WAVE_STATUS_INPUTGONE = 0x4106;
 constexpr DWORD MCI_WAVE_STATUS_SAVEPROGRESS = 0x4380;
 constexpr DWORD MCI_MODE_SAVE = 0x4381;  // ours, beside the MCI_MODE_ values
 // Our own item: the last notified save's result once it ended (0: saved; MCIERR_SAVE_CANCELLED
-// after a Stop). A notified save writes `existing` into its record when it ends with
-// MCIERR_FILE_EXISTS, so the record lives until the report or the Stop.
+// after a Stop); reading it takes back the report if that is still on its way (a save that ended
+// before its caller asked for the mode). A notified save writes `existing` into its record when
+// it ends with MCIERR_FILE_EXISTS, so the record lives until the report, this answer or the Stop.
 constexpr DWORD MCI_WAVE_STATUS_SAVERESULT = 0x4382;
 constexpr DWORD MCI_LEVEL_FULL_SCALE = 32768;
 // Below this peak a take is silent: -60 dBFS of full scale.

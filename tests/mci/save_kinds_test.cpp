@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sndfile.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/mci/waveaudio/save_kind.h"
@@ -482,6 +483,36 @@ TEST_F(SaveInBackground, TheTakeGoesOnlyOnceSaved) {
     EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_SUCCESSFUL);
     EXPECT_EQ(takes(), 0u);
     EXPECT_NEAR(static_cast<double>(ReadBack(good).info.frames), static_cast<double>(StatusOr(id, MCI_STATUS_LENGTH)) * 8, 8);
+}
+
+// A save that ended before its caller looked: its result, read once it ended, is the answer (a
+// failure too), and its report is taken back, so the end is not told twice.
+TEST_F(SaveInBackground, AnEndReadBeforeItsReportIsToldOnce) {
+    const std::string source = m_scratch.Path("short.wav");
+    WriteToneWav(source, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 4410);
+    const MCIDEVICEID id = MustOpen(source);
+    const std::string folder = m_scratch.Path("full");
+    TinyDisk disk(folder, "size=64k", TinyDisk::State::Full);
+    if (!disk.Mounted())
+        GTEST_SKIP() << Lacking(Lack::Root, "cannot mount a tiny file system here");
+    const struct {
+        std::string name;
+        MCIERROR result;
+    } rows[] = {{m_scratch.Path("short.flac"), 0}, {folder + "/short.flac", MCIERR_DISK_FULL}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MessageSink sink;
+        MCI_SAVE_PARMSA record;
+        record.lpfilename = row.name.c_str();
+        ASSERT_EQ(SaveNotified(id, &record, sink.hwnd()), 0u);
+        // The worker ends while nothing is pumped: its report waits in the queue.
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (StatusOr(id, MCI_STATUS_MODE) == MCI_MODE_SAVE && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(10ms);
+        EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_SAVERESULT), row.result);
+        PumpFor(200ms);
+        EXPECT_TRUE(sink.Of(MM_MCINOTIFY).empty()) << "the end was told by the answer";
+    }
 }
 
 // A name taken while the worker encoded is a question again, with the file found in the record;

@@ -45,11 +45,12 @@ public:
 
     MCIERROR Command(UINT msg, DWORD_PTR flags, DWORD_PTR parms) override {
         // A save on the worker holds the content until it ends: only a question, a Stop (which
-        // cancels it) or a Close may come meanwhile.
-        // One that ended by itself is reported; a Stop or a Close after its end drops the report.
-        if (m_save && m_save->Done())
+        // cancels it) or a Close may come meanwhile. One that ended by itself is reported; a Stop
+        // or a Close after its end drops a report still on its way.
+        const bool question = msg == MCI_STATUS || msg == MCI_INFO;
+        if (m_save && m_save->Done() && !question)
             EndSave(msg == MCI_STOP || msg == MCI_CLOSE);
-        if (m_save && msg != MCI_STATUS && msg != MCI_INFO) {
+        if (m_save && !question) {
             if (msg != MCI_STOP && msg != MCI_CLOSE)
                 return MCIERR_NONAPPLICABLE_FUNCTION;
             EndSave(true);
@@ -222,7 +223,7 @@ private:
     }
 
     DWORD Mode() const {
-        if (m_save)
+        if (m_save && !m_save->Done())
             return MCI_MODE_SAVE;
         if (!m_player && !m_recorder)
             return MCI_MODE_STOP;
@@ -267,7 +268,13 @@ private:
         case MCI_WAVE_INPUT: parms->dwReturn = m_input.unlisted ? WAVE_MAPPER : m_input.number; return 0;
         case MCI_WAVE_STATUS_INPUTGONE: parms->dwReturn = m_inputGone ? 1 : 0; return 0;
         case MCI_WAVE_STATUS_SAVEPROGRESS: parms->dwReturn = m_save ? m_save->Permille() : 0; return 0;
-        case MCI_WAVE_STATUS_SAVERESULT: parms->dwReturn = m_save ? 0 : m_saveResult; return 0;
+        case MCI_WAVE_STATUS_SAVERESULT:
+            // Read once the save ended, the result is the answer: a report still on its way is
+            // taken back, so a save that ended before its caller looked is not told twice.
+            if (m_save && m_save->Done())
+                EndSave(true);
+            parms->dwReturn = m_save ? 0 : m_saveResult;
+            return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
     }
