@@ -3,7 +3,8 @@
 #include "platform/winapi/winapi.h"
 
 CWaveDevice::CWaveDevice()
-    : m_bRecording(FALSE), m_bPlaying(FALSE), m_bPaused(FALSE), m_bReady(FALSE), m_bRecordPaused(FALSE), m_wDeviceID(0),
+    : m_bRecording(FALSE), m_bPlaying(FALSE), m_bPaused(FALSE), m_bReady(FALSE), m_bRecordPaused(FALSE), m_bSaving(FALSE),
+      m_wDeviceID(0),
       m_dwLastError(0) {}
 
 CWaveDevice::~CWaveDevice() { Close(); }
@@ -50,6 +51,7 @@ int CWaveDevice::Close() {
 }
 
 void CWaveDevice::EndRunning() {
+    m_bSaving = FALSE;
     m_bRecording = FALSE;
     m_bPlaying = FALSE;
     m_bPaused = FALSE;
@@ -127,25 +129,64 @@ int CWaveDevice::Pause() {
 
 // Nothing open or nothing ready answers 1 with no file written: the window refuses those cases
 // itself, with its own words, before it asks.
-int CWaveDevice::Save(LPCSTR lpszFileName, BOOL bReplace) {
+int CWaveDevice::Save(LPCSTR lpszFileName, BOOL bReplace, HWND hWndNotify) {
     if (m_wDeviceID == 0 || !m_bReady)
         return 1;
-    MCI_SAVE_PARMSA save;
-    save.lpfilename = lpszFileName;
-    DWORD dwFlags = MCI_SAVE_FILE | MCI_WAIT | (bReplace ? MCI_SAVE_REPLACE : 0);
+    if (m_bSaving)
+        return 0;
+    MCI_SAVE_PARMSA& save = m_saveParms;
+    save = MCI_SAVE_PARMSA{};
+    m_strSaveName = lpszFileName;
+    save.lpfilename = m_strSaveName.c_str();
+    save.dwCallback = reinterpret_cast<DWORD_PTR>(hWndNotify);
+    DWORD dwFlags = MCI_SAVE_FILE | (hWndNotify ? MCI_NOTIFY : MCI_WAIT) | (bReplace ? MCI_SAVE_REPLACE : 0);
     // A Yes is about the file the question named, not whatever holds the name by now.
     if (bReplace && !m_strFoundName.empty() && m_strFoundName == lpszFileName) {
         dwFlags |= MCI_SAVE_EXISTING;
         save.existing = m_found;
     }
     MCIERROR dwError = Send(MCI_SAVE, dwFlags, &save, Errors::Stored);
+    if (dwError == 0 && hWndNotify != nullptr) {
+        if (StatusOrZero(MCI_STATUS_MODE) == MCI_MODE_SAVE) {
+            m_bSaving = TRUE;
+            m_bPlaying = FALSE;  // the device ended the playback for the save
+            m_bPaused = FALSE;
+            return 1;
+        }
+        // Ended already (a WAV copy, or a short encode): its result is the answer, and its report
+        // is taken back.
+        dwError = static_cast<MCIERROR>(StatusOrZero(MCI_WAVE_STATUS_SAVERESULT));
+    }
+    return SaveAnswered(lpszFileName, dwError, save.existing);
+}
+
+int CWaveDevice::SaveAnswered(LPCSTR lpszFileName, MCIERROR dwError, const MCI_FILE_IDENTITY& found) {
+    m_dwLastError = dwError;
     m_strFoundName = dwError == MCIERR_FILE_EXISTS ? lpszFileName : "";
-    m_found = save.existing;
-    // A taken name is a question for the window to ask, not an error to show.
-    if (dwError != 0 && dwError != MCIERR_FILE_EXISTS)
+    m_found = found;
+    // A taken name is a question for the window to ask, and a stopped save the user's own doing.
+    if (dwError != 0 && dwError != MCIERR_FILE_EXISTS && dwError != MCIERR_SAVE_CANCELLED)
         ShowError(dwError);
     return dwError == 0 ? 1 : 0;
 }
+
+int CWaveDevice::EndSave() {
+    if (!m_bSaving)
+        return 0;
+    m_bSaving = FALSE;
+    const MCIERROR dwError = static_cast<MCIERROR>(StatusOrZero(MCI_WAVE_STATUS_SAVERESULT));
+    return SaveAnswered(m_strSaveName.c_str(), dwError, m_saveParms.existing);
+}
+
+int CWaveDevice::CancelSave() {
+    if (!m_bSaving)
+        return 0;
+    MCI_GENERIC_PARMS generic;
+    Send(MCI_STOP, MCI_WAIT, &generic, Errors::Ignored);
+    return EndSave();
+}
+
+DWORD CWaveDevice::GetSaveProgress() { return m_bSaving ? StatusOrZero(MCI_WAVE_STATUS_SAVEPROGRESS) / 10 : 0; }
 
 void CWaveDevice::Seek(DWORD dwTo) {
     if (m_wDeviceID == 0)

@@ -29,7 +29,17 @@ public:
     // m_dwLastError MCIERR_FILE_EXISTS (not shown), however late the name was taken. With
     // bReplace after such an answer for the same name, only the file that answer found (the one
     // the user was asked about) is replaced; another one there by then is MCIERR_FILE_EXISTS again.
-    int Save(LPCSTR lpszFileName, BOOL bReplace = FALSE);
+    // With hWndNotify, a save the device encodes (a name of another kind than WAV) goes on in the
+    // background once nothing refused it: 1 and m_bSaving; its end comes as MM_MCINOTIFY to the
+    // window, which then calls EndSave. A playback ends as such a save starts.
+    int Save(LPCSTR lpszFileName, BOOL bReplace = FALSE, HWND hWndNotify = nullptr);
+    // The background save ended (its report came): 1 when saved, else 0 with m_dwLastError
+    // (MCIERR_FILE_EXISTS and MCIERR_SAVE_CANCELLED are not shown, the rest are).
+    int EndSave();
+    // Stops a background save: nothing is written. 1 when it had saved the file all the same.
+    int CancelSave();
+    // How far a background save is, in percent.
+    DWORD GetSaveProgress();
     void Seek(DWORD dwTo);
     DWORD GetPosition();
     DWORD GetLength();
@@ -84,6 +94,8 @@ public:
     // The recording is paused: m_bRecording stays set (the take is still the open recording),
     // and the playback flags keep their meaning.
     BOOL m_bRecordPaused;
+    // A save runs in the background: the device takes no other command but Stop (which cancels it).
+    BOOL m_bSaving;
     MCIDEVICEID m_wDeviceID;
     MCIERROR m_dwLastError;
 
@@ -91,6 +103,11 @@ private:
     // The file the last save found under the name m_strFoundName, when it answered that it exists.
     std::string m_strFoundName;
     MCI_FILE_IDENTITY m_found;
+    // The running background save's record (the device writes into it as the save ends) and name.
+    MCI_SAVE_PARMSA m_saveParms;
+    std::string m_strSaveName;
+    // What a save's answer leaves for the next question, and the error shown if any.
+    int SaveAnswered(LPCSTR lpszFileName, MCIERROR dwError, const MCI_FILE_IDENTITY& found);
     // Nothing records, plays or is paused any more: the device that did is gone.
     void EndRunning();
     // What a command's result becomes: shown at once (and kept as the last error), kept only,

@@ -25,7 +25,7 @@ struct Figure {
 // In the order a full run prints them.
 constexpr Figure kFigures[] = {
     {"open", "open a 1 GiB file vs a 1 MiB one (header only, so the same time)", false},
-    {"save", "save a 10 min recording vs cp, and vs cp + sync", false},
+    {"save", "save a 10 min recording vs cp, and vs cp + sync; as FLAC, Opus, MP3 vs flac, opusenc, lame; memory", false},
     {"memory", "peak memory recording 10 min vs 10 s (flat however long)", false},
     {"cpu", "CPU and wakeups while recording vs parecord and arecord, idle and busy sink", true},
     {"idle", "the cpu figure on the idle sink alone, with our wakeups by thread", true},
@@ -50,6 +50,8 @@ int Help() {
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "--stop-child") == 0)
         return StopChild();
+    if (argc == 4 && std::strcmp(argv[1], "--save-memory-child") == 0)
+        return SaveMemoryChild(argv[2], argv[3]);
     if (argc == 3 && std::strcmp(argv[1], "--memory-child") == 0)
         return MemoryChild(static_cast<DWORD>(std::atol(argv[2])));
     std::vector<std::string> chosen;
@@ -87,8 +89,10 @@ int main(int argc, char** argv) {
 
     if (wanted("open"))
         OpenLargeFile(dir);
-    if (wanted("save"))
+    if (wanted("save")) {
         SaveLongRecording(dir);
+        SaveEncoded(dir, self);
+    }
     if (wanted("memory"))
         PeakMemory(dir, self);
     if (wanted("cpu"))

@@ -10,6 +10,11 @@ void OpenLargeFile(const std::string& dir);
 
 // Saving a 10 min recording against cp, and against cp + sync.
 void SaveLongRecording(const std::string& dir);
+// Saving a 10 min take as FLAC, Opus and MP3 against flac, opusenc and lame; the peak memory of a
+// 10 min save against a 10 s one in each encoded kind (children of self).
+void SaveEncoded(const std::string& dir, const std::string& self);
+// The child side: opens source, saves it as target, prints the peak resident size in KiB.
+int SaveMemoryChild(const std::string& source, const std::string& target);
 
 // Peak memory of a 10 min recording against a 10 s one, each in a child of self.
 void PeakMemory(const std::string& dir, const std::string& self);

@@ -59,6 +59,9 @@
 #define IDS_FLOAT_ENTRY 33402
 #define IDS_CHANNELS_ENTRY 33403
 #define IDS_RECORD_AS 33404
+// What the status line says while a save encodes, and after the user stopped one.
+#define IDS_SAVING 33560
+#define IDS_SAVE_STOPPED 33561
 
 // Icons, menu, toolbar and bitmaps.
 #define IDR_MAINFRAME 128

@@ -79,6 +79,8 @@ void AddStrings(ResourceModule& module) {
         // %s, %s, %s: the format chosen (rate, bits, channels: "384000 Hz", "64 bits float", "Stereo");
         // then the same three of the format recorded in.
         {IDS_RECORD_AS, "Sound cannot be recorded in %s, %s, %s here: this recording is made in %s, %s, %s."},
+        {IDS_SAVING, "   Saving... %u%%"},
+        {IDS_SAVE_STOPPED, "   Save stopped: nothing was written"},
         // %s: the input the take came from.
         {IDS_SILENT, "The recording is silent: nothing louder than -60 dB reached %s.\n"
                      "Check that the right input is chosen (Settings > Input) and not muted (Settings > Audio Properties)."},

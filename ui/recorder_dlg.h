@@ -17,6 +17,8 @@ constexpr UINT WM_OFFER_TAKES = WM_APP + 1;
 constexpr UINT_PTR IDT_PROGRESS = 1;
 // The input level's own timer: it runs only while the level is seen.
 constexpr UINT_PTR IDT_LEVEL = 2;
+// A background save's timer: "Saving... 42%" while the device encodes.
+constexpr UINT_PTR IDT_SAVING = 3;
 
 class CRecorderDlg : public CDialog {
 public:
@@ -144,6 +146,17 @@ private:
     BOOL AskToDiscard(LPCTSTR lpszQuestion);
     // Asked when the device found the name taken: TRUE when the user agrees to replace that file.
     BOOL AskToReplace(LPCTSTR lpszFileName);
+    // Saves under the file-name box's name, asking before it replaces a file; a save the device
+    // runs in the background is finished by SaveEnded.
+    void SaveAndTell(LPCTSTR lpszFileName, BOOL bReplace);
+    void TellSaved(BOOL bSaved);
+    // The background save's report came; StopSave is the user's Stop or Esc during it.
+    void SaveEnded();
+    void StopSave();
+    void ShowSaveProgress();
+    CString m_strStatusBeforeSave;  // what the status line said before "Saving...", said again after
+    CString m_strSavingTo;  // the name the running or last save writes
+    DWORD m_dwSavePercent = 0;  // the figure the status line shows while saving
     // Shows what the device opened: its format in the lists, its length, the slider at 0.
     void ShowOpenedContent();
 };

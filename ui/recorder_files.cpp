@@ -8,6 +8,7 @@
 
 namespace {
 constexpr const char* kCaption = "Miravell";
+constexpr UINT kSavingTick = 200;  // the percentage moves by the fifth of a second
 }  // namespace
 
 BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
@@ -24,6 +25,8 @@ BOOL CRecorderDlg::AskToDiscard(LPCTSTR lpszQuestion) {
 }
 
 void CRecorderDlg::OnBrowse() {
+    if (m_wave.m_bSaving)
+        return;
     CFileDialog dlgFile(FALSE, nullptr, nullptr, OFN_HIDEREADONLY, CString(MAKEINTRESOURCE(IDS_WAVE_FILTER)), this);
     CString strFolder = DefaultFolder();
     dlgFile.m_ofn.lpstrInitialDir = strFolder;
@@ -73,6 +76,8 @@ void CRecorderDlg::ShowOpenedContent() {
 }
 
 void CRecorderDlg::OnSave() {
+    if (m_wave.m_bSaving)
+        return;
     UpdateData(TRUE);
     if (m_strFileName.GetLength() == 0) {
         char szHome[MAX_PATH] = "";
@@ -97,20 +102,81 @@ void CRecorderDlg::OnSave() {
     // The open file saved back onto itself loses nothing, whatever name or link reaches it.
     std::string strOpen = m_wave.GetFileName();
     BOOL bOwnFile = !strOpen.empty() && IsSameFileA(strOpen.c_str(), m_strFileName);
-    BOOL bSaved = m_wave.Save(m_strFileName, bOwnFile);
+    SaveAndTell(m_strFileName, bOwnFile);
+}
+
+void CRecorderDlg::SaveAndTell(LPCTSTR lpszFileName, BOOL bReplace) {
+    CString strName(lpszFileName);
+    m_strSavingTo = strName;  // the box may be edited while the save runs
+    BOOL bSaved = m_wave.Save(m_strSavingTo, bReplace, m_hWnd);
     // The device replaces nothing unasked: a name found taken, even by another program a moment
     // ago, is asked about now, and the take stays until the answer.
     // A Yes replaces only the file it was about: one put there meanwhile is asked about again.
     while (!bSaved && m_wave.m_dwLastError == MCIERR_FILE_EXISTS) {
-        if (!AskToReplace(m_strFileName))
+        if (!AskToReplace(m_strSavingTo))
             return;
-        bSaved = m_wave.Save(m_strFileName, TRUE);
+        bSaved = m_wave.Save(m_strSavingTo, TRUE, m_hWnd);
     }
+    if (m_wave.m_bSaving) {
+        // An encode goes on in the background: the window follows it, and Stop or Esc ends it.
+        StopTransport();  // a playback ended with the save's start
+        m_strStatusBeforeSave.Empty();
+        if (m_wndStatusBar.m_hWnd != nullptr) {
+            char szText[512] = "";
+            m_wndStatusBar.SendMessage(SB_GETTEXT, 0, reinterpret_cast<LPARAM>(szText));
+            m_strStatusBeforeSave = szText;
+        }
+        m_dwSavePercent = kNoLength;
+        ShowSaveProgress();
+        SetTimer(IDT_SAVING, kSavingTick, nullptr);
+        UpdateDialogControls(this, FALSE);
+        return;
+    }
+    TellSaved(bSaved);
+}
+
+void CRecorderDlg::ShowSaveProgress() {
+    // A status line is spoken by screen readers each time it changes: only a new figure changes it.
+    DWORD dwPercent = m_wave.GetSaveProgress();
+    if (dwPercent == m_dwSavePercent)
+        return;
+    m_dwSavePercent = dwPercent;
+    CString strText;
+    strText.Format(CString(MAKEINTRESOURCE(IDS_SAVING)), static_cast<unsigned>(dwPercent));
+    ShowStatusText(strText);
+}
+
+void CRecorderDlg::SaveEnded() {
+    KillTimer(IDT_SAVING);
+    ShowStatusText(m_strStatusBeforeSave);
+    BOOL bSaved = m_wave.EndSave();
+    UpdateDialogControls(this, FALSE);
+    // Taken while it encoded: the question now, and a Yes saves again.
+    if (!bSaved && m_wave.m_dwLastError == MCIERR_FILE_EXISTS) {
+        if (AskToReplace(m_strSavingTo))
+            SaveAndTell(m_strSavingTo, TRUE);
+        return;
+    }
+    TellSaved(bSaved);
+}
+
+void CRecorderDlg::StopSave() {
+    KillTimer(IDT_SAVING);
+    BOOL bSaved = m_wave.CancelSave();
+    ShowStatusText(m_strStatusBeforeSave);
+    UpdateDialogControls(this, FALSE);
+    // A Stop that came as the file was being named: it is saved all the same, and said so.
+    TellSaved(bSaved);
+}
+
+void CRecorderDlg::TellSaved(BOOL bSaved) {
     if (bSaved) {
         m_bUnsavedTake = FALSE;
         CString strText;
-        strText.Format(CString(MAKEINTRESOURCE(IDS_SAVED)), static_cast<LPCTSTR>(m_strFileName));
+        strText.Format(CString(MAKEINTRESOURCE(IDS_SAVED)), static_cast<LPCTSTR>(m_strSavingTo));
         MessageBoxA(nullptr, strText, CString(MAKEINTRESOURCE(IDS_SAVED_CAPTION)), MB_ICONINFORMATION);
+    } else if (m_wave.m_dwLastError == MCIERR_SAVE_CANCELLED) {
+        ShowStatusString(IDS_SAVE_STOPPED);  // the user's own doing: no box, the take stays
     } else {
         MessageBoxA(nullptr, CString(MAKEINTRESOURCE(IDS_SAVE_ERROR)), CString(MAKEINTRESOURCE(IDS_ERROR_CAPTION)), MB_ICONERROR);
     }

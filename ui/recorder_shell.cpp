@@ -4,6 +4,8 @@
 #include "ui/recorder_dlg.h"
 
 void CRecorderDlg::OnExit() {
+    if (m_wave.m_bSaving)
+        StopSave();  // the take stays unsaved: the question below is asked about it
     if (!AskToDiscard(CString(MAKEINTRESOURCE(IDS_ASK_CLOSE))))
         return;
     KillTimer(IDT_PROGRESS);
@@ -11,6 +13,11 @@ void CRecorderDlg::OnExit() {
 }
 
 void CRecorderDlg::OnCancel() {
+    // Esc during a save stops the save, not the program.
+    if (m_wave.m_bSaving) {
+        StopSave();
+        return;
+    }
     if (AskToDiscard(CString(MAKEINTRESOURCE(IDS_ASK_CLOSE))))
         CDialog::OnCancel();
 }

@@ -50,6 +50,10 @@ LRESULT CRecorderDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CRecorderDlg::OnRecord() {
+    if (m_wave.m_bSaving) {  // the device holds the sound for the save: Stop cancels it first
+        Uncheck(ID_RECORD);
+        return;
+    }
     if (m_wave.m_bRecording) {
         // A second Record must not restart the take, nor change the button: a click flipped it
         // before its command came, so it is flipped back; the menu left it alone.
@@ -78,6 +82,10 @@ void CRecorderDlg::OnRecord() {
 }
 
 void CRecorderDlg::OnStop() {
+    if (m_wave.m_bSaving) {
+        StopSave();
+        return;
+    }
     StopTransport();
     BOOL bWasRecording = m_wave.m_bRecording;
     m_wave.Stop();
@@ -118,6 +126,8 @@ void CRecorderDlg::ReportTake() {
 }
 
 void CRecorderDlg::OnPlay() {
+    if (m_wave.m_bSaving)
+        return;
     // A recording refuses Play: its buttons keep saying what it does.
     if (!m_wave.m_bRecording) {
         Uncheck(ID_RECORD);
@@ -129,6 +139,10 @@ void CRecorderDlg::OnPlay() {
 }
 
 void CRecorderDlg::OnPause() {
+    if (m_wave.m_bSaving) {
+        Uncheck(ID_PAUSE);
+        return;
+    }
     if (m_wave.m_bRecording) {
         // The take pauses or goes on: Record stays down, Pause shows which (a refused pause
         // leaves it as it was, a click having flipped it already), and so do the status and meter.
@@ -152,6 +166,10 @@ void CRecorderDlg::OnPause() {
 }
 
 LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
+    if (m_wave.m_bSaving) {  // the one command that runs during a save is the save
+        SaveEnded();
+        return 0;
+    }
     // The command that ended: its failure is the one the device tells now.
     BOOL bRecorded = m_wave.m_bRecording;
     OnStop();
@@ -188,6 +206,8 @@ LRESULT CRecorderDlg::OnMciNotify(WPARAM wFlags, LPARAM) {
 void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
     if (nIDEvent == IDT_LEVEL)
         ShowLevel();
+    if (nIDEvent == IDT_SAVING)
+        ShowSaveProgress();
     if (nIDEvent == IDT_PROGRESS) {
         DWORD dwPosition = m_wave.GetPosition();
         UINT nStatus;

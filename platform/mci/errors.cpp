@@ -52,6 +52,8 @@ const char* TextOf(MCIERROR error) {
     case MCIERR_FILE_EXISTS: return "A file of that name already exists: it was left as it was.";
     case MCIERR_STICKY_FOLDER: return "The file belongs to another user, and its folder lets only a file's owner replace it: it was left as it was.";
     case MCIERR_DISK_ERROR: return "The disk reported an error while writing: what was written is not safely kept.";
+    case MCIERR_ENCODER_FAILED: return "The sound could not be encoded in the format the file name asks for.";
+    case MCIERR_SAVE_CANCELLED: return "The save was stopped: no file was written, and the sound is kept.";
     default: return nullptr;
     }
 }

@@ -91,6 +91,15 @@ constexpr DWORD MCI_WAVE_STATUS_SILENT = 0x4105;
 // Our device's own item: 1 when the last record could not find the input chosen with
 // MCI_WAVE_INPUT (unplugged since) and records from the default input instead, else 0.
 constexpr DWORD MCI_WAVE_STATUS_INPUTGONE = 0x4106;
+// Our own item: how far a notified save running on the device's worker is, in tenths of a percent;
+// MCI_STATUS_MODE answers MCI_MODE_SAVE meanwhile. A Stop cancels it (nothing is written).
+constexpr DWORD MCI_WAVE_STATUS_SAVEPROGRESS = 0x4380;
+constexpr DWORD MCI_MODE_SAVE = 0x4381;  // ours, beside the MCI_MODE_ values
+// Our own item: the last notified save's result once it ended (0: saved; MCIERR_SAVE_CANCELLED
+// after a Stop); reading it takes back the report if that is still on its way (a save that ended
+// before its caller asked for the mode). A notified save writes `existing` into its record when
+// it ends with MCIERR_FILE_EXISTS, so the record lives until the report, this answer or the Stop.
+constexpr DWORD MCI_WAVE_STATUS_SAVERESULT = 0x4382;
 constexpr DWORD MCI_LEVEL_FULL_SCALE = 32768;
 // Below this peak a take is silent: -60 dBFS of full scale.
 constexpr DWORD MCI_LEVEL_SILENT_BELOW = 33;
@@ -234,7 +243,9 @@ enum : MCIERROR {
     MCIERR_FILE_EXISTS,  // a save without MCI_SAVE_REPLACE found the name taken; nothing was replaced
     MCIERR_STICKY_FOLDER,
     MCIERR_DISK_ERROR,
-    MCIERR_LAST_CODE = MCIERR_DISK_ERROR,
+    MCIERR_ENCODER_FAILED,   // the codec of the save's kind refused the sound; its own words follow
+    MCIERR_SAVE_CANCELLED,   // the user stopped the save: nothing was written, the sound is kept
+    MCIERR_LAST_CODE = MCIERR_SAVE_CANCELLED,
 };
 
 MCIERROR mciSendCommandA(MCIDEVICEID id, UINT msg, DWORD_PTR flags, DWORD_PTR params);

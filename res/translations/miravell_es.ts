@@ -511,6 +511,16 @@ Compruebe que está elegida la entrada correcta (Configuración &gt; Entrada) y 
         <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
         <translation>No se puede grabar con %s, %s, %s aquí: esta grabación se hace con %s, %s, %s.</translation>
     </message>
+    <message>
+        <source>   Saving... %u%%</source>
+        <extracomment>The status line while a file is encoded and saved. %u is how far it is, in percent; %% is a percent sign. Keep the three spaces that begin it.</extracomment>
+        <translation>   Guardando... %u%%</translation>
+    </message>
+    <message>
+        <source>   Save stopped: nothing was written</source>
+        <extracomment>The status line after the user stopped a save (Stop or Esc); the recording is kept. Keep the three spaces that begin it.</extracomment>
+        <translation>   Guardado detenido: no se escribió nada</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>
@@ -777,6 +787,16 @@ Compruebe que está elegida la entrada correcta (Configuración &gt; Entrada) y 
         <source>Others may write there.</source>
         <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
         <translation>Otros pueden escribir ahí.</translation>
+    </message>
+    <message>
+        <source>The sound could not be encoded in the format the file name asks for.</source>
+        <extracomment>A save&apos;s codec (FLAC, Vorbis, Opus or MP3, chosen by the file name&apos;s extension) refused the sound; the codec&apos;s own words may follow.</extracomment>
+        <translation>El sonido no se pudo codificar en el formato que pide el nombre del archivo.</translation>
+    </message>
+    <message>
+        <source>The save was stopped: no file was written, and the sound is kept.</source>
+        <extracomment>The user stopped a save (Stop or Esc).</extracomment>
+        <translation>Se detuvo el guardado: no se escribió ningún archivo y el sonido se conserva.</translation>
     </message>
 </context>
 </TS>

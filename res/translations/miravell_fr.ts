@@ -511,6 +511,16 @@ Vérifiez que la bonne entrée est choisie (Paramètres &gt; Entrée) et qu’el
         <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
         <translation>Impossible d’enregistrer en %s, %s, %s ici : cet enregistrement est fait en %s, %s, %s.</translation>
     </message>
+    <message>
+        <source>   Saving... %u%%</source>
+        <extracomment>The status line while a file is encoded and saved. %u is how far it is, in percent; %% is a percent sign. Keep the three spaces that begin it.</extracomment>
+        <translation>   Sauvegarde... %u%%</translation>
+    </message>
+    <message>
+        <source>   Save stopped: nothing was written</source>
+        <extracomment>The status line after the user stopped a save (Stop or Esc); the recording is kept. Keep the three spaces that begin it.</extracomment>
+        <translation>   Sauvegarde arrêtée : rien n’a été écrit</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>
@@ -777,6 +787,16 @@ Vérifiez que la bonne entrée est choisie (Paramètres &gt; Entrée) et qu’el
         <source>Others may write there.</source>
         <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
         <translation>D’autres peuvent y écrire.</translation>
+    </message>
+    <message>
+        <source>The sound could not be encoded in the format the file name asks for.</source>
+        <extracomment>A save&apos;s codec (FLAC, Vorbis, Opus or MP3, chosen by the file name&apos;s extension) refused the sound; the codec&apos;s own words may follow.</extracomment>
+        <translation>Le son n’a pas pu être encodé dans le format que demande le nom du fichier.</translation>
+    </message>
+    <message>
+        <source>The save was stopped: no file was written, and the sound is kept.</source>
+        <extracomment>The user stopped a save (Stop or Esc).</extracomment>
+        <translation>La sauvegarde a été arrêtée : aucun fichier n’a été écrit, et le son est conservé.</translation>
     </message>
 </context>
 </TS>

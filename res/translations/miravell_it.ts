@@ -511,6 +511,16 @@ Verifica che sia scelto l’ingresso giusto (Impostazioni &gt; Ingresso) e che n
         <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
         <translation>Qui non si può registrare in %s, %s, %s: questa registrazione è fatta in %s, %s, %s.</translation>
     </message>
+    <message>
+        <source>   Saving... %u%%</source>
+        <extracomment>The status line while a file is encoded and saved. %u is how far it is, in percent; %% is a percent sign. Keep the three spaces that begin it.</extracomment>
+        <translation>   Salvataggio... %u%%</translation>
+    </message>
+    <message>
+        <source>   Save stopped: nothing was written</source>
+        <extracomment>The status line after the user stopped a save (Stop or Esc); the recording is kept. Keep the three spaces that begin it.</extracomment>
+        <translation>   Salvataggio interrotto: nulla è stato scritto</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>
@@ -777,6 +787,16 @@ Verifica che sia scelto l’ingresso giusto (Impostazioni &gt; Ingresso) e che n
         <source>Others may write there.</source>
         <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
         <translation>Altri possono scrivere lì.</translation>
+    </message>
+    <message>
+        <source>The sound could not be encoded in the format the file name asks for.</source>
+        <extracomment>A save&apos;s codec (FLAC, Vorbis, Opus or MP3, chosen by the file name&apos;s extension) refused the sound; the codec&apos;s own words may follow.</extracomment>
+        <translation>Non è stato possibile codificare il suono nel formato richiesto dal nome del file.</translation>
+    </message>
+    <message>
+        <source>The save was stopped: no file was written, and the sound is kept.</source>
+        <extracomment>The user stopped a save (Stop or Esc).</extracomment>
+        <translation>Il salvataggio è stato interrotto: nessun file è stato scritto e il suono è conservato.</translation>
     </message>
 </context>
 </TS>

@@ -511,6 +511,16 @@ Sprawdź, czy wybrano właściwe wejście (Ustawienia &gt; Wejście) i czy nie j
         <extracomment>Shown before recording: the first three %s are the chosen rate, bits and channels (&quot;384000 Hz&quot;, &quot;64 bits float&quot;, &quot;Stereo&quot;), the last three those recorded in.</extracomment>
         <translation>Nie można tu nagrywać w formacie %s, %s, %s: to nagranie powstaje w formacie %s, %s, %s.</translation>
     </message>
+    <message>
+        <source>   Saving... %u%%</source>
+        <extracomment>The status line while a file is encoded and saved. %u is how far it is, in percent; %% is a percent sign. Keep the three spaces that begin it.</extracomment>
+        <translation>   Zapisywanie... %u%%</translation>
+    </message>
+    <message>
+        <source>   Save stopped: nothing was written</source>
+        <extracomment>The status line after the user stopped a save (Stop or Esc); the recording is kept. Keep the three spaces that begin it.</extracomment>
+        <translation>   Zapisywanie przerwane: nic nie zapisano</translation>
+    </message>
 </context>
 <context>
     <name>Platform</name>
@@ -777,6 +787,16 @@ Sprawdź, czy wybrano właściwe wejście (Ustawienia &gt; Wejście) i czy nie j
         <source>Others may write there.</source>
         <extracomment>Why a take folder was refused, after the folder&apos;s name.</extracomment>
         <translation>Inni mogą tam zapisywać.</translation>
+    </message>
+    <message>
+        <source>The sound could not be encoded in the format the file name asks for.</source>
+        <extracomment>A save&apos;s codec (FLAC, Vorbis, Opus or MP3, chosen by the file name&apos;s extension) refused the sound; the codec&apos;s own words may follow.</extracomment>
+        <translation>Nie udało się zakodować dźwięku w formacie, którego wymaga nazwa pliku.</translation>
+    </message>
+    <message>
+        <source>The save was stopped: no file was written, and the sound is kept.</source>
+        <extracomment>The user stopped a save (Stop or Esc).</extracomment>
+        <translation>Zapisywanie przerwano: nie zapisano żadnego pliku, a dźwięk został zachowany.</translation>
     </message>
 </context>
 </TS>

@@ -340,4 +340,35 @@ TEST_F(FilesRoadTest, AYesReplacesOnlyTheFileItWasAskedAbout) {
     });
 }
 
+// A take saved under encoded names with the real device: the save runs in the background, the
+// box comes with its end, and the file holds the take in the kind its name asks for.
+TEST_F(FilesRoadTest, ATakeIsSavedInTheKindItsNameAsksFor) {
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    RunRecorder(dlg, [&] {
+        HWND h = dlg.m_hWnd;
+        Feed(44100, 2, 16, 440.0);
+        RecordFor(h, 1200ms);
+        const DWORD length = dlg.m_wave.GetLength();
+        ASSERT_GT(length, 1000u);
+        const struct {
+            const char* name;
+            int format;
+            int rate;
+        } kinds[] = {{"take.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100}, {"take.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 48000}};
+        for (const auto& k : kinds) {
+            SCOPED_TRACE(k.name);
+            desktop.boxes.clear();
+            SaveAs(h, dir / k.name);
+            ASSERT_TRUE(PumpUntil([&] { return !desktop.boxes.empty(); }, 60s));
+            EXPECT_EQ("Saved at the followin location: " + (dir / k.name).string(), desktop.boxes[0].text);
+            const ReadBack saved = Read(dir / k.name);
+            EXPECT_EQ(k.format, saved.info.format);
+            EXPECT_EQ(k.rate, saved.info.samplerate);
+            EXPECT_NEAR(length, 1000.0 * static_cast<double>(saved.info.frames) / k.rate, 25.0);
+            EXPECT_FALSE(dlg.m_bUnsavedTake);
+        }
+    });
+}
+
 }  // namespace

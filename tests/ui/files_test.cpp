@@ -207,7 +207,7 @@ TEST_F(FilesTest, SaveHandsTheNameOverAsTypedAndSaysWhereItWent) {
             Save(name);
             ASSERT_FALSE(script.Of(MCI_SAVE).empty());
             EXPECT_EQ(name, script.Of(MCI_SAVE).back().fileName);
-            EXPECT_EQ(MCI_SAVE_FILE | MCI_WAIT, script.Of(MCI_SAVE).back().flags);
+            EXPECT_EQ(MCI_SAVE_FILE | MCI_NOTIFY, script.Of(MCI_SAVE).back().flags);
             ASSERT_EQ(1u, desktop.boxes.size());
             EXPECT_EQ(std::string("Saved at the followin location: ") + name, desktop.boxes[0].text);
             EXPECT_EQ("Sound File Saved!", desktop.boxes[0].caption.value_or(""));
@@ -305,7 +305,7 @@ TEST_F(FilesTest, SaveAsksBeforeReplacingAnotherFileButNotTheOpenOne) {
             const bool mayReplace = c.held == Held::OpenedFile;
             EXPECT_EQ(mayReplace, (sent[0].flags & MCI_SAVE_REPLACE) != 0);
             if (sent.size() == 2) {
-                EXPECT_EQ(MCI_SAVE_FILE | MCI_WAIT | MCI_SAVE_REPLACE | MCI_SAVE_EXISTING, sent[1].flags)
+                EXPECT_EQ(MCI_SAVE_FILE | MCI_NOTIFY | MCI_SAVE_REPLACE | MCI_SAVE_EXISTING, sent[1].flags)
                     << "replaced after the Yes, only the file it was about";
             }
             if (saves) {

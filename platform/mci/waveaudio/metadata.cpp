@@ -47,3 +47,34 @@ std::vector<uint8_t> InfoListOf(SNDFILE* sf) {
     list.insert(list.end(), body.begin(), body.end());
     return list;
 }
+
+std::vector<std::pair<int, std::string>> TextsOfChunks(const std::vector<uint8_t>& chunks) {
+    std::vector<std::pair<int, std::string>> texts;
+    const uint8_t* p = chunks.data();
+    const uint8_t* end = p + chunks.size();
+    while (end - p >= 8) {
+        const uint32_t size = Le32(p + 4);
+        const uint8_t* body = p + 8;
+        if (size > static_cast<size_t>(end - body))
+            break;
+        if (std::memcmp(p, "LIST", 4) == 0 && size >= 4 && std::memcmp(body, "INFO", 4) == 0) {
+            for (const uint8_t* q = body + 4; body + size - q >= 8;) {
+                const uint32_t n = Le32(q + 4);
+                if (n > static_cast<size_t>(body + size - (q + 8)))
+                    break;
+                for (const Field& f : kFields)
+                    if (std::memcmp(q, f.id, 4) == 0) {
+                        const char* text = reinterpret_cast<const char*>(q + 8);
+                        const std::string value(text, strnlen(text, n));
+                        if (!value.empty())
+                            texts.emplace_back(f.str, value);
+                    }
+                q += 8 + n + (n & 1);
+            }
+        }
+        p = body + size + (size & 1);
+        if (p > end)
+            break;
+    }
+    return texts;
+}

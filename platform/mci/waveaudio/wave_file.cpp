@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/mci/waveaudio/encoder.h"
 #include "platform/mci/waveaudio/file_io.h"
 #include "platform/mci/waveaudio/frame_source.h"
 #include "platform/mci/waveaudio/metadata.h"
@@ -142,13 +143,27 @@ bool KeepOwnerAndMode(int fd, const struct stat* old) {
     return SetMode(fd, old->st_mode & 07777);
 }
 
+// The title a saved file's tags carry: the typed name without its folder and extension.
+std::string TitleOf(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+    const size_t dot = base.rfind('.');
+    return dot == std::string::npos || dot == 0 ? base : base.substr(0, dot);
+}
+
 // Writes the content under a fresh header into the save's temporary file and makes it durable;
 // a file it replaces (old is its state) hands on its owner, mode and attributes.
-MCIERROR FillTemp(const Content& content, const std::string& target, const struct stat* old, int fd) {
+MCIERROR FillTemp(const Content& content, const std::string& target, const struct stat* old, int fd,
+                  const std::string& name, SaveProgress* progress) {
     if (!KeepOwnerAndMode(fd, old))
         return CauseOf(errno).error;
     if (old != nullptr)
         CopyUserAttributes(target, fd);
+    if (const SaveKind kind = SaveKindOf(name); kind != SaveKind::Wave) {
+        if (MCIERROR err = EncodeInto(content, fd, kind, TitleOf(name), progress))
+            return err;
+        return fdatasync(fd) == 0 ? 0 : CauseOf(errno).error;
+    }
     const uint64_t dataBytes = content.frames * content.format.blockAlign;
     const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(content.format), dataBytes, false, false, content.extraChunks);
     if (!WriteAll(fd, header.data(), header.size()))
@@ -278,14 +293,17 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out) {
     return 0;
 }
 
-MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace, const MCI_FILE_IDENTITY* only,
-                      MCI_FILE_IDENTITY* found) {
+MCIERROR PrepareSave(const std::string& name, bool replace, const MCI_FILE_IDENTITY* only, MCI_FILE_IDENTITY* found,
+                     SavePlan* plan) {
+    plan->name = name;
+    plan->replace = replace;
     // A link is followed: the file it names is the one replaced, in its own folder.
-    std::string target;
+    std::string& target = plan->target;
     if (!ResolveLinks(name, &target))
         return CauseOf(errno).error;
-    struct stat st{};
+    struct stat& st = plan->st;
     const bool exists = stat(target.c_str(), &st) == 0;
+    plan->exists = exists;
     // Only "no such file" means a new file; a name too long or a file for a folder is the answer.
     if (!exists && errno != ENOENT)
         return CauseOf(errno).error;
@@ -299,36 +317,51 @@ MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool repl
     if (exists && access(target.c_str(), W_OK) != 0)
         return CauseOf(errno, Refuser::ExistingFile).error;
     const size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    plan->dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty())
         return MCIERR_IS_DIRECTORY;
     // Everything that would refuse the replace is told before the user is asked to agree to it.
-    if (exists && StickyProtected(dir, st))
+    if (exists && StickyProtected(plan->dir, st))
         return MCIERR_STICKY_FOLDER;
-    if (exists && access(dir.c_str(), W_OK | X_OK) != 0)
+    if (exists && access(plan->dir.c_str(), W_OK | X_OK) != 0)
         return CauseOf(errno).error;
     // The file a replace may take the place of: the one the user was asked about, or this one.
-    const save_temp::FileId replaces = only ? FileIdOf(*only) : exists ? save_temp::IdOf(st) : save_temp::FileId{};
-    if (exists && (!replace || !(save_temp::IdOf(st) == replaces)))
+    plan->replaces = only ? FileIdOf(*only) : exists ? save_temp::IdOf(st) : save_temp::FileId{};
+    if (exists && (!replace || !(save_temp::IdOf(st) == plan->replaces)))
         return AskAgain(target, found);
-    save_temp::SweepLeftovers(dir);
+    return 0;
+}
+
+MCIERROR FinishSave(const Content& content, const SavePlan& plan, MCI_FILE_IDENTITY* found, SaveProgress* progress) {
+    save_temp::SweepLeftovers(plan.dir);
     save_temp::Temp temp;
-    if (int err = save_temp::Begin(dir, &temp))
+    if (int err = save_temp::Begin(plan.dir, &temp))
         return CauseOf(err).error;
 
-    MCIERROR err = FillTemp(content, target, exists ? &st : nullptr, temp.fd);
+    MCIERROR err = FillTemp(content, plan.target, plan.exists ? &plan.st : nullptr, temp.fd, plan.name, progress);
+    // A stop that came once the file was whole still writes nothing.
+    if (err == 0 && progress != nullptr && progress->cancel.load())
+        err = MCIERR_SAVE_CANCELLED;
     if (err == 0) {
         // The name may have been taken since it was found free, or hold another file than the one
         // to replace: then nothing is replaced.
-        if (const int failed = save_temp::Commit(&temp, target, replace, replaces); failed != 0)
-            err = failed == EEXIST ? AskAgain(target, found) : CauseOf(failed).error;
+        if (const int failed = save_temp::Commit(&temp, plan.target, plan.replace, plan.replaces); failed != 0)
+            err = failed == EEXIST ? AskAgain(plan.target, found) : CauseOf(failed).error;
     }
     save_temp::End(&temp);
     if (err != 0)
         return err;
     // The new name survives a crash before the take may go: a failure here is a failed save.
-    if (!SyncFolder(dir))
+    if (!SyncFolder(plan.dir))
         return CauseOf(errno).error;
     return 0;
+}
+
+MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace, const MCI_FILE_IDENTITY* only,
+                      MCI_FILE_IDENTITY* found, SaveProgress* progress) {
+    SavePlan plan;
+    if (MCIERROR err = PrepareSave(name, replace, only, found, &plan))
+        return err;
+    return FinishSave(content, plan, found, progress);
 }

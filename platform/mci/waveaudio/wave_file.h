@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/mci/waveaudio/save_progress.h"
+#include "platform/mci/waveaudio/save_temp.h"
 #include "platform/mci/waveaudio/wave_format.h"
 
 // What may still be writing a content's file after the command that made it returned: a
@@ -53,5 +55,24 @@ MCIERROR OpenWaveFile(const std::string& path, std::shared_ptr<Content>* out);
 // the file only (the user was asked about; without it, the file this save found) and of no other:
 // another file under the name by then gives MCIERR_FILE_EXISTS. Whenever the answer is
 // MCIERR_FILE_EXISTS, found describes the file under the name, for the next question.
+// The name's extension chooses the kind (SaveKindOf): WAV as it always was, or an encoded kind.
+// With progress, the save tells how far it is and ends, writing nothing, when asked to.
 MCIERROR SaveWaveFile(const Content& content, const std::string& name, bool replace,
-                      const MCI_FILE_IDENTITY* only = nullptr, MCI_FILE_IDENTITY* found = nullptr);
+                      const MCI_FILE_IDENTITY* only = nullptr, MCI_FILE_IDENTITY* found = nullptr,
+                      SaveProgress* progress = nullptr);
+
+// A save in two steps, for one that runs on a worker: what a save refuses before it writes
+// anything (and the question about a taken name) is answered at once by PrepareSave; FinishSave
+// writes, syncs and names the file. SaveWaveFile is the two in a row.
+struct SavePlan {
+    std::string name;    // as typed: its extension chooses the kind
+    std::string target;  // the file a link leads to
+    std::string dir;
+    bool replace = false;
+    bool exists = false;
+    struct stat st {};
+    save_temp::FileId replaces;
+};
+MCIERROR PrepareSave(const std::string& name, bool replace, const MCI_FILE_IDENTITY* only, MCI_FILE_IDENTITY* found,
+                     SavePlan* plan);
+MCIERROR FinishSave(const Content& content, const SavePlan& plan, MCI_FILE_IDENTITY* found, SaveProgress* progress);

@@ -6,6 +6,8 @@
 
 #include "platform/mci/device.h"
 #include "platform/mci/wave_in.h"
+#include "platform/mci/waveaudio/background_save.h"
+#include "platform/mci/waveaudio/save_kind.h"
 #include "platform/mci/waveaudio/inputs.h"
 #include "platform/mci/waveaudio/notify_gate.h"
 #include "platform/mci/waveaudio/player.h"
@@ -18,7 +20,10 @@ namespace {
 class WaveAudioDevice final : public MciDevice {
 public:
     // Ends what runs and lets go of the content; a take stays on disk for the next start.
-    ~WaveAudioDevice() override { EndCommand(); }
+    ~WaveAudioDevice() override {
+        EndSave(true);
+        EndCommand();
+    }
 
     MCIERROR Open(MCIDEVICEID id, DWORD_PTR flags, const MCI_OPEN_PARMSA& parms) override {
         m_id = id;
@@ -39,6 +44,19 @@ public:
     }
 
     MCIERROR Command(UINT msg, DWORD_PTR flags, DWORD_PTR parms) override {
+        // A save on the worker holds the content until it ends: only a question, a Stop (which
+        // cancels it) or a Close may come meanwhile. One that ended by itself is reported; a Stop
+        // or a Close after its end drops a report still on its way.
+        const bool question = msg == MCI_STATUS || msg == MCI_INFO;
+        if (m_save && m_save->Done() && !question)
+            EndSave(msg == MCI_STOP || msg == MCI_CLOSE);
+        if (m_save && !question) {
+            if (msg != MCI_STOP && msg != MCI_CLOSE)
+                return MCIERR_NONAPPLICABLE_FUNCTION;
+            EndSave(true);
+            if (msg == MCI_STOP)
+                return 0;
+        }
         switch (msg) {
         case MCI_CLOSE: EndCommand(); m_content.reset(); return 0;
         case MCI_DELETE: return Discard(flags);
@@ -194,7 +212,19 @@ private:
         return 0;
     }
 
+    // The worker's save ends: its result is kept for the window; cancelled, it reports nothing.
+    void EndSave(bool cancel) {
+        if (!m_save)
+            return;
+        notify_gate::Cancel(cancel ? m_saveToken : 0);
+        m_saveResult = cancel ? m_save->Cancel() : m_save->Result();
+        m_save.reset();
+        m_saveToken = 0;
+    }
+
     DWORD Mode() const {
+        if (m_save && !m_save->Done())
+            return MCI_MODE_SAVE;
         if (!m_player && !m_recorder)
             return MCI_MODE_STOP;
         if (m_paused)
@@ -237,6 +267,14 @@ private:
         case MCI_WAVE_STATUS_CLIPPED: parms->dwReturn = Report().clipped ? 1 : 0; return 0;
         case MCI_WAVE_INPUT: parms->dwReturn = m_input.unlisted ? WAVE_MAPPER : m_input.number; return 0;
         case MCI_WAVE_STATUS_INPUTGONE: parms->dwReturn = m_inputGone ? 1 : 0; return 0;
+        case MCI_WAVE_STATUS_SAVEPROGRESS: parms->dwReturn = m_save ? m_save->Permille() : 0; return 0;
+        case MCI_WAVE_STATUS_SAVERESULT:
+            // Read once the save ended, the result is the answer: a report still on its way is
+            // taken back, so a save that ended before its caller looked is not told twice.
+            if (m_save && m_save->Done())
+                EndSave(true);
+            parms->dwReturn = m_save ? 0 : m_saveResult;
+            return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
     }
@@ -295,6 +333,19 @@ private:
             return err;
         const bool replace = (flags & MCI_SAVE_REPLACE) != 0;
         const MCI_FILE_IDENTITY asked = parms->existing;
+        m_saveResult = 0;
+        // A notified save of an encoded kind runs on a worker once nothing refuses it; a WAV save
+        // (a copy the disk does at its own speed) ends here, answered as a waited one.
+        if ((flags & MCI_NOTIFY) && SaveKindOf(parms->lpfilename) != SaveKind::Wave) {
+            SavePlan plan;
+            if (MCIERROR err = PrepareSave(parms->lpfilename, replace,
+                                           replace && (flags & MCI_SAVE_EXISTING) ? &asked : nullptr, &parms->existing, &plan))
+                return err;
+            EndCommand();  // a playback ends, unreported: the window takes any report as its Stop
+            m_saveToken = NewToken(flags, parms->dwCallback);
+            m_save = std::make_unique<BackgroundSave>(m_content, std::move(plan), parms, m_saveToken);
+            return 0;
+        }
         MCIERROR err = SaveWaveFile(*m_content, parms->lpfilename, replace,
                                     replace && (flags & MCI_SAVE_EXISTING) ? &asked : nullptr, &parms->existing);
         // A saved take is kept by the user now: its file leaves the take folder (the open file
@@ -365,6 +416,9 @@ private:
     Input m_input;
     bool m_inputGone = false;  // the last record's chosen input was gone: it records from the default
     std::string m_movedTo;  // the input the last recording was moved to, once it stopped
+    std::unique_ptr<BackgroundSave> m_save;  // a notified save still on its worker
+    uint64_t m_saveToken = 0;
+    MCIERROR m_saveResult = 0;  // the last save's, once it ended
 };
 
 }  // namespace
