@@ -34,13 +34,14 @@ public:
     }
     bool HasStrip() const { return !m_peaks.empty(); }
 
-    // The channel's span the thumb's centre travels, in the widget's pixels.
+    // The channel's span the thumb's centre travels, as tall as the control allows (a quiet take
+    // stays readable), in the widget's pixels.
     QRect Channel() const {
         QStyleOptionSlider opt;
         initStyleOption(&opt);
         const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
         const int half = handle.width() / 2;
-        return QRect(half, handle.top(), std::max(1, width() - 2 * half), handle.height());
+        return QRect(half, 1, std::max(1, width() - 2 * half), std::max(2, height() - 2));
     }
     int Columns() const { return std::max(1, static_cast<int>(Channel().width() * devicePixelRatioF())); }
 
