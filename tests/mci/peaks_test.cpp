@@ -161,6 +161,29 @@ TEST(PeakTableFold, TellsOnlyTheColumnsMeasuredSoFar) {
     EXPECT_EQ(table.Fold(0, 10, columns), 0u) << "nothing to draw of an empty content";
 }
 
+// A new take keeps the first frames of the old one: their pairs come first, the new sound after
+// them in its own place, even where the old table was not read that far yet.
+TEST(PeakTableKeep, KeptPairsComeFirstAndTheNewSoundFollowsInItsPlace) {
+    const WaveFormat f = PcmFormat(1, kRate, 16);
+    PeakTable old(f);
+    const std::vector<uint8_t> loud(2 * kRate / 100, 0x7F);  // one pair of 0x7F7F
+    old.Add(loud.data(), loud.size());
+    old.AddSilence(kRate / 100);
+    for (uint64_t keep : {uint64_t{2 * kRate / 100}, uint64_t{5 * kRate / 100}}) {
+        SCOPED_TRACE(keep);
+        PeakTable take(f);
+        take.Keep(old, keep);
+        EXPECT_EQ(take.Frames(), keep);
+        take.Add(loud.data(), loud.size());
+        EXPECT_EQ(take.Frames(), keep + kRate / 100);
+        std::vector<MCI_WAVE_PEAK> pairs(keep / (kRate / 100) + 1);
+        ASSERT_EQ(take.Fold(take.Frames(), pairs.size(), pairs.data()), pairs.size());
+        EXPECT_EQ(pairs[0].hi, 0x7F7F);
+        EXPECT_EQ(pairs[1].hi, 0);
+        EXPECT_EQ(pairs.back().hi, 0x7F7F) << "the new sound after the kept";
+    }
+}
+
 // ---- The device's answer ----
 
 MCIERROR AskPeaks(MCIDEVICEID id, std::vector<MCI_WAVE_PEAK>* columns, MCI_WAVE_PEAKS_PARMS* p) {

@@ -133,6 +133,9 @@ void PeakTable::Keep(const PeakTable& from, uint64_t frames) {
             m_partial = rest;
         }
     }
+    // Kept sound whose peaks were not read yet (a file still being read) is drawn flat, so that
+    // what is recorded after it lands in its own place.
+    kept.resize(static_cast<size_t>(frames / m_framesPerPair));
     std::lock_guard<std::mutex> lock(m_mutex);
     m_pairs = std::move(kept);
 }
