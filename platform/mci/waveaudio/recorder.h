@@ -58,7 +58,8 @@ public:
     // keep (same format; null or 0 frames for a fresh recording).
     // input: the key of the input to record from ("" for the default).
     static MCIERROR Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
-                          std::unique_ptr<Recorder>* out, const std::string& input = std::string());
+                          std::unique_ptr<Recorder>* out, const std::string& input = std::string(),
+                          CaptureMix mix = CaptureMix::Off);
     // Releases what is left (threads, the file); never deletes the take: only the user's word does.
     ~Recorder() override;
 

@@ -1,0 +1,148 @@
+// The input and what the computer plays in one take, on a private sound server: the "in" sink's
+// monitor is the microphone and hears 440 Hz, the default output "out" plays 880 Hz. Mixed, the
+// take holds both; apart, the left holds only the microphone's and the right only the computer's.
+#include <cmath>
+#include <sndfile.h>
+
+#include "tests/mci/sound_server.h"
+#include "tests/mci/wave_fixture.h"
+
+namespace {
+
+using MixKind = SoundServer::Kind;
+
+// Two channels of a tone, 16-bit at 44.1 kHz, for pacat.
+std::vector<uint8_t> RawSine(double hz, double seconds) {
+    const int rate = 44100;
+    std::vector<uint8_t> raw;
+    for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
+        const auto v = static_cast<int16_t>(std::lround(0.4 * 32767 * std::sin(2 * M_PI * hz * i / rate)));
+        for (int c = 0; c < 2; ++c) {
+            raw.push_back(static_cast<uint8_t>(v & 0xFF));
+            raw.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    }
+    return raw;
+}
+
+MCIERROR SetMix(MCIDEVICEID id, DWORD mix) {
+    MCI_WAVE_SET_PARMS parms;
+    parms.dwAudio = mix;
+    return mciSendCommandA(id, MCI_SET, MCI_WAIT | MCI_WAVE_SET_MIX, reinterpret_cast<DWORD_PTR>(&parms));
+}
+
+// The median share of a tone over 100 ms windows of one channel.
+double ShareOf(const std::vector<double>& x, double hz, int rate) {
+    const size_t window = static_cast<size_t>(rate) / 10;
+    std::vector<double> shares;
+    for (size_t at = 0; at + window <= x.size(); at += window)
+        shares.push_back(ToneShare({x.begin() + static_cast<long>(at), x.begin() + static_cast<long>(at + window)}, hz, rate));
+    if (shares.empty())
+        return 0;
+    std::nth_element(shares.begin(), shares.begin() + static_cast<long>(shares.size() / 2), shares.end());
+    return shares[shares.size() / 2];
+}
+
+struct MixServerCase {
+    MixKind kind;
+    DWORD mix;
+};
+
+class MixOnServer : public WaveAudioTest, public testing::WithParamInterface<MixServerCase> {
+protected:
+    void TearDown() override {
+        WaveAudioTest::TearDown();
+        m_server.reset();
+        unsetenv("PULSE_SERVER");
+    }
+    std::unique_ptr<SoundServer> m_server;
+};
+
+TEST_P(MixOnServer, TheMicrophoneAndTheComputerAreBothInTheTake) {
+    const MixServerCase c = GetParam();
+    std::string why;
+    m_server = SoundServer::Start(c.kind, m_scratch.Path("server"), &why);
+    if (!m_server)
+        GTEST_SKIP() << why;
+    const std::string mic = m_scratch.Path("mic.raw"), speakers = m_scratch.Path("speakers.raw");
+    WriteAllBytes(mic, RawSine(440, 30));
+    WriteAllBytes(speakers, RawSine(880, 30));
+    for (const auto& [sink, file] : {std::pair{"in", mic}, std::pair{"out", speakers}})
+        ASSERT_GT(m_server->Spawn({"pacat", "--playback", "--latency-msec=20", std::string("--device=") + sink,
+                                   "--format=s16le", "--rate=44100", "--channels=2", file}),
+                  0);
+    PumpFor(2300ms);  // past the null sinks' first burst
+
+    const MCIDEVICEID id = MustOpen("");
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_MIXABLE), 0u) << "the default output has a monitor";
+    ASSERT_EQ(SetFormat(id, 2, 48000, 16), 0u);
+    ASSERT_EQ(SetMix(id, c.mix), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_SET_MIX), c.mix);
+    MessageSink sink;
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    PumpFor(2500ms);
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), 0u);
+    const long length = static_cast<long>(StatusOr(id, MCI_STATUS_LENGTH));
+    EXPECT_GT(length, 2000);
+    EXPECT_LT(length, 4000);
+
+    const std::string saved = m_scratch.Path("take.wav");
+    ASSERT_EQ(SaveAs(id, saved), 0u);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(saved.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr);
+    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
+    sf_readf_double(sf, all.data(), info.frames);
+    sf_close(sf);
+    std::vector<double> left, right;
+    for (size_t i = 300 * 48 * 2; i + 1 < all.size(); i += 2) {  // the first 300 ms: the two being lined up
+        left.push_back(all[i]);
+        right.push_back(all[i + 1]);
+    }
+    ASSERT_GT(left.size(), 48000u);
+    const double l440 = ShareOf(left, 440, 48000), l880 = ShareOf(left, 880, 48000);
+    const double r440 = ShareOf(right, 440, 48000), r880 = ShareOf(right, 880, 48000);
+    if (c.mix == MCI_WAVE_MIX_ON) {
+        for (double share : {l440, l880, r440, r880})
+            EXPECT_GT(share, 0.3) << l440 << " " << l880 << " " << r440 << " " << r880;
+    } else {
+        EXPECT_GT(l440, 0.8) << "the microphone on the left";
+        EXPECT_LT(l880, 0.02) << "and nothing of the computer";
+        EXPECT_GT(r880, 0.8) << "the computer on the right";
+        EXPECT_LT(r440, 0.02) << "and nothing of the microphone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MixOnServer,
+                         testing::Values(MixServerCase{MixKind::PulseAudio, MCI_WAVE_MIX_ON},
+                                         MixServerCase{MixKind::PulseAudio, MCI_WAVE_MIX_APART},
+                                         MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_ON},
+                                         MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_APART}),
+                         [](const auto& info) {
+                             return std::string(KindName(info.param.kind)) +
+                                    (info.param.mix == MCI_WAVE_MIX_ON ? "_Mixed" : "_Apart");
+                         });
+
+class MixWithoutServer : public WaveAudioTest {};
+
+// SDL's path hears only inputs: the device says so before a take, and a take asked to mix is refused
+// before any file is made.
+TEST_F(MixWithoutServer, TheComputersSoundIsUnavailableOnSdl) {
+    const std::string in = m_scratch.Path("in.raw");
+    WriteAllBytes(in, RawTone(44100, 2, 44100, 16));
+    UseDiskDriver(in, m_scratch.Path("out.raw"));
+    const MCIDEVICEID id = MustOpen("");
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_MIXABLE), MCI_WAVE_MIX_NO_SERVER);
+    ASSERT_EQ(SetFormat(id, 2, 44100, 16), 0u);
+    EXPECT_EQ(SetMix(id, 3), static_cast<MCIERROR>(MCIERR_OUTOFRANGE));
+    ASSERT_EQ(SetMix(id, MCI_WAVE_MIX_ON), 0u);
+    MessageSink sink;
+    EXPECT_EQ(RecordTo(id, sink.hwnd()), static_cast<MCIERROR>(MCIERR_NO_INPUT_DEVICE));
+    EXPECT_EQ(StatusOr(id, MCI_STATUS_LENGTH), 0u);
+    // Back to the input alone, it records.
+    ASSERT_EQ(SetMix(id, MCI_WAVE_MIX_OFF), 0u);
+    EXPECT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    Generic(id, MCI_STOP);
+}
+}  // namespace
