@@ -75,8 +75,10 @@ void Fill(const Query& q, WaveInputList* out) {
             auto sink = q.sinks.find(s.monitorOf);
             const bool known = monitor && sink != q.sinks.end();
             out->inputs.push_back({known ? sink->second.description : s.description, monitor, s.name});
-            if (known && sink->second.name == q.defaultSink)
+            if (known && sink->second.name == q.defaultSink) {
                 out->outputMonitor = true;
+                out->outputMonitorKey = s.name;
+            }
             own.push_back(known ? sink->second.name : s.name);
         }
     }

@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include "platform/mci/waveaudio/inputs.h"
 #include "platform/mci/waveaudio/mix_samples.h"
 #include "platform/mci/waveaudio/pulse_stream.h"
 
@@ -44,9 +45,14 @@ MCIERROR PulsePairCapture::Open(bool* serverAnswered) {
     if (MCIERROR err = OpenPulseStream(Direction::Capture, SideFormat(m_format, m_format.device), &m_inputSide,
                                        &m_input, serverAnswered))
         return err;
-    // The output's monitor is a source like any other; one that cannot be opened is no input.
+    // The output's monitor is a source like any other, found by the output it shows (PipeWire's
+    // server knows no name for the default's); one that cannot be opened is no input.
+    WaveInputList list;
+    std::string monitor = kDefaultMonitor;
+    if (ListServerInputs(kInputListLimit, &list) == ServerList::Answered && !list.outputMonitorKey.empty())
+        monitor = list.outputMonitorKey;
     bool monitorServer = false;
-    if (MCIERROR err = OpenPulseStream(Direction::Capture, SideFormat(m_format, kDefaultMonitor), &m_monitorSide,
+    if (MCIERROR err = OpenPulseStream(Direction::Capture, SideFormat(m_format, monitor), &m_monitorSide,
                                        &m_monitor, &monitorServer)) {
         m_input.reset();
         return err;
