@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,7 +95,7 @@ struct SimRun {
     double drift = 0;
 };
 
-SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLatencies = true) {
+SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLatencies = true, double resumeAt = -1) {
     MixerParams p;
     p.rate = kSimRate;
     p.channels = 2;
@@ -108,6 +109,10 @@ SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLat
     std::vector<float> chunk;
     double nextIn = input.NextArrival(), nextMon = monitor.NextArrival();
     while (std::min(nextIn, nextMon) < seconds) {
+        if (resumeAt >= 0 && std::min(nextIn, nextMon) >= resumeAt) {
+            mixer.Resumed();
+            resumeAt = -1;
+        }
         if (nextMon <= nextIn) {
             const int64_t ns = static_cast<int64_t>(nextMon * 1e9);
             monitor.Chunk(&chunk);
@@ -193,6 +198,7 @@ struct StopCase {
     bool suspended;      // nothing at all comes meanwhile (else what was held comes in a burst)
     double at, seconds;
     double monitorPpm;
+    bool paused = false;  // both are paused meanwhile (the input as suspended, with the computer), and resumed
 };
 std::ostream& operator<<(std::ostream& os, const StopCase& c) { return os << c.name; }
 
@@ -210,7 +216,11 @@ TEST_P(MixerStops, ASourceThatStopsIsSilenceInItsPlaceAndComesBackInPlace) {
         stops.stallAt = c.at;
         stops.stallFor = c.seconds;
     }
-    const SimRun run = Simulate(input, monitor, 3600);
+    if (c.paused) {
+        monitor.suspendAt = c.at;
+        monitor.suspendFor = c.seconds;
+    }
+    const SimRun run = Simulate(input, monitor, 3600, true, c.paused ? c.at + c.seconds : -1);
     const double reference = c.at > 0 ? SpreadOf(run, 0, c.at).first : 0.0;
     const Spread after = SpreadOf(run, c.at + c.seconds + 1, 3600);
     ASSERT_GT(after.count, static_cast<size_t>((3600 - c.at - c.seconds) * 0.95));
@@ -233,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"MonitorStalls2s", false, false, 1000, 2, 200},
                       StopCase{"InputStalls2s", true, false, 1000, 2, -200},
                       StopCase{"OutputSuspendedAMinute", false, true, 1000, 60, 200},
-                      StopCase{"OutputSuspendedAtTheStart", false, true, 0, 60, -1000}),
+                      StopCase{"OutputSuspendedAtTheStart", false, true, 0, 60, -1000},
+                      StopCase{"BothPausedAMinute", true, true, 1000, 60, 200, true}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
 
@@ -327,5 +338,51 @@ TEST(MixerMix, TwoSourcesAtFullScaleReachItAndGoNoFurther) {
     // Both tones whole, at half each: not distorted away.
     EXPECT_NEAR(AmplitudeOf(take, 0, 440), 0.5, 0.01);
     EXPECT_NEAR(AmplitudeOf(take, 1, 660), 0.5, 0.01);
+}
+}  // namespace
+
+#include "platform/mci/waveaudio/mix_samples.h"
+
+namespace {
+
+// The mix written in each of the take's codings: full scale is the top code and no further, so a
+// sum at +1.0 never wraps to the bottom, and past it (a float a hair over) is held there.
+TEST(MixSamples, FullScaleIsTheTopCodeAndNothingWraps) {
+    struct Case {
+        StreamSample sample;
+        size_t bytes;
+        float value;
+        int64_t code;  // the sample's integer value as written (floats: 0 means the value itself)
+    };
+    const Case cases[] = {
+        {StreamSample::U8, 1, 1.0f, 255},         {StreamSample::U8, 1, -1.0f, 1},
+        {StreamSample::U8, 1, 0.0f, 128},         {StreamSample::U8, 1, 1.01f, 255},
+        {StreamSample::S16, 2, 1.0f, 32767},      {StreamSample::S16, 2, -1.0f, -32767},
+        {StreamSample::S16, 2, 1.5f, 32767},      {StreamSample::S16, 2, 0.5f, 16384},
+        {StreamSample::S24, 3, 1.0f, 8388607},    {StreamSample::S24, 3, -1.2f, -8388607},
+        {StreamSample::S32, 4, 1.0f, 2147483647}, {StreamSample::S32, 4, -1.0f, -2147483647},
+        {StreamSample::F32, 4, 1.25f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.sample) << " " << c.value);
+        uint8_t out[4] = {};
+        FloatsToSamples(&c.value, 1, c.sample, out);
+        if (c.sample == StreamSample::F32) {
+            float f = 0;
+            std::memcpy(&f, out, 4);
+            EXPECT_EQ(1.0f, f);
+            continue;
+        }
+        if (c.sample == StreamSample::U8) {
+            EXPECT_EQ(c.code, out[0]);
+            continue;
+        }
+        int64_t v = 0;
+        for (size_t b = 0; b < c.bytes; ++b)
+            v |= static_cast<int64_t>(out[b]) << (8 * b);
+        const int64_t sign = int64_t{1} << (8 * c.bytes - 1);
+        v = (v ^ sign) - sign;  // sign-extended
+        EXPECT_EQ(c.code, v);
+    }
 }
 }  // namespace

@@ -105,6 +105,13 @@ void Mixer::TakeAlignment() noexcept {
 }
 
 void Mixer::Input(const float* frames, size_t count, int64_t nowNs, MixOutput* out) noexcept {
+    if (m_resumed.exchange(false, std::memory_order_acq_rel)) {
+        m_placed = false;
+        m_inputStartNs = -1;
+        m_lateNs = -1;
+        m_jumpSinceNs = -1;
+        m_steered = false;
+    }
     if (!m_aligned && m_alignAsked.load(std::memory_order_acquire))
         TakeAlignment();
     size_t done = 0;

@@ -60,6 +60,9 @@ public:
     // The input's thread: frames that arrived at nowNs; mixed frames go to out.
     void Input(const float* frames, size_t count, int64_t nowNs, MixOutput* out) noexcept;
     void InputGap(uint64_t frames, int64_t nowNs, MixOutput* out) noexcept;
+    // Any thread: both sources were paused; what comes next is placed afresh (a pause is neither
+    // a stall nor drift).
+    void Resumed() noexcept { m_resumed.store(true, std::memory_order_release); }
     // At the end, after the last Input: what the delay line holds goes out.
     void Flush(MixOutput* out) noexcept;
 
@@ -102,6 +105,7 @@ private:
     // The alignment, once known.
     std::atomic<bool> m_alignAsked{false};
     std::atomic<double> m_latDiff{0};  // seconds the input's latency exceeds the monitor's
+    std::atomic<bool> m_resumed{false};
     // The input's thread from here on.
     bool m_aligned = false;
     double m_latDiffFrames = 0;

@@ -81,6 +81,8 @@ void PulsePairCapture::Pause(bool paused) {
         m_monitor->Pause(paused);
     if (m_input)
         m_input->Pause(paused);
+    if (!paused)
+        m_mixer.Resumed();
 }
 
 void PulsePairCapture::Finish() {
