@@ -139,7 +139,9 @@ void CRecorderDlg::ApplyInput() {
     // A number the device does not know is a choice that left its list: it is told so, and decides.
     if (m_nInput != WAVE_MAPPER && !m_wave.SetInput(m_nInput))
         m_wave.SetInput(WAVE_INPUT_UNLISTED);
-    m_wave.SetMix(m_dwMix);
+    // A device opens with the input alone: only a mix is said.
+    if (m_dwMix != MCI_WAVE_MIX_OFF)
+        m_wave.SetMix(m_dwMix);
 }
 
 void CRecorderDlg::NoteTakeInput() {

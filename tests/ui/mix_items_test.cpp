@@ -73,7 +73,7 @@ TEST_F(MixItemsTest, ChoosingApartTurnsTheMixOnAndRecordSendsTheChoice) {
         desktop.answers = {IDYES, IDYES, IDYES};  // each new take may replace the unsaved one
         Command(h(), ID_RECORD);
         Command(h(), ID_STOP);
-        EXPECT_EQ((std::vector<DWORD>{MCI_WAVE_MIX_OFF}), MixesSent());
+        EXPECT_TRUE(MixesSent().empty()) << "a new device records the input alone";
 
         Click(h(), kApart);  // apart turns the mix on with it
         EXPECT_TRUE(Read(h(), kMix).checked);
@@ -100,9 +100,10 @@ TEST_F(MixItemsTest, ChoosingApartTurnsTheMixOnAndRecordSendsTheChoice) {
         Click(h(), kMix);  // the mix off takes apart with it
         EXPECT_FALSE(Read(h(), kMix).checked);
         EXPECT_FALSE(Read(h(), kApart).checked);
+        const size_t sent = MixesSent().size();
         Command(h(), ID_RECORD);
         Command(h(), ID_STOP);
-        EXPECT_EQ(MCI_WAVE_MIX_OFF, MixesSent().back());
+        EXPECT_EQ(sent, MixesSent().size()) << "the input alone: nothing said to the new device";
     });
 }
 
