@@ -10,6 +10,9 @@ namespace {
 // Input frames the sinc resampler holds before the frame it is making: its output lags what it
 // was given by this much, which the alignment takes into account.
 constexpr double kResamplerLag = 18;
+// The most the input waits for the computer's sound: what it holds back is what a crash would lose
+// beyond a single input's half second.
+constexpr double kMostDelay = 0.2;
 // Input that arrives this much faster than the time it covers is a stall's sound catching up.
 constexpr double kCatchingUp = 0.05;
 }  // namespace
@@ -101,7 +104,8 @@ void Mixer::TakeAlignment() noexcept {
     // The input waits for as long as the computer's sound must be held ahead and its own latency
     // does not already give.
     const double want = m_p.margin * m_p.rate - m_latDiffFrames;
-    m_delay = std::clamp<int64_t>(static_cast<int64_t>(std::llround(want)), 0, m_lineFrames / 2);
+    const auto most = std::min<int64_t>(m_lineFrames / 2, static_cast<int64_t>(kMostDelay * m_p.rate));
+    m_delay = std::clamp<int64_t>(static_cast<int64_t>(std::llround(want)), 0, most);
 }
 
 void Mixer::Input(const float* frames, size_t count, int64_t nowNs, MixOutput* out) noexcept {
