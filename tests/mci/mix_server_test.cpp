@@ -46,6 +46,7 @@ double ShareOf(const std::vector<double>& x, double hz, int rate) {
 struct MixServerCase {
     MixKind kind;
     DWORD mix;
+    bool pause = false;  // paused for a while halfway, and resumed
 };
 
 class MixOnServer : public WaveAudioTest, public testing::WithParamInterface<MixServerCase> {
@@ -80,12 +81,20 @@ TEST_P(MixOnServer, TheMicrophoneAndTheComputerAreBothInTheTake) {
     EXPECT_EQ(StatusOr(id, MCI_WAVE_SET_MIX), c.mix);
     MessageSink sink;
     ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
-    PumpFor(2500ms);
+    if (c.pause) {
+        PumpFor(1200ms);
+        ASSERT_EQ(Generic(id, MCI_PAUSE), 0u);
+        PumpFor(1500ms);
+        ASSERT_EQ(Generic(id, MCI_RESUME), 0u);
+        PumpFor(1300ms);
+    } else {
+        PumpFor(2500ms);
+    }
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), 0u);
     const long length = static_cast<long>(StatusOr(id, MCI_STATUS_LENGTH));
     EXPECT_GT(length, 2000);
-    EXPECT_LT(length, 4000);
+    EXPECT_LT(length, c.pause ? 3300 : 4000) << "a pause holds both sources";
 
     const std::string saved = m_scratch.Path("take.wav");
     ASSERT_EQ(SaveAs(id, saved), 0u);
@@ -118,10 +127,13 @@ INSTANTIATE_TEST_SUITE_P(Servers, MixOnServer,
                          testing::Values(MixServerCase{MixKind::PulseAudio, MCI_WAVE_MIX_ON},
                                          MixServerCase{MixKind::PulseAudio, MCI_WAVE_MIX_APART},
                                          MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_ON},
-                                         MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_APART}),
+                                         MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_APART},
+                                         MixServerCase{MixKind::PulseAudio, MCI_WAVE_MIX_APART, true},
+                                         MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_APART, true}),
                          [](const auto& info) {
                              return std::string(KindName(info.param.kind)) +
-                                    (info.param.mix == MCI_WAVE_MIX_ON ? "_Mixed" : "_Apart");
+                                    (info.param.mix == MCI_WAVE_MIX_ON ? "_Mixed" : "_Apart") +
+                                    (info.param.pause ? "_PausedHalfway" : "");
                          });
 
 class MixWithoutServer : public WaveAudioTest {};
