@@ -158,3 +158,90 @@ TEST_F(MixWithoutServer, TheComputersSoundIsUnavailableOnSdl) {
     Generic(id, MCI_STOP);
 }
 }  // namespace
+
+namespace {
+
+// Where each burst begins in one channel: the first sample past a threshold after a quiet spell.
+std::vector<double> Onsets(const std::vector<double>& x, int rate) {
+    std::vector<double> at;
+    size_t quiet = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        if (std::fabs(x[i]) > 0.05) {
+            if (quiet > static_cast<size_t>(rate) / 10)
+                at.push_back(static_cast<double>(i) / rate);
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return at;
+}
+
+class MixAlignment : public MixOnServer {};
+
+// A sound played and heard at once: one stream into a sink that plays into the microphone's sink
+// and the speakers together; apart, each burst lands on both sides within 20 ms.
+TEST_P(MixAlignment, ASoundPlayedAndHeardAtOnceLandsTogether) {
+    const MixServerCase c = GetParam();
+    std::string why;
+    m_server = SoundServer::Start(c.kind, m_scratch.Path("server"), &why);
+    if (!m_server)
+        GTEST_SKIP() << why;
+    if (!m_server->Run({"pactl", "load-module", "module-combine-sink", "sink_name=both", "slaves=in,out"}))
+        GTEST_SKIP() << "the server has no combine sink";
+    // 20 ms bursts of 1 kHz every half second.
+    const int rate = 44100;
+    std::vector<uint8_t> raw;
+    for (int i = 0; i < rate * 30; ++i) {
+        const bool on = i % (rate / 2) < rate / 50;
+        const auto v = static_cast<int16_t>(on ? std::lround(0.5 * 32767 * std::sin(2 * M_PI * 1000.0 * i / rate)) : 0);
+        for (int ch = 0; ch < 2; ++ch) {
+            raw.push_back(static_cast<uint8_t>(v & 0xFF));
+            raw.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    }
+    const std::string bursts = m_scratch.Path("bursts.raw");
+    WriteAllBytes(bursts, raw);
+    ASSERT_GT(m_server->Spawn({"pacat", "--playback", "--latency-msec=20", "--device=both", "--format=s16le",
+                               "--rate=44100", "--channels=2", bursts}),
+              0);
+    PumpFor(2300ms);
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 2, 48000, 16), 0u);
+    ASSERT_EQ(SetMix(id, MCI_WAVE_MIX_APART), 0u);
+    MessageSink sink;
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    PumpFor(3000ms);
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    const std::string saved = m_scratch.Path("take.wav");
+    ASSERT_EQ(SaveAs(id, saved), 0u);
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(saved.c_str(), SFM_READ, &info);
+    ASSERT_NE(sf, nullptr);
+    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
+    sf_readf_double(sf, all.data(), info.frames);
+    sf_close(sf);
+    std::vector<double> left, right;
+    for (size_t i = 0; i + 1 < all.size(); i += 2) {
+        left.push_back(all[i]);
+        right.push_back(all[i + 1]);
+    }
+    const std::vector<double> l = Onsets(left, 48000), r = Onsets(right, 48000);
+    size_t paired = 0;
+    for (double t : l) {
+        double nearest = 1e9;
+        for (double u : r)
+            nearest = std::fabs(u - t) < std::fabs(nearest) ? u - t : nearest;
+        if (std::fabs(nearest) > 0.25)
+            continue;  // a burst the other side has not (at the take's edges)
+        ++paired;
+        EXPECT_LT(std::fabs(nearest), 0.020) << "a burst at " << t << " s is " << nearest * 1000 << " ms apart";
+    }
+    EXPECT_GE(paired, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, MixAlignment,
+                         testing::Values(MixServerCase{MixKind::PulseAudio, MCI_WAVE_MIX_APART},
+                                         MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_APART}),
+                         [](const auto& info) { return std::string(KindName(info.param.kind)); });
+}  // namespace
