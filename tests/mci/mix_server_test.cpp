@@ -187,8 +187,9 @@ TEST_P(MixAlignment, ASoundPlayedAndHeardAtOnceLandsTogether) {
     m_server = SoundServer::Start(c.kind, m_scratch.Path("server"), &why);
     if (!m_server)
         GTEST_SKIP() << why;
-    if (!m_server->Run({"pactl", "load-module", "module-combine-sink", "sink_name=both", "slaves=in,out"}))
-        GTEST_SKIP() << "the server has no combine sink";
+    // Both servers carry the combine sink: without it the case cannot be made, which is a failure.
+    ASSERT_TRUE(m_server->Run({"pactl", "load-module", "module-combine-sink", "sink_name=both", "slaves=in,out"}))
+        << "the server has no combine sink";
     // 20 ms bursts of 1 kHz every half second.
     const int rate = 44100;
     std::vector<uint8_t> raw;

@@ -1,5 +1,6 @@
 // A save the device encodes in the background: the window says how far it is, Stop and Esc stop
 // it (nothing saved, the take kept, the window open), and its end is told as a waited save's is.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "platform/mci/scripted_device.h"
@@ -8,6 +9,8 @@
 #include "tests/ui/recorder_harness.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 class SaveProgressTest : public ScriptedWindowTest {
 protected:
