@@ -35,6 +35,7 @@ struct Loss {
 struct Script {
     CaptureTimes times;
     uint64_t seconds = 20;
+    uint64_t stopMs = 0;  // when the take stops, if not at a whole second
     std::vector<Span> stopped;       // we do not read (a stopped process)
     std::vector<Span> paused;        // the take is paused: the stream is corked, nothing is captured
     std::vector<Span> graphStopped;  // the server's graph stops; what the input played comes after it at once
@@ -51,6 +52,7 @@ struct Script {
     uint64_t transportMs = 1;     // and how long the answer travels (it says so)
     bool countsKnown = true;      // false: every answer's counts are corrupt
     double heldWandersMsPerS = 0;  // what the server says it holds drifts up by this much, held or not
+    bool lastAnswered = true;      // false: the stop's own question is not answered in time
 };
 
 // What a timeline really lost, and what the detector told: each silence where the stream put it.
@@ -85,7 +87,7 @@ public:
     // One millisecond of the timeline; false once it is over (the take then stopped).
     bool Step() {
         const uint64_t ms = m_ms++;
-        if (ms >= m_s.seconds * 1000) {
+        if (ms >= (m_s.stopMs > 0 ? m_s.stopMs : m_s.seconds * 1000)) {
             Stop();
             return false;
         }
@@ -251,7 +253,7 @@ private:
         m_onServer = 0;
         m_readAt = 0;
         Read(ms);
-        m_loss.Ending(Holds(m_written), Now(ms + m_s.answerMs + m_s.transportMs));
+        m_loss.Ending(m_s.lastAnswered ? Holds(m_written) : std::nullopt, Now(ms + m_s.answerMs + m_s.transportMs));
         if (m_loss.GapFrames() > 0)
             m_out.told.push_back({m_loss.ReceivedFrames(), m_loss.TakeGap()});
     }
@@ -289,6 +291,13 @@ CaptureTimes QuickChecks() {
 uint64_t Busy(uint64_t ms) {
     const uint64_t k = (ms * 2654435761u) >> 7;
     return k % 7 == 0 ? 40 + k % 260 : k % 4;
+}
+
+// A crowded machine: no read is on time; each second the best of them is late by its own 0 to 2
+// ms, and some are very late, as Busy.
+uint64_t Crowded(uint64_t ms) {
+    const uint64_t second = ((ms / 1000 + 1) * 2246822519u) >> 9;
+    return second % 3 + Busy(ms);
 }
 
 // The floor tells a loss once a second span shows it, and its silence can only go where the stream
@@ -389,6 +398,23 @@ std::vector<Timeline> Timelines() {
     }
     {
         Script s;
+        s.lateness = Crowded;
+        v.push_back({"CrowdedMachine", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        s.times = QuickChecks();
+        s.times.stall = std::chrono::hours(1);  // the floor alone, as the server case with the stall's check off
+        // Stopped just after a span ended, so the span the stop ends in holds no read before it;
+        // on a crowded machine a span's best read may also rise by a blip as the stop ends.
+        s.stopped = {{1042, 3542}};
+        s.stopMs = 6442;
+        s.lateness = Crowded;
+        s.answerMs = 40;
+        v.push_back({"StopOnlyTheFloorSeesOnACrowdedMachine", s, 1760, 1760, 25, 3 * 1000 + 20});
+    }
+    {
+        Script s;
         s.graphStopped = {{4000, 4060}, {9000, 9200}};  // its silence comes after, at once
         v.push_back({"ServerPlaysSilence", s, 0, 0, 0, 0});
     }
@@ -413,6 +439,13 @@ std::vector<Timeline> Timelines() {
         s.seconds = 12;
         s.drops = {{6000, 512}};  // seen by one span only: the stop confirms it
         v.push_back({"LossSeenBeforeTheStop", s, 10.7, 10.7, 0.5, kFloorLate});
+    }
+    {
+        Script s;
+        s.seconds = 12;
+        s.drops = {{6000, 512}};
+        s.lastAnswered = false;  // seen by one span; the stop's own question comes back too late
+        v.push_back({"LossSeenBeforeAStopLeftUnanswered", s, 10.7, 10.7, 0.5, kFloorLate});
     }
     {
         Script s;

@@ -17,6 +17,9 @@ constexpr uint64_t kGapNoiseUs = 20000;
 // by this much from one span to the next is sound the server dropped, while we read in time. Below
 // the 2 ms that must be told; above the floor's own wander (the best read of a span is on time).
 constexpr uint64_t kShortfallUs = 1500;
+// A floor that came down by more than this from the span that saw a rise is ebbing (a server
+// catching up); less is how the best read of a span wanders on a busy machine.
+constexpr uint64_t kEbbUs = 5000;
 }  // namespace
 
 CaptureLoss::CaptureLoss(uint32_t rate, const CaptureTimes& times)
@@ -147,10 +150,20 @@ CaptureLoss::Ask CaptureLoss::Sample(uint64_t nowUs) {
     return Ask::Nothing;
 }
 
-// At the end of a span (or of the take, if enough of it passed): a floor that rose is sound the
-// server dropped; its silence goes where the server's sound ends now.
+// At the end of a span (or of the take): a floor that rose is sound the server dropped; its silence
+// goes where the server's sound ends now.
 CaptureLoss::Ask CaptureLoss::CheckFloor(bool last, uint64_t nowUs, const std::optional<ServerHolds>& holds) {
-    if (!m_flowing || m_spanFloor == kNoFloor)
+    if (!m_flowing)
+        return Ask::Nothing;
+    // A loss one span saw is judged at the take's end whatever is left of the last span: no later
+    // span will come, and what that span's reads show can only lower it (a floor is a least).
+    if (last && m_seenLoss > 0) {
+        const int64_t floor = m_spanFloor == kNoFloor ? m_seenFloor : m_spanFloor;
+        // Without a fresh answer the server is taken to hold nothing: the sound up to the stop is in.
+        Judge(floor, true, holds ? holds : std::optional<ServerHolds>(ServerHolds{}));
+        return Ask::Nothing;
+    }
+    if (m_spanFloor == kNoFloor)
         return Ask::Nothing;
     if (last && nowUs - m_spanUs < m_floorSpanUs / 5)
         return Ask::Nothing;  // too little of a span to know its floor
@@ -169,7 +182,7 @@ CaptureLoss::Ask CaptureLoss::CheckFloor(bool last, uint64_t nowUs, const std::o
     // the take's end no later span will confirm a rise: one the last span shows all through is
     // judged on the server's last count, unless the server held it before (still on its way).
     if (last) {
-        if (m_seenLoss > 0 || !m_riseHeld)
+        if (!m_riseHeld)
             Judge(floor, true, holds);
         return Ask::Nothing;
     }
@@ -186,27 +199,29 @@ CaptureLoss::Ask CaptureLoss::CheckFloor(bool last, uint64_t nowUs, const std::o
 void CaptureLoss::Judge(int64_t floor, bool last, const std::optional<ServerHolds>& holds) {
     if (!holds)
         return;  // unknown: nothing is told rather than a loss that may not be one
+    const auto noise = static_cast<int64_t>(FramesIn(kShortfallUs));
     const int64_t lost = floor - m_lastFloor - static_cast<int64_t>(holds->onServer);
-    if (lost < static_cast<int64_t>(FramesIn(kShortfallUs))) {
+    if (lost < noise) {
         m_seenLoss = 0;  // held, not lost: the floor comes down as it arrives
         m_riseHeld = true;
         return;
     }
     m_riseHeld = false;
     // The floor itself, not the loss: what a server says it holds wanders by a few ms (PipeWire's
-    // count of it grows by 2.6 ms a second after a stop while the floor stands still).
-    const bool ebbing = m_seenLoss > 0 && floor < m_seenFloor - static_cast<int64_t>(FramesIn(kShortfallUs));
+    // count of it grows by 2.6 ms a second after a stop while the floor stands still). A floor
+    // that came down by more than a busy machine's reads wander is sound on its way: the next span
+    // judges what is left of it. The take's end judges what is left at once.
+    const bool ebbing = m_seenLoss > 0 && floor < m_seenFloor - static_cast<int64_t>(FramesIn(kEbbUs));
     if (!last && (m_seenLoss == 0 || ebbing)) {
         m_seenLoss = lost;
         m_seenFloor = floor;
         return;
     }
-    if (ebbing) {
-        m_seenLoss = 0;  // the take's end finds it coming down: on its way, not lost
-        return;
-    }
     const int64_t told = m_seenLoss > 0 ? std::min(m_seenLoss, lost) : lost;
-    m_seenLoss = 0;
     Dropped(static_cast<uint64_t>(told), m_received + holds->all);
-    m_lastFloor = floor - told;
+    // What this span shows beyond the loss told is a loss of its own (a stop after a blip of a
+    // late read), seen once now: it stays a rise above the floor before it, never taken into it.
+    m_seenLoss = !last && lost - told >= noise ? lost - told : 0;
+    m_seenFloor = floor - told;
+    m_lastFloor = floor - lost;
 }

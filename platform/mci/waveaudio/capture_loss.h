@@ -36,8 +36,9 @@ public:
     void Unanswered(Ask question);
 
     // The take ends: the last frames captured before the stop are in, and holds is the server's
-    // answer to a last question (nothing when none came). A loss one span saw, or a rise the last
-    // span shows all through (unless the server held it), is judged now: no later span will come.
+    // answer to a last question (nothing when none came). A loss one span saw is judged now, with
+    // the server taken to hold nothing if it did not answer; a rise the last span shows all
+    // through (unless the server held it) is judged on the answer alone.
     void Ending(const std::optional<ServerHolds>& holds, uint64_t nowUs);
 
     // A pause is neither a stall nor a loss: the counts start again when sound flows.
