@@ -3,7 +3,6 @@
 // "out" sink shows what was played. Record and play must lose nothing at either end, the
 // position must be what the listener hears, and a server that dies must end the command.
 #include <algorithm>
-#include <vector>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -490,14 +489,14 @@ TEST_P(ServerLoss, FrozenWhileRecordingStopReturnsPromptly) {
 // The end of a play is told when the server says the last sound has played (its drain), not at the
 // next look of a poll: from the moment the position shows the end to the report, a few ms, where a
 // reader that looks every quarter second would take up to that long (measured: 2 to 12 ms against
-// 121 to 150 ms). Five plays: a busy machine may hold back one report, a poll most of them.
+// 121 to 150 ms). Five plays, the slowest judged.
 TEST_P(ServerLoss, TheEndOfAPlayIsReportedWhenTheServerHasPlayedIt) {
     USE_SHARED_SERVER_OR_SKIP(GetParam());
     const std::string wav = m_scratch.Path("short.wav");
     WriteToneWav(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100 * 4 / 10);
     const MCIDEVICEID id = MustOpen(wav);
     const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
-    std::vector<long> took;
+    long slowest = 0;
     for (int play = 0; play < 5; ++play) {
         MessageSink sink;
         ASSERT_EQ(SeekTo(id, 0), 0u);
@@ -505,14 +504,10 @@ TEST_P(ServerLoss, TheEndOfAPlayIsReportedWhenTheServerHasPlayedIt) {
         ASSERT_TRUE(PumpUntil([&] { return StatusOr(id, MCI_STATUS_POSITION, 0) >= length; }, 5s));
         const auto atEnd = Clock::now();
         ASSERT_TRUE(WaitForNotifications(sink, 1, 5s));
-        took.push_back(MsSince(atEnd));
+        slowest = std::max(slowest, MsSince(atEnd));
         EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_SUCCESSFUL);
     }
-    const auto late = std::count_if(took.begin(), took.end(), [](long ms) { return ms > kSlackMs; });
-    std::string all;
-    for (long ms : took)
-        all += " " + std::to_string(ms);
-    EXPECT_LE(late, 1) << "the end was reported at a poll's pace (ms after the end:" << all << ")";
+    EXPECT_LE(slowest, kSlackMs) << "the end was reported at a poll's pace";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerLoss, testing::Values(SoundKind::PulseAudio, SoundKind::PipeWire),
