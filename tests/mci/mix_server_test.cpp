@@ -93,7 +93,9 @@ TEST_P(MixOnServer, TheMicrophoneAndTheComputerAreBothInTheTake) {
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), 0u);
     const long length = static_cast<long>(StatusOr(id, MCI_STATUS_LENGTH));
-    EXPECT_GT(length, 2000);
+    // Two streams start slower than one, and several times slower under a sanitizer (1900 ms of
+    // 2500 seen there): the bound asks for most of the take, the tones below for what is in it.
+    EXPECT_GT(length, 1500);
     EXPECT_LT(length, c.pause ? 3300 : 4000) << "a pause holds both sources";
 
     const std::string saved = m_scratch.Path("take.wav");
