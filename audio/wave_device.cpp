@@ -1,7 +1,5 @@
 #include "audio/wave_device.h"
 
-#include <algorithm>
-
 #include "platform/winapi/winapi.h"
 
 CWaveDevice::CWaveDevice()
@@ -198,38 +196,6 @@ void CWaveDevice::Seek(DWORD dwTo) {
     Send(MCI_SEEK, MCI_TO | MCI_WAIT, &seek, Errors::Ignored);
 }
 
-int CWaveDevice::MoveTo(DWORD dwTo) {
-    if (m_wDeviceID == 0)
-        return 0;
-    MCI_SEEK_PARMS seek;
-    seek.dwTo = dwTo;
-    if (Send(MCI_SEEK, MCI_TO | MCI_WAIT | MCI_WAVE_SEEK_KEEP_PLAYING, &seek, Errors::Shown) == 0)
-        return 1;
-    // The play could not go on from there: the device ended it.
-    if (m_bPlaying || m_bPaused) {
-        m_bPlaying = FALSE;
-        m_bPaused = FALSE;
-    }
-    return 0;
-}
-
-BOOL CWaveDevice::GetPeaks(DWORD dwColumns, MCI_WAVE_PEAK* lpPeaks, DWORD& dwKnown, DWORD& dwLength, DWORD& dwReady) {
-    dwKnown = 0;
-    dwLength = 0;
-    dwReady = 0;
-    if (m_wDeviceID == 0)
-        return FALSE;
-    MCI_WAVE_PEAKS_PARMS peaks;
-    peaks.dwColumns = dwColumns;
-    peaks.lpPeaks = lpPeaks;
-    if (Send(MCI_WAVE_PEAKS, MCI_WAIT, &peaks, Errors::Ignored) != 0)
-        return FALSE;
-    dwKnown = std::min(peaks.dwFilled, dwColumns);
-    dwLength = peaks.dwLength;
-    dwReady = peaks.dwReady;
-    return TRUE;
-}
-
 // The timer asks many times a second: a failed query is not worth a box each time.
 DWORD CWaveDevice::GetPosition() {
     if (m_wDeviceID == 0)
@@ -295,30 +261,6 @@ DWORD CWaveDevice::GetLevel() { return StatusOrZero(MCI_WAVE_STATUS_LEVEL); }
 BOOL CWaveDevice::GetClipped() { return StatusOrZero(MCI_WAVE_STATUS_CLIPPED) != 0; }
 
 BOOL CWaveDevice::GetSilent() { return StatusOrZero(MCI_WAVE_STATUS_SILENT) != 0; }
-
-BOOL CWaveDevice::SetMix(DWORD dwMix) {
-    if (m_wDeviceID == 0)
-        return FALSE;
-    MCI_WAVE_SET_PARMS set;
-    set.dwAudio = dwMix;
-    return Send(MCI_SET, MCI_WAVE_SET_MIX | MCI_WAIT, &set, Errors::Stored) == 0;
-}
-
-DWORD CWaveDevice::GetMixable() {
-    if (m_wDeviceID != 0)
-        return StatusOrZero(MCI_WAVE_STATUS_MIXABLE);
-    // No device yet (nothing recorded or opened): a new one is asked and let go, unseen.
-    MCI_OPEN_PARMSA open;
-    open.lpstrDeviceType = "waveaudio";
-    open.lpstrElementName = "";
-    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)) != 0)
-        return MCI_WAVE_MIX_NO_SERVER;
-    MCI_STATUS_PARMS status;
-    status.dwItem = MCI_WAVE_STATUS_MIXABLE;
-    const MCIERROR err = mciSendCommandA(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
-    mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0);
-    return err == 0 ? static_cast<DWORD>(status.dwReturn) : MCI_WAVE_MIX_NO_SERVER;
-}
 
 BOOL CWaveDevice::SetInput(UINT nInput) {
     if (m_wDeviceID == 0)

@@ -41,14 +41,6 @@ public:
     // How far a background save is, in percent.
     DWORD GetSaveProgress();
     void Seek(DWORD dwTo);
-    // Moves the sound to dwTo (past the end: the end): a play goes on from there, a paused one
-    // stays paused there, and a stopped one starts there at the next Play. A failure is shown;
-    // a play it ended leaves the flags saying stopped.
-    int MoveTo(DWORD dwTo);
-    // The content's peaks in dwColumns columns (the take so far while recording): how many are
-    // known from the left, the milliseconds they stand for, and the per mille read so far (1000 when
-    // all). FALSE, and nothing known, when the device cannot tell. Shows no error.
-    BOOL GetPeaks(DWORD dwColumns, MCI_WAVE_PEAK* lpPeaks, DWORD& dwKnown, DWORD& dwLength, DWORD& dwReady);
     DWORD GetPosition();
     DWORD GetLength();
     // wFormatTag WAVE_FORMAT_IEEE_FLOAT for float samples. A refusal is shown unless bShowError is FALSE
@@ -86,10 +78,6 @@ public:
     // The input the next recording comes from: a number of the last waveIn list, WAVE_MAPPER for
     // the default. FALSE (not shown) when the device refused the number: it keeps the default.
     BOOL SetInput(UINT nInput);
-    // What the next recording takes in besides its input (an MCI_WAVE_MIX_ value); FALSE when refused.
-    BOOL SetMix(DWORD dwMix);
-    // 0 when a recording can take in what the computer plays, else the reason (MCI_WAVE_MIX_NO_...).
-    DWORD GetMixable();
     // The input the device records from; WAVE_MAPPER for the default, or when it cannot tell.
     UINT GetInput();
     // Whether the last recording's chosen input was gone, so that it came from the default.

@@ -62,32 +62,12 @@ void AddStrings(ResourceModule& module) {
         // %s: the input; %s: the time recorded (hh:mm:ss).
         {IDS_INPUT_LOST, "%s went away (unplugged?): the recording stopped at %s. What was recorded is kept.\n"
                          "The next recording comes from the default input."},
-        // Settings > Input, below the inputs: the input and what the default output plays in one take.
-        {IDS_INPUT_MIX, "&Mix In What the Computer Plays"},
-        // Settings > Input: the input on the left channel, what the computer plays on the right.
-        {IDS_INPUT_APART, "Input &Left, Computer Right"},
-        // The tips of the two items above when they cannot be chosen.
-        {IDS_MIX_NO_SERVER, "Only a sound server (PulseAudio or PipeWire) lets Miravell hear what the computer plays."},
-        {IDS_MIX_NO_MONITOR, "The sound server offers no monitor of the default output, so what the computer plays cannot be recorded."},
-        {IDS_APART_MONO, "A mono recording has one side only: choose Stereo to have the input and the computer apart."},
-        // %s: the input; the take holds what the computer plays as well.
-        {IDS_INPUT_AND_COMPUTER, "%s and what the computer plays"},
         // %s: the input the level is read from.
         {IDS_LEVEL_TIP, "Input level: %s"},
         // %s: the level ("-20 dB"); %s: the input.
         {IDS_LEVEL_VALUE, "%s, from %s"},
         // %s: the input of the paused take.
         {IDS_LEVEL_PAUSED, "Paused: nothing is recorded from %s"},
-        // %s: the place of the position slider's thumb; %s: the length (both hh:mm:ss).
-        {IDS_SLIDER_VALUE, "%s of %s"},
-        // The text alternative of the sound drawn in the slider. %s: its length (hh:mm:ss).
-        {IDS_DRAWING, "Sound of %s"},
-        // Added to IDS_DRAWING for each silent stretch: %s, %s its start and end (hh:mm:ss).
-        {IDS_DRAWING_SILENT, ", silent from %s to %s"},
-        // Added to IDS_DRAWING for each place it clips: %s the place (hh:mm:ss).
-        {IDS_DRAWING_CLIPS, ", clips at %s"},
-        // Added to IDS_DRAWING while a file's sound is still being read: %lu the share read, in per cent.
-        {IDS_DRAWING_READING, ", still being read (%lu%%)"},
         // %lu: a sampling rate an opened file has and the list has no entry for (48000).
         {IDS_RATE_ENTRY, "%lu Hz"},
         // %u: a sample width an opened file has and the list has no entry for (24).

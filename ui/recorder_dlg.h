@@ -19,8 +19,6 @@ constexpr UINT_PTR IDT_PROGRESS = 1;
 constexpr UINT_PTR IDT_LEVEL = 2;
 // A background save's timer: "Saving... 42%" while the device encodes.
 constexpr UINT_PTR IDT_SAVING = 3;
-// The drawing's own timer: it runs only while an opened file's sound is still being read.
-constexpr UINT_PTR IDT_PEAKS = 4;
 
 class CRecorderDlg : public CDialog {
 public:
@@ -53,15 +51,12 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
-    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     afx_msg void OnAbout();
     afx_msg void OnExit();
     afx_msg void OnHelpContents();
     afx_msg void OnAudioProperties();
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnInput(UINT nID);
-    afx_msg void OnMix();
-    afx_msg void OnApart();
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg void OnBrowse();
     afx_msg void OnSave();
@@ -110,8 +105,6 @@ protected:
     // label there, by which it is found again in the next list.
     UINT m_nInput;
     CString m_strInput;
-    // What the next take holds besides its input (an MCI_WAVE_MIX_ value): for this run only.
-    DWORD m_dwMix = MCI_WAVE_MIX_OFF;
     // The input the running or last take comes from, and its name as the window tells it.
     UINT m_nTakeInput;
     CString m_strTakeInput;
@@ -119,14 +112,8 @@ protected:
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
     void ShowTimes();
-    // Shows a content's length from its start: the slider over it at 0, the position at zero,
-    // and its sound drawn in the slider.
+    // Shows a content's length from its start: the slider over it at 0, the position at zero.
     void ShowLength(DWORD dwLength);
-    // The content's sound (the take so far while recording) drawn in the slider's track, as far as
-    // the device knows it; while a file is still being read, the drawing's timer asks again.
-    void ShowPeaks();
-    // The slider's value to screen readers: a place as a time of the length.
-    void ShowSliderWords(DWORD dwPosition);
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
     // What ends with whatever runs, however it ends: the ticks, the level meter, the pushed-in buttons.
@@ -150,7 +137,6 @@ private:
     CString InputLabel(UINT nInput);
     // Before Record: the chosen input, sent to the newly opened device.
     void ApplyInput();
-    void AppendMixItems(CMenu* pPopupMenu);
     // After Record: which input the take comes from, and a word if the chosen one was gone.
     void NoteTakeInput();
     // While recording and at Stop: the input the sound system moved the take to (the default went)

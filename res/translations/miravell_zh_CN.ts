@@ -465,36 +465,6 @@ The next recording comes from the default input.</source>
 下一次录音将来自默认输入。</translation>
     </message>
     <message>
-        <source>&amp;Mix In What the Computer Plays</source>
-        <extracomment>Settings &gt; Input, below the inputs and a line: a check item; the take holds the input and what the default output plays. The letter after &amp; is the access key.</extracomment>
-        <translation>混入电脑播放的声音(&amp;M)</translation>
-    </message>
-    <message>
-        <source>Input &amp;Left, Computer Right</source>
-        <extracomment>Settings &gt; Input, below the item above: a check item; the input on the left channel, what the computer plays on the right. The letter after &amp; is the access key.</extracomment>
-        <translation>输入在左，电脑在右(&amp;L)</translation>
-    </message>
-    <message>
-        <source>Only a sound server (PulseAudio or PipeWire) lets Miravell hear what the computer plays.</source>
-        <extracomment>Tip of the two items above when Miravell has no sound server.</extracomment>
-        <translation>只有声音服务器（PulseAudio 或 PipeWire）才能让 Miravell 听到电脑播放的声音。</translation>
-    </message>
-    <message>
-        <source>The sound server offers no monitor of the default output, so what the computer plays cannot be recorded.</source>
-        <extracomment>Tip of the two items above when the sound server cannot record what the default output plays.</extracomment>
-        <translation>声音服务器没有提供默认输出的监视器，因此无法录制电脑播放的声音。</translation>
-    </message>
-    <message>
-        <source>A mono recording has one side only: choose Stereo to have the input and the computer apart.</source>
-        <extracomment>Tip of &quot;Input Left, Computer Right&quot; when Mono is chosen.</extracomment>
-        <translation>单声道录音只有一侧：请选择立体声，让输入和电脑分开。</translation>
-    </message>
-    <message>
-        <source>%s and what the computer plays</source>
-        <extracomment>Names a take&apos;s sources in the level&apos;s tip and messages: %s is the input.</extracomment>
-        <translation>%s 和电脑播放的声音</translation>
-    </message>
-    <message>
         <source>Input level: %s</source>
         <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
         <translation>输入电平：%s</translation>
@@ -508,31 +478,6 @@ The next recording comes from the default input.</source>
         <source>Paused: nothing is recorded from %s</source>
         <extracomment>Tooltip and screen readers&apos; value of the level meter while a recording is paused: %s is the input of the take.</extracomment>
         <translation>已暂停：未从 %s 录制任何内容</translation>
-    </message>
-    <message>
-        <source>%s of %s</source>
-        <extracomment>Screen readers&apos; value of the position slider: the thumb&apos;s place, then the length (both hh:mm:ss).</extracomment>
-        <translation>%s / %s</translation>
-    </message>
-    <message>
-        <source>Sound of %s</source>
-        <extracomment>Screen readers&apos; description of the sound drawn in the position slider: %s is its length (hh:mm:ss).</extracomment>
-        <translation>声音时长 %s</translation>
-    </message>
-    <message>
-        <source>, silent from %s to %s</source>
-        <extracomment>Added to the slider&apos;s description for a silent stretch: its start and end (hh:mm:ss).</extracomment>
-        <translation>，%s 至 %s 无声</translation>
-    </message>
-    <message>
-        <source>, clips at %s</source>
-        <extracomment>Added to the slider&apos;s description for a place where the sound clips (hh:mm:ss).</extracomment>
-        <translation>，%s 处削波</translation>
-    </message>
-    <message>
-        <source>, still being read (%lu%%)</source>
-        <extracomment>Added to the slider&apos;s description while a file is still being read: %lu%% is the share read.</extracomment>
-        <translation>，仍在读取（%lu%%）</translation>
     </message>
     <message>
         <source>The recording is silent: nothing louder than -60 dB reached %s.
