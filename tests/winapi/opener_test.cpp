@@ -98,6 +98,14 @@ TEST(Opener, AnAddressWithoutAProcessWantedReturnsAtOnce) {
     fs::remove_all(dir);
 }
 
+// The file dialog on the screen, or nullptr while none is.
+QFileDialog* ShownFileDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible())
+            return d;
+    return nullptr;
+}
+
 // The real file dialog keeps nothing between runs: browsed with an empty name and left with
 // Escape, or with a name chosen, it leaves the user's config folder as empty as it found it (Qt's
 // own dialog would write its history and view to QtProject.conf there).
@@ -111,10 +119,7 @@ TEST(FileDialog, ABrowseLeavesTheConfigFolderEmpty) {
         bool shown = false;
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            QFileDialog* dialog = nullptr;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible())
-                    dialog = d;
+            QFileDialog* dialog = ShownFileDialog();
             if (dialog == nullptr)
                 return;
             // Tried again at each tick until the dialog is gone: it may not take the first.
@@ -152,10 +157,7 @@ TEST(FileDialog, OpensWideEnoughForItsColumns) {
     bool looked = false;
     QTimer looker;
     QObject::connect(&looker, &QTimer::timeout, [&] {
-        QFileDialog* dialog = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible())
-                dialog = d;
+        QFileDialog* dialog = ShownFileDialog();
         if (dialog == nullptr)
             return;
         auto* view = dialog->findChild<QTreeView*>("treeView");
