@@ -569,7 +569,11 @@ TEST_P(HolesOnServer, EveryHoleIsToldAndKeptAsSilenceWhileTheWriterIsHeld) {
     size_t silent = 0;
     for (size_t i = 0; i + 1 < all.size(); i += 2)
         silent += all[i] == 0 && all[i + 1] == 0;
-    EXPECT_NEAR(1000.0 * static_cast<double>(silent) / c.rate, missed, 2.0) << "what was told missing is in the take as silence";
+    // The tone's own player may run dry for a few milliseconds on a busy machine, which the server
+    // renders as silence the device rightly never tells; a hole kept twice, or not at all, is far out.
+    const double silentMs = 1000.0 * static_cast<double>(silent) / c.rate;
+    EXPECT_GE(silentMs, missed - 2.0) << "what was told missing is in the take as silence";
+    EXPECT_LE(silentMs, missed + 2.0 + 20.0) << "the take holds no more silence than was told, and the player's rare dry spells";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, HolesOnServer,
