@@ -114,7 +114,7 @@ double SweepTimeAt(const std::vector<double>& x, size_t at) {
 }
 
 // A run of zeros in a recording of the sweep: where it starts, how long it is, and the sweep's
-// time just before it (which places it in another recording of the same sweep).
+// time on each side of it.
 struct Silence {
     size_t at = 0, frames = 0;
     double sweepBefore = NAN, sweepAfter = NAN;
@@ -297,8 +297,8 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     ASSERT_GT(left.size(), static_cast<size_t>(kRate * (c.before + c.after).count() / 1000)) << "the sound before and after the stop is kept";
 
     // What the stops dropped, by the clock: no more than they lasted (and a moment a busy machine
-    // may drop beside them), and no less than what they outlasted the most the server may hold for the child (the
-    // ring's length), whatever the server's own sound did meanwhile.
+    // may drop beside them), and no less than what each outlasted the most the server may hold
+    // for the child (the ring's length), whatever the server's own sound did meanwhile.
     const double ringMs = static_cast<double>(c.times.ring.count()) * (c.again.count() > 0 ? 2 : 1);
     EXPECT_LE(missed, stoppedMs + 100) << "told more than the stops lasted";
     EXPECT_GE(missed, stoppedMs - ringMs) << "the stops outlasted what the server holds: sound was dropped and must be told";
