@@ -19,6 +19,8 @@ constexpr UINT_PTR IDT_PROGRESS = 1;
 constexpr UINT_PTR IDT_LEVEL = 2;
 // A background save's timer: "Saving... 42%" while the device encodes.
 constexpr UINT_PTR IDT_SAVING = 3;
+// The drawing's own timer: it runs only while an opened file's sound is still being read.
+constexpr UINT_PTR IDT_PEAKS = 4;
 
 class CRecorderDlg : public CDialog {
 public:
@@ -51,6 +53,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     afx_msg void OnAbout();
     afx_msg void OnExit();
     afx_msg void OnHelpContents();
@@ -112,8 +115,14 @@ protected:
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
     void ShowTimes();
-    // Shows a content's length from its start: the slider over it at 0, the position at zero.
+    // Shows a content's length from its start: the slider over it at 0, the position at zero,
+    // and its sound drawn in the slider.
     void ShowLength(DWORD dwLength);
+    // The content's sound (the take so far while recording) drawn in the slider's track, as far as
+    // the device knows it; while a file is still being read, the drawing's timer asks again.
+    void ShowPeaks();
+    // The slider's value to screen readers: a place as a time of the length.
+    void ShowSliderWords(DWORD dwPosition);
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
     // What ends with whatever runs, however it ends: the ticks, the level meter, the pushed-in buttons.

@@ -1,0 +1,29 @@
+#pragma once
+// An opened file's peaks, read on a thread of their own so that opening stays as quick as reading
+// a header: the table fills from the start, and the window draws what is known so far.
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "platform/mci/waveaudio/peak_table.h"
+#include "platform/mci/waveaudio/wave_file.h"
+
+class PeakReader {
+public:
+    // Starts reading the content's frames into table; nullptr when no thread could start (the
+    // file then has no drawing, and plays and saves as ever).
+    static std::unique_ptr<PeakReader> Start(std::shared_ptr<const Content> content, std::shared_ptr<PeakTable> table);
+    // Stops reading within one read's time and waits for the thread.
+    ~PeakReader();
+    PeakReader(const PeakReader&) = delete;
+    PeakReader& operator=(const PeakReader&) = delete;
+
+private:
+    PeakReader() = default;
+    void Run();
+
+    std::shared_ptr<const Content> m_content;
+    std::shared_ptr<PeakTable> m_table;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
