@@ -2,12 +2,16 @@
 // answer for a recording and for an opened file (read behind the open, a 1 GiB file included),
 // and the moves of the position a released slider makes, with the sound that follows each.
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <thread>
 
 #include "platform/mci/waveaudio/peak_table.h"
 #include "platform/mci/waveaudio/riff.h"
@@ -161,6 +165,63 @@ TEST(PeakTableFold, TellsOnlyTheColumnsMeasuredSoFar) {
     EXPECT_EQ(table.Fold(0, 10, columns), 0u) << "nothing to draw of an empty content";
 }
 
+// A long take folds into any number of columns as a plain scan of its pairs would: each column the
+// extremes of the pairs it touches, whether it lies within a second, astride one, or spans many.
+TEST(PeakTableFold, ALongTakeFoldsAsAPlainScanOfItsPairs) {
+    constexpr uint64_t kPer = kRate / 100;
+    constexpr uint64_t kPairs = 123 * 100 + 37;
+    std::vector<MCI_WAVE_PEAK> pairs;
+    std::vector<uint8_t> raw;
+    uint32_t seed = 12345;
+    for (uint64_t p = 0; p < kPairs; ++p) {
+        seed = seed * 1103515245 + 12345;
+        const auto hi = static_cast<int16_t>((seed >> 8) % 30000);
+        const auto lo = static_cast<int16_t>(-static_cast<int>((seed >> 16) % 30000));
+        pairs.push_back({lo, hi});
+        for (uint64_t f = 0; f < kPer; ++f) {
+            const int16_t v = f == 3 ? hi : f == 50 ? lo : static_cast<int16_t>(lo / 2 + hi / 2);
+            raw.push_back(static_cast<uint8_t>(v & 0xFF));
+            raw.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    }
+    PeakTable table(PcmFormat(1, kRate, 16));
+    for (size_t at = 0; at < raw.size(); at += 16384)
+        table.Add(raw.data() + at, std::min<size_t>(16384, raw.size() - at));
+    table.Close();
+    const uint64_t length = kPairs * kPer;
+    for (size_t columns : {size_t{1}, size_t{3}, size_t{7}, size_t{200}, size_t{1999}, size_t{kPairs}, size_t{kPairs + 5}}) {
+        SCOPED_TRACE(testing::Message() << columns << " columns");
+        std::vector<MCI_WAVE_PEAK> got(columns);
+        ASSERT_EQ(table.Fold(length, columns, got.data()), columns);
+        for (size_t c = 0; c < columns; ++c) {
+            const uint64_t start = length * c / columns;
+            const uint64_t end = std::max(length * (c + 1) / columns, start + 1);
+            const uint64_t first = start / kPer, last = std::min<uint64_t>((end + kPer - 1) / kPer, kPairs);
+            MCI_WAVE_PEAK want = pairs[first];
+            for (uint64_t p = first; p < last; ++p) {
+                want.lo = std::min(want.lo, pairs[p].lo);
+                want.hi = std::max(want.hi, pairs[p].hi);
+            }
+            ASSERT_EQ(got[c].lo, want.lo) << "column " << c;
+            ASSERT_EQ(got[c].hi, want.hi) << "column " << c;
+        }
+    }
+    // A take that keeps the start of this one folds its kept part the same way.
+    constexpr uint64_t kKept = 250 * kPer + 17;
+    PeakTable kept(PcmFormat(1, kRate, 16));
+    kept.Keep(table, kKept);
+    kept.Close();
+    MCI_WAVE_PEAK whole;
+    ASSERT_EQ(kept.Fold(kKept, 1, &whole), 1u);
+    MCI_WAVE_PEAK want = pairs[0];
+    for (uint64_t p = 0; p <= kKept / kPer; ++p) {
+        want.lo = std::min(want.lo, pairs[p].lo);
+        want.hi = std::max(want.hi, pairs[p].hi);
+    }
+    EXPECT_EQ(whole.lo, want.lo);
+    EXPECT_EQ(whole.hi, want.hi);
+}
+
 // A new take keeps the first frames of the old one: their pairs come first, the new sound after
 // them in its own place, even where the old table was not read that far yet.
 TEST(PeakTableKeep, KeptPairsComeFirstAndTheNewSoundFollowsInItsPlace) {
@@ -266,21 +327,42 @@ TEST_F(WaveAudioTest, ARecordingsPeaksFillAsItIsWrittenAndStayAfterStop) {
     ExpectLoudQuietLoud(columns);
 }
 
+// A sparse WAV of 1 GiB of silence (quick to make), mono 16-bit at 8 kHz.
+constexpr uint64_t kGibibyte = uint64_t{1} << 30;
+void MakeGibibyteWav(const std::string& wav) {
+    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(PcmFormat(1, 8000, 16)), kGibibyte, false);
+    const int fd = open(wav.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, header.data(), header.size()), static_cast<ssize_t>(header.size()));
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(header.size() + kGibibyte)), 0);
+    close(fd);
+}
+
+// The device's reader threads alive in this process, by the name it gives them.
+int PeakReaderThreads() {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        n += name == "miravell-peaks" ? 1 : 0;
+    }
+    return n;
+}
+
+// A window's pace: the window asks again every quarter second while a file is read; a test asks
+// a little more often, but not so often that its folding holds the reader back.
+constexpr auto kAskEvery = 20ms;
+
 // A file of 1 GiB opens as fast as its header reads: its peaks are still being read as the open
 // answers, with their progress told, and are all there later.
 TEST_F(WaveAudioTest, AGibibyteFileOpensAtOnceAndIsDrawnLater) {
     const std::string wav = m_scratch.Path("big.wav");
-    constexpr uint64_t kBytes = uint64_t{1} << 30;
-    WaveFormat f = PcmFormat(1, 8000, 16);
-    const std::vector<uint8_t> header = BuildWaveHeader(FmtBodyOf(f), kBytes, false);
-    {
-        const int fd = open(wav.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(write(fd, header.data(), header.size()), static_cast<ssize_t>(header.size()));
-        ASSERT_EQ(ftruncate(fd, static_cast<off_t>(header.size() + kBytes)), 0);  // sparse: quick to make
-        close(fd);
-    }
+    ASSERT_NO_FATAL_FAILURE(MakeGibibyteWav(wav));
+    const auto opening = std::chrono::steady_clock::now();
     const MCIDEVICEID id = MustOpen(wav);
+    const auto opened = std::chrono::steady_clock::now() - opening;
     std::vector<MCI_WAVE_PEAK> columns(200);
     MCI_WAVE_PEAKS_PARMS p;
     ASSERT_EQ(AskPeaks(id, &columns, &p), 0u);
@@ -288,20 +370,92 @@ TEST_F(WaveAudioTest, AGibibyteFileOpensAtOnceAndIsDrawnLater) {
     EXPECT_LT(p.dwFilled, 200u);
     DWORD seen = p.dwReady;
     bool grew = false;
+    // Reading a gibibyte is bounded by the disk and a core, several times over under a sanitizer:
+    // the bound only says that it ends.
     ASSERT_TRUE(PumpUntil([&] {
+        std::this_thread::sleep_for(kAskEvery);
         if (AskPeaks(id, &columns, &p) != 0)
             return false;
         grew = grew || (p.dwReady > seen && p.dwReady < 1000);
         return p.dwReady == 1000;
-    }, 120s));
+    }, 600s)) << "read " << p.dwReady << " per mille";
+    const auto drawn = std::chrono::steady_clock::now() - opening;
+    // The open is a header's read: a small share of the whole file's, however fast the machine.
+    EXPECT_LT(opened * 10, drawn) << "the open took " << std::chrono::duration_cast<std::chrono::milliseconds>(opened).count()
+                                  << " ms of the " << std::chrono::duration_cast<std::chrono::milliseconds>(drawn).count()
+                                  << " ms the drawing took";
     EXPECT_TRUE(grew) << "the progress was told on the way";
     EXPECT_EQ(p.dwFilled, 200u);
-    EXPECT_EQ(p.dwLength, kBytes / 2 * 1000 / 8000);
+    EXPECT_EQ(p.dwLength, kGibibyte / 2 * 1000 / 8000);
     EXPECT_TRUE(std::all_of(columns.begin(), columns.end(), [](MCI_WAVE_PEAK c) { return c.lo == 0 && c.hi == 0; }));
-    // Closing while it reads returns: the reader stops within one read.
+    // Closing while it reads stops the reader within one read: a small share of the whole read.
     const MCIDEVICEID again = MustOpen(wav);
+    ASSERT_EQ(AskPeaks(again, &columns, &p), 0u);
+    ASSERT_LT(p.dwReady, 1000u);
+    const auto closing = std::chrono::steady_clock::now();
     EXPECT_EQ(CloseWave(again), 0u);
+    const auto closed = std::chrono::steady_clock::now() - closing;
     m_open.erase(std::find(m_open.begin(), m_open.end(), again));
+    EXPECT_LT(closed * 10, drawn) << "the close waited for the reader to read on";
+}
+
+// The reader is the content's: when the content goes (closed, discarded, recorded over), the
+// reading stops and its thread is gone by the time the command returns, a gibibyte still unread.
+enum class Goes { Close, Discard, RecordOver };
+struct GoesCase {
+    const char* name;
+    Goes how;
+};
+
+class ReaderGoes : public WaveAudioTest, public testing::WithParamInterface<GoesCase> {};
+
+TEST_P(ReaderGoes, WithItsContentAndLeavesNoThread) {
+    const std::string wav = m_scratch.Path("big.wav");
+    ASSERT_NO_FATAL_FAILURE(MakeGibibyteWav(wav));
+    WriteAllBytes(m_in, std::vector<uint8_t>(16000, 0));
+    UseDiskDriver(m_in, m_out);
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen(wav);
+    std::vector<MCI_WAVE_PEAK> columns(10);
+    MCI_WAVE_PEAKS_PARMS p;
+    ASSERT_EQ(AskPeaks(id, &columns, &p), 0u);
+    ASSERT_LT(p.dwReady, 1000u) << "read already: nothing to stop";
+    EXPECT_EQ(PeakReaderThreads(), 1);
+    switch (GetParam().how) {
+    case Goes::Close:
+        ASSERT_EQ(CloseWave(id), 0u);
+        m_open.erase(std::find(m_open.begin(), m_open.end(), id));
+        break;
+    case Goes::Discard: ASSERT_EQ(Generic(id, MCI_DELETE), 0u); break;
+    case Goes::RecordOver: ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u); break;
+    }
+    EXPECT_EQ(PeakReaderThreads(), 0) << "the reader outlived its content";
+}
+
+INSTANTIATE_TEST_SUITE_P(Contents, ReaderGoes,
+                         testing::Values(GoesCase{"Closed", Goes::Close}, GoesCase{"Discarded", Goes::Discard},
+                                         GoesCase{"RecordedOver", Goes::RecordOver}),
+                         [](const testing::TestParamInfo<GoesCase>& i) { return std::string(i.param.name); });
+
+// Once a file's drawing is all read, its reader's thread is joined: none is left to run, and a
+// process forked then (a save's child, say) carries no thread of it that was never joined, which
+// ThreadSanitizer reports at the child's exit.
+TEST_F(WaveAudioTest, AReaderThatHasReadAllIsJoined) {
+    const std::string wav = m_scratch.Path("short.wav");
+    WriteToneWav(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 8000, 8000);
+    const MCIDEVICEID id = MustOpen(wav);
+    std::vector<MCI_WAVE_PEAK> columns(10);
+    MCI_WAVE_PEAKS_PARMS p;
+    ASSERT_TRUE(PumpUntil([&] { return AskPeaks(id, &columns, &p) == 0 && p.dwReady == 1000; }, 20s));
+    EXPECT_EQ(PeakReaderThreads(), 0) << "all was told read while the reader still ran";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the child's exit found a thread of the parent's reader never joined";
 }
 
 // ---- Moves ----
@@ -345,8 +499,9 @@ TEST_P(Moves, ThePositionAndTheSoundThatFollows) {
     if (c.state != State::Stopped) {
         ASSERT_EQ(PlayTo(id, sink.hwnd()), 0u);
         ASSERT_TRUE(PumpUntil([&] { return StatusOr(id, MCI_STATUS_POSITION, 0) >= 300; }, 10s));
-        if (c.state == State::Paused)
+        if (c.state == State::Paused) {
             ASSERT_EQ(Generic(id, MCI_PAUSE), 0u);
+        }
     }
     MCI_SEEK_PARMS seek;
     seek.dwTo = c.to;
@@ -355,8 +510,9 @@ TEST_P(Moves, ThePositionAndTheSoundThatFollows) {
     EXPECT_GE(now, c.at);
     EXPECT_LE(now, c.at + (c.state == State::Playing ? 150u : 0u));
     const DWORD wantMode = c.state == State::Playing ? MCI_MODE_PLAY : c.state == State::Paused ? MCI_MODE_PAUSE : MCI_MODE_STOP;
-    if (c.at < 2000 || c.state != State::Playing)  // a play moved to its end may have ended already
+    if (c.at < 2000 || c.state != State::Playing) {  // a play moved to its end may have ended already
         EXPECT_EQ(StatusOr(id, MCI_STATUS_MODE), wantMode);
+    }
     if (c.state == State::Paused) {
         PumpFor(200ms);
         EXPECT_EQ(StatusOr(id, MCI_STATUS_POSITION), c.at) << "a moved pause stays where it was put";

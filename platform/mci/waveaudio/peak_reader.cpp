@@ -1,8 +1,6 @@
 // Reading an opened file's peaks in the background.
 #include "platform/mci/waveaudio/peak_reader.h"
 
-#include <pthread.h>
-#include <system_error>
 #include <vector>
 
 #include "platform/mci/waveaudio/frame_source.h"
@@ -17,22 +15,29 @@ std::unique_ptr<PeakReader> PeakReader::Start(std::shared_ptr<const Content> con
     r->m_content = std::move(content);
     r->m_table = std::move(table);
     r->m_table->SetTotal(r->m_content->frames);
-    PeakReader* self = r.get();
-    try {
-        r->m_thread = std::thread([self] {
-            pthread_setname_np(pthread_self(), "miravell-peaks");
-            self->Run();
-        });
-    } catch (const std::system_error&) {
+    if (pthread_create(&r->m_thread, nullptr, &PeakReader::Main, r.get()) != 0) {
+        r->m_joined = true;  // no thread to wait for
         return nullptr;
     }
+    pthread_setname_np(r->m_thread, "miravell-peaks");  // named before the open answers
     return r;
 }
 
 PeakReader::~PeakReader() {
     m_stop.store(true);
-    if (m_thread.joinable())
-        m_thread.join();
+    if (!m_joined)
+        pthread_join(m_thread, nullptr);
+}
+
+bool PeakReader::Reap() {
+    if (!m_joined && pthread_tryjoin_np(m_thread, nullptr) == 0)
+        m_joined = true;
+    return m_joined;
+}
+
+void* PeakReader::Main(void* self) {
+    static_cast<PeakReader*>(self)->Run();
+    return nullptr;
 }
 
 void PeakReader::Run() {

@@ -3,7 +3,7 @@
 // a header: the table fills from the start, and the window draws what is known so far.
 #include <atomic>
 #include <memory>
-#include <thread>
+#include <pthread.h>
 
 #include "platform/mci/waveaudio/peak_table.h"
 #include "platform/mci/waveaudio/wave_file.h"
@@ -18,12 +18,18 @@ public:
     PeakReader(const PeakReader&) = delete;
     PeakReader& operator=(const PeakReader&) = delete;
 
+    // Joins the thread if it has ended by itself; true once it is gone. Never waits, so it is
+    // safe in a forked child too, where a thread that ran at the fork never ends.
+    bool Reap();
+
 private:
     PeakReader() = default;
+    static void* Main(void* self);
     void Run();
 
     std::shared_ptr<const Content> m_content;
     std::shared_ptr<PeakTable> m_table;
     std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    pthread_t m_thread{};
+    bool m_joined = false;
 };

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace {
 // A pair per this share of a second: fine enough for a window of any width.
 constexpr uint32_t kPairsPerSecond = 100;
+// Pairs summed up in a block: a second's.
+constexpr uint64_t kPairsPerBlock = 100;
 
 // A sample on the 16-bit scale; the ends of every scale are the ends of this one, so a clipped
 // sample of any coding shows as clipped.
@@ -51,18 +54,59 @@ PeakTable::PeakTable(const WaveFormat& format)
 void PeakTable::Measure(const uint8_t* data, size_t frames, int* lo, int* hi) const {
     int mn = *lo, mx = *hi;
     const size_t samples = frames * m_channels;
-    for (size_t i = 0; i < samples; ++i, data += m_sampleBytes) {
-        const int v = SampleOnScale(m_kind, data);
-        mn = std::min(mn, v);
-        mx = std::max(mx, v);
+    // The kind is chosen once, not per sample: a gibibyte's reading is mostly this loop.
+    auto over = [&](auto kind) {
+        for (size_t i = 0; i < samples; ++i, data += m_sampleBytes) {
+            const int v = SampleOnScale(kind, data);
+            mn = std::min(mn, v);
+            mx = std::max(mx, v);
+        }
+    };
+    switch (m_kind) {
+    case SampleKind::U8: over(std::integral_constant<SampleKind, SampleKind::U8>{}); break;
+    case SampleKind::S16: over(std::integral_constant<SampleKind, SampleKind::S16>{}); break;
+    default: over(m_kind); break;
     }
     *lo = mn;
     *hi = mx;
 }
 
-void PeakTable::Push(int lo, int hi) {
+void PeakTable::Push(int lo, int hi) { m_finished.push_back({static_cast<short>(lo), static_cast<short>(hi)}); }
+
+void PeakTable::Publish() {
+    if (m_finished.empty())
+        return;
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pairs.push_back({static_cast<short>(lo), static_cast<short>(hi)});
+    for (const MCI_WAVE_PEAK& pair : m_finished)
+        AppendLocked(pair);
+    m_finished.clear();
+}
+
+void PeakTable::AppendLocked(const MCI_WAVE_PEAK& pair) {
+    if (m_pairs.size() % kPairsPerBlock == 0) {
+        m_blocks.push_back(pair);
+    } else {
+        MCI_WAVE_PEAK& block = m_blocks.back();
+        block.lo = std::min(block.lo, pair.lo);
+        block.hi = std::max(block.hi, pair.hi);
+    }
+    m_pairs.push_back(pair);
+}
+
+MCI_WAVE_PEAK PeakTable::ExtremesLocked(uint64_t first, uint64_t last) const {
+    MCI_WAVE_PEAK e = m_pairs[first];
+    auto take = [&e](const MCI_WAVE_PEAK& p) {
+        e.lo = std::min(e.lo, p.lo);
+        e.hi = std::max(e.hi, p.hi);
+    };
+    uint64_t p = first;
+    for (; p < last && p % kPairsPerBlock != 0; ++p)
+        take(m_pairs[p]);
+    for (; p + kPairsPerBlock <= last; p += kPairsPerBlock)
+        take(m_blocks[p / kPairsPerBlock]);
+    for (; p < last; ++p)
+        take(m_pairs[p]);
+    return e;
 }
 
 void PeakTable::Add(const uint8_t* data, size_t bytes) {
@@ -80,6 +124,7 @@ void PeakTable::Add(const uint8_t* data, size_t bytes) {
     AddFrames(data, bytes / frameBytes);
     const size_t rest = bytes % frameBytes;
     m_carry.assign(data + bytes - rest, data + bytes);
+    Publish();
 }
 
 void PeakTable::AddFrames(const uint8_t* data, size_t frames) {
@@ -117,6 +162,7 @@ void PeakTable::AddSilence(uint64_t frames) {
             m_partial = 0;
         }
     }
+    Publish();
 }
 
 void PeakTable::Keep(const PeakTable& from, uint64_t frames) {
@@ -137,13 +183,17 @@ void PeakTable::Keep(const PeakTable& from, uint64_t frames) {
     // what is recorded after it lands in its own place.
     kept.resize(static_cast<size_t>(frames / m_framesPerPair));
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_pairs = std::move(kept);
+    m_pairs.clear();
+    m_blocks.clear();
+    for (const MCI_WAVE_PEAK& pair : kept)
+        AppendLocked(pair);
 }
 
 void PeakTable::Close() {
+    Publish();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_partial > 0 && !m_closed)
-        m_pairs.push_back({static_cast<short>(m_lo), static_cast<short>(m_hi)});
+        AppendLocked({static_cast<short>(m_lo), static_cast<short>(m_hi)});
     m_closed = true;
 }
 
@@ -179,14 +229,7 @@ size_t PeakTable::Fold(uint64_t length, size_t columns, MCI_WAVE_PEAK* out) cons
         const uint64_t last = (end + m_framesPerPair - 1) / m_framesPerPair;  // one past
         if (last > pairs && !(m_closed && first < pairs))
             break;  // not measured yet
-        int lo = 0, hi = 0;
-        bool any = false;
-        for (uint64_t p = first; p < std::min(last, pairs); ++p) {
-            lo = any ? std::min<int>(lo, m_pairs[p].lo) : m_pairs[p].lo;
-            hi = any ? std::max<int>(hi, m_pairs[p].hi) : m_pairs[p].hi;
-            any = true;
-        }
-        out[c] = {static_cast<short>(lo), static_cast<short>(hi)};
+        out[c] = first < std::min(last, pairs) ? ExtremesLocked(first, std::min(last, pairs)) : MCI_WAVE_PEAK{0, 0};
         known = c + 1;
     }
     return known;

@@ -41,6 +41,11 @@ private:
     void Measure(const uint8_t* data, size_t frames, int* lo, int* hi) const;
     void Push(int lo, int hi);
     void AddFrames(const uint8_t* data, size_t frames);
+    // The writer's finished pairs join the table under one lock per call, not one per pair.
+    void Publish();
+    // Under the lock: a pair at the end of the table, and the extremes of pairs [first, last).
+    void AppendLocked(const MCI_WAVE_PEAK& pair);
+    MCI_WAVE_PEAK ExtremesLocked(uint64_t first, uint64_t last) const;
 
     const SampleKind m_kind;
     const size_t m_channels;
@@ -48,11 +53,15 @@ private:
     const uint64_t m_framesPerPair;
     mutable std::mutex m_mutex;  // the writer against the window's thread; never the audio thread
     std::vector<MCI_WAVE_PEAK> m_pairs;
+    // The extremes of every run of kPairsPerBlock pairs (the last one as far as it goes): a fold
+    // costs the columns, not the take's length.
+    std::vector<MCI_WAVE_PEAK> m_blocks;
     bool m_closed = false;
     // The writer's partial pair.
     int m_lo = 0;
     int m_hi = 0;
     uint64_t m_partial = 0;
     std::vector<uint8_t> m_carry;  // the start of a frame whose rest comes with the next bytes
+    std::vector<MCI_WAVE_PEAK> m_finished;  // the writer's pairs not yet in the table
     std::atomic<uint64_t> m_total{0};
 };

@@ -57,6 +57,10 @@ public:
         // A save on the worker holds the content until it ends: only a question, a Stop (which
         // cancels it) or a Close may come meanwhile. One that ended by itself is reported; a Stop
         // or a Close after its end drops a report still on its way.
+        // A reader that has read all is joined at the next command: the device keeps no thread
+        // that has nothing left to do.
+        if (m_peakReader && m_peakReader->Reap())
+            m_peakReader.reset();
         const bool question = msg == MCI_STATUS || msg == MCI_INFO;
         if (m_save && m_save->Done() && !question)
             EndSave(msg == MCI_STOP || msg == MCI_CLOSE);
@@ -320,7 +324,8 @@ private:
             return 0;
         }
         // The progress first: all read by then means all folded, whatever the reader does meanwhile.
-        parms->dwReady = m_peaks->Progress();
+        // All is told once the reader's thread is gone too, so that nothing of it outlives the drawing.
+        parms->dwReady = m_peakReader ? std::min<DWORD>(999, m_peaks->Progress()) : m_peaks->Progress();
         parms->dwFilled = static_cast<DWORD>(m_peaks->Fold(length, parms->dwColumns, parms->lpPeaks));
         return 0;
     }
