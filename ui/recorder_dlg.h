@@ -103,6 +103,22 @@ protected:
     UINT m_nLevelHoldAge;
     BOOL m_bLevelClipped;
     BOOL m_bLevelTicking;
+    // Where the meter's marks fall in part 1 (the bar's end, the hold mark, the clip mark), in its
+    // pixels. The part is asked to paint again only when they move: a paint always draws the level
+    // as read last, so what the screen shows is never older than the last change.
+    struct LevelMarks {
+        RECT rcPart{};
+        int xBar = 0;
+        int xHold = 0;
+        BOOL bClipped = FALSE;
+        bool operator==(const LevelMarks& o) const {
+            return rcPart.left == o.rcPart.left && rcPart.top == o.rcPart.top && rcPart.right == o.rcPart.right &&
+                   rcPart.bottom == o.rcPart.bottom && xBar == o.xBar && xHold == o.xHold && bClipped == o.bClipped;
+        }
+    };
+    RECT m_rcLevelPart{};  // part 1's rectangle as its last paint gave it; empty before any
+    LevelMarks m_levelAsked;  // the marks the last paint request was for
+    BOOL m_bLevelAsked = FALSE;  // cleared whenever the part is set anew
     // The input chosen for this run (nothing keeps it): its number in the device's last list
     // (WAVE_MAPPER for the default, WAVE_INPUT_UNLISTED once a list no longer holds it) and its
     // label there, by which it is found again in the next list.
@@ -136,6 +152,8 @@ private:
     void ResumeLevel();
     void StopLevel();
     void ShowLevel();
+    // Where the meter's marks fall in part 1's rectangle for the level as read last.
+    LevelMarks LevelLayout(const RECT& rcPart) const;
     // At Stop: what the device could tell of sound missing from the take, and of a silent take.
     void ReportTake();
     // The device's list read afresh; the chosen input found again in it by its label, or given up
