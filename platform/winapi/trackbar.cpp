@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSlider>
 #include <QStyleOptionSlider>
+#include <algorithm>
 #include <vector>
 
 #include "platform/winapi/commctrl.h"
@@ -24,12 +25,18 @@ public:
     explicit PeakSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
 
     void SetStrip(const TBPEAKSTRIP* strip) {
-        m_peaks.clear();
-        m_known = 0;
+        std::vector<TBPEAK> peaks;
+        UINT known = 0;
         if (strip != nullptr && strip->peaks != nullptr && strip->columns > 0) {
-            m_peaks.assign(strip->peaks, strip->peaks + strip->columns);
-            m_known = std::min(strip->known, strip->columns);
+            peaks.assign(strip->peaks, strip->peaks + strip->columns);
+            known = std::min(strip->known, strip->columns);
         }
+        // The same strip again (a steady take's tick) leaves the slider alone: nothing would change.
+        const auto same = [](const TBPEAK& a, const TBPEAK& b) { return a.lo == b.lo && a.hi == b.hi; };
+        if (known == m_known && std::equal(peaks.begin(), peaks.end(), m_peaks.begin(), m_peaks.end(), same))
+            return;
+        m_peaks = std::move(peaks);
+        m_known = known;
         update();
     }
     bool HasStrip() const { return !m_peaks.empty(); }

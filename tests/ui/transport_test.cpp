@@ -1,6 +1,7 @@
 // The transport against the scripted device: what each command, tick, notification and
 // slider release leaves on the window, and what it asks of the device.
 #include <QApplication>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -121,6 +122,39 @@ TEST_F(TransportTest, TicksWhileRecordingGrowTheLengthOnly) {
         EXPECT_EQ("00:00:03", ItemText(h(), IDC_LENGTH));
         EXPECT_EQ("00:00:00", ItemText(h(), IDC_POSITION));
         EXPECT_EQ(7, dlg.m_sliderPos.GetPos());
+    });
+}
+
+// While recording, each tick gives the slider the take so far: a tick whose drawing is the one
+// already there leaves the slider unpainted, and a changed one is painted at its tick.
+TEST_F(TransportTest, ATickPaintsTheDrawingOnlyWhenItChanged) {
+    RunRecorder(dlg, [&] {
+        QWidget* slider = LookupWindow(GetDlgItem(h(), IDC_SLIDER))->widget;
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        script.peaks.assign(8192, MCI_WAVE_PEAK{-100, 100});
+        script.peaksLength = 5000;
+        Command(h(), ID_RECORD);
+        script.status[MCI_STATUS_POSITION] = 1000;
+        Tick();
+        PumpFor(100ms);
+        slider->installEventFilter(&counter);
+        for (DWORD ms : {2000, 3000}) {
+            script.status[MCI_STATUS_POSITION] = ms;
+            Tick();
+            PumpFor(100ms);
+        }
+        EXPECT_EQ(counter.paints, 0) << "the same drawing was painted again";
+        script.peaks[0] = {-20000, 20000};
+        Tick();
+        PumpFor(100ms);
+        EXPECT_GT(counter.paints, 0) << "a changed drawing was not painted";
+        slider->removeEventFilter(&counter);
     });
 }
 
