@@ -1,5 +1,7 @@
 #include "audio/wave_device.h"
 
+#include <algorithm>
+
 #include "platform/winapi/winapi.h"
 
 CWaveDevice::CWaveDevice()
@@ -194,6 +196,38 @@ void CWaveDevice::Seek(DWORD dwTo) {
     MCI_SEEK_PARMS seek;
     seek.dwTo = dwTo;
     Send(MCI_SEEK, MCI_TO | MCI_WAIT, &seek, Errors::Ignored);
+}
+
+int CWaveDevice::MoveTo(DWORD dwTo) {
+    if (m_wDeviceID == 0)
+        return 0;
+    MCI_SEEK_PARMS seek;
+    seek.dwTo = dwTo;
+    if (Send(MCI_SEEK, MCI_TO | MCI_WAIT | MCI_WAVE_SEEK_KEEP_PLAYING, &seek, Errors::Shown) == 0)
+        return 1;
+    // The play could not go on from there: the device ended it.
+    if (m_bPlaying || m_bPaused) {
+        m_bPlaying = FALSE;
+        m_bPaused = FALSE;
+    }
+    return 0;
+}
+
+BOOL CWaveDevice::GetPeaks(DWORD dwColumns, MCI_WAVE_PEAK* lpPeaks, DWORD& dwKnown, DWORD& dwLength, DWORD& dwReady) {
+    dwKnown = 0;
+    dwLength = 0;
+    dwReady = 0;
+    if (m_wDeviceID == 0)
+        return FALSE;
+    MCI_WAVE_PEAKS_PARMS peaks;
+    peaks.dwColumns = dwColumns;
+    peaks.lpPeaks = lpPeaks;
+    if (Send(MCI_WAVE_PEAKS, MCI_WAIT, &peaks, Errors::Ignored) != 0)
+        return FALSE;
+    dwKnown = std::min(peaks.dwFilled, dwColumns);
+    dwLength = peaks.dwLength;
+    dwReady = peaks.dwReady;
+    return TRUE;
 }
 
 // The timer asks many times a second: a failed query is not worth a box each time.

@@ -41,6 +41,14 @@ public:
     // How far a background save is, in percent.
     DWORD GetSaveProgress();
     void Seek(DWORD dwTo);
+    // Moves the sound to dwTo (past the end: the end): a play goes on from there, a paused one
+    // stays paused there, and a stopped one starts there at the next Play. A failure is shown;
+    // a play it ended leaves the flags saying stopped.
+    int MoveTo(DWORD dwTo);
+    // The content's peaks in dwColumns columns (the take so far while recording): how many are
+    // known from the left, the milliseconds they stand for, and the per mille read so far (1000 when
+    // all). FALSE, and nothing known, when the device cannot tell. Shows no error.
+    BOOL GetPeaks(DWORD dwColumns, MCI_WAVE_PEAK* lpPeaks, DWORD& dwKnown, DWORD& dwLength, DWORD& dwReady);
     DWORD GetPosition();
     DWORD GetLength();
     // wFormatTag WAVE_FORMAT_IEEE_FLOAT for float samples. A refusal is shown unless bShowError is FALSE

@@ -53,6 +53,12 @@
 #define IDS_LEVEL_TIP 33307
 #define IDS_LEVEL_VALUE 33308
 #define IDS_LEVEL_PAUSED 33309
+// The position slider to screen readers: its value as a time, and the sound drawn in it.
+#define IDS_SLIDER_VALUE 33310
+#define IDS_DRAWING 33311
+#define IDS_DRAWING_SILENT 33312
+#define IDS_DRAWING_CLIPS 33313
+#define IDS_DRAWING_READING 33314
 // A format list's entry for an opened file's own value, and a format recording falls back from.
 #define IDS_RATE_ENTRY 33400
 #define IDS_BITS_ENTRY 33401

@@ -68,6 +68,16 @@ void AddStrings(ResourceModule& module) {
         {IDS_LEVEL_VALUE, "%s, from %s"},
         // %s: the input of the paused take.
         {IDS_LEVEL_PAUSED, "Paused: nothing is recorded from %s"},
+        // %s: the place of the position slider's thumb; %s: the length (both hh:mm:ss).
+        {IDS_SLIDER_VALUE, "%s of %s"},
+        // The text alternative of the sound drawn in the slider. %s: its length (hh:mm:ss).
+        {IDS_DRAWING, "Sound of %s"},
+        // Added to IDS_DRAWING for each silent stretch: %s, %s its start and end (hh:mm:ss).
+        {IDS_DRAWING_SILENT, ", silent from %s to %s"},
+        // Added to IDS_DRAWING for each place it clips: %s the place (hh:mm:ss).
+        {IDS_DRAWING_CLIPS, ", clips at %s"},
+        // Added to IDS_DRAWING while a file's sound is still being read: %lu the share read, in per cent.
+        {IDS_DRAWING_READING, ", still being read (%lu%%)"},
         // %lu: a sampling rate an opened file has and the list has no entry for (48000).
         {IDS_RATE_ENTRY, "%lu Hz"},
         // %u: a sample width an opened file has and the list has no entry for (24).

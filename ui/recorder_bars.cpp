@@ -83,6 +83,7 @@ void Fill(HDC hDC, const RECT& rect, COLORREF color) {
 }  // namespace
 
 void CRecorderDlg::StartLevel() {
+    m_bLevelAsked = FALSE;
     m_dwLevel = 0;
     m_dwLevelHold = 0;
     m_nLevelHoldAge = 0;
@@ -103,6 +104,7 @@ void CRecorderDlg::ShowLevelTip(UINT nFormat) {
 void CRecorderDlg::PauseLevel() {
     KillTimer(IDT_LEVEL);
     m_bLevelTicking = FALSE;
+    m_bLevelAsked = FALSE;
     m_dwLevel = 0;
     m_dwLevelHold = 0;
     m_nLevelHoldAge = 0;
@@ -127,6 +129,7 @@ void CRecorderDlg::ResumeLevel() {
 void CRecorderDlg::StopLevel() {
     KillTimer(IDT_LEVEL);
     m_bLevelTicking = FALSE;
+    m_bLevelAsked = FALSE;
     m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart, reinterpret_cast<LPARAM>(""));
     m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(""));
 }
@@ -144,7 +147,13 @@ void CRecorderDlg::ShowLevel() {
         m_dwLevelHold = m_dwLevel;
         m_nLevelHoldAge = 0;
     }
-    m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart | SBT_OWNERDRAW, static_cast<LPARAM>(m_dwLevel));
+    // The part is painted again only when a mark moves by a pixel: a steady level costs no drawing.
+    const LevelMarks marks = LevelLayout(m_rcLevelPart);
+    if (!m_bLevelAsked || m_rcLevelPart.right <= m_rcLevelPart.left || !(marks == m_levelAsked)) {
+        m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart | SBT_OWNERDRAW, static_cast<LPARAM>(m_dwLevel));
+        m_levelAsked = marks;
+        m_bLevelAsked = TRUE;
+    }
     CString strValue;
     if (LevelDb(m_dwLevel) < kFloorDb)
         strValue = CString(MAKEINTRESOURCE(IDS_LEVEL_FLOOR));
@@ -159,30 +168,41 @@ void CRecorderDlg::ShowLevel() {
     m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strValue)));
 }
 
+CRecorderDlg::LevelMarks CRecorderDlg::LevelLayout(const RECT& rcPart) const {
+    LevelMarks d;
+    d.rcPart = rcPart;
+    const int left = rcPart.left;
+    const int nWidth = std::max<int>(0, rcPart.right - kClipMarkWidth - 2 - left);
+    auto xOf = [&](DWORD dwLevel) {
+        const double fraction = std::clamp((LevelDb(dwLevel) - kFloorDb) / -kFloorDb, 0.0, 1.0);
+        return left + static_cast<int>(std::lround(fraction * nWidth));
+    };
+    d.xBar = xOf(m_dwLevel);
+    d.xHold = xOf(m_dwLevelHold);
+    d.bClipped = m_bLevelClipped;
+    return d;
+}
+
 void CRecorderDlg::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct) {
     if (nIDCtl != IDC_STATUSBAR || lpDrawItemStruct == nullptr || lpDrawItemStruct->itemID != kLevelPart)
         return;
     HDC hDC = lpDrawItemStruct->hDC;
     const RECT& rc = lpDrawItemStruct->rcItem;
+    m_rcLevelPart = rc;
+    const LevelMarks d = LevelLayout(rc);
     Fill(hDC, rc, kMeterBack);
     RECT scale = rc;
     scale.right -= kClipMarkWidth + 2;
-    const int nWidth = std::max<int>(0, scale.right - scale.left);
-    auto xOf = [&](DWORD dwLevel) {
-        const double fraction = std::clamp((LevelDb(dwLevel) - kFloorDb) / -kFloorDb, 0.0, 1.0);
-        return scale.left + static_cast<int>(std::lround(fraction * nWidth));
-    };
     RECT bar = scale;
-    bar.right = xOf(m_dwLevel);
+    bar.right = d.xBar;
     if (bar.right > bar.left)
         Fill(hDC, bar, kMeterBar);
-    const int xHold = xOf(m_dwLevelHold);
-    if (xHold > scale.left) {
-        RECT hold{std::max<int>(scale.left, xHold - 2), scale.top, xHold, scale.bottom};
+    if (d.xHold > scale.left) {
+        RECT hold{std::max<int>(scale.left, d.xHold - 2), scale.top, d.xHold, scale.bottom};
         Fill(hDC, hold, kMeterHold);
     }
     RECT clip{rc.right - kClipMarkWidth, rc.top, rc.right, rc.bottom};
-    Fill(hDC, clip, m_bLevelClipped ? kClipLit : kClipUnlit);
+    Fill(hDC, clip, d.bClipped ? kClipLit : kClipUnlit);
 }
 
 void CRecorderDlg::Uncheck(UINT nID) {

@@ -19,6 +19,8 @@ constexpr UINT_PTR IDT_PROGRESS = 1;
 constexpr UINT_PTR IDT_LEVEL = 2;
 // A background save's timer: "Saving... 42%" while the device encodes.
 constexpr UINT_PTR IDT_SAVING = 3;
+// The drawing's own timer: it runs only while an opened file's sound is still being read.
+constexpr UINT_PTR IDT_PEAKS = 4;
 
 class CRecorderDlg : public CDialog {
 public:
@@ -51,6 +53,7 @@ protected:
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDrawItemStruct);
     afx_msg void OnReleasedCaptureSlider(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CWnd* pScrollBar);
     afx_msg void OnAbout();
     afx_msg void OnExit();
     afx_msg void OnHelpContents();
@@ -100,6 +103,22 @@ protected:
     UINT m_nLevelHoldAge;
     BOOL m_bLevelClipped;
     BOOL m_bLevelTicking;
+    // Where the meter's marks fall in part 1 (the bar's end, the hold mark, the clip mark), in its
+    // pixels. The part is asked to paint again only when they move: a paint always draws the level
+    // as read last, so what the screen shows is never older than the last change.
+    struct LevelMarks {
+        RECT rcPart{};
+        int xBar = 0;
+        int xHold = 0;
+        BOOL bClipped = FALSE;
+        bool operator==(const LevelMarks& o) const {
+            return rcPart.left == o.rcPart.left && rcPart.top == o.rcPart.top && rcPart.right == o.rcPart.right &&
+                   rcPart.bottom == o.rcPart.bottom && xBar == o.xBar && xHold == o.xHold && bClipped == o.bClipped;
+        }
+    };
+    RECT m_rcLevelPart{};  // part 1's rectangle as its last paint gave it; empty before any
+    LevelMarks m_levelAsked;  // the marks the last paint request was for
+    BOOL m_bLevelAsked = FALSE;  // cleared whenever the part is set anew
     // The input chosen for this run (nothing keeps it): its number in the device's last list
     // (WAVE_MAPPER for the default, WAVE_INPUT_UNLISTED once a list no longer holds it) and its
     // label there, by which it is found again in the next list.
@@ -112,8 +131,14 @@ protected:
 private:
     // Shows the position and the length, leaving the file-name box as the user left it.
     void ShowTimes();
-    // Shows a content's length from its start: the slider over it at 0, the position at zero.
+    // Shows a content's length from its start: the slider over it at 0, the position at zero,
+    // and its sound drawn in the slider.
     void ShowLength(DWORD dwLength);
+    // The content's sound (the take so far while recording) drawn in the slider's track, as far as
+    // the device knows it; while a file is still being read, the drawing's timer asks again.
+    void ShowPeaks();
+    // The slider's value to screen readers: a place as a time of the length.
+    void ShowSliderWords(DWORD dwPosition);
     // Clears a check button of the toolbar, if it is checked.
     void Uncheck(UINT nID);
     // What ends with whatever runs, however it ends: the ticks, the level meter, the pushed-in buttons.
@@ -127,6 +152,8 @@ private:
     void ResumeLevel();
     void StopLevel();
     void ShowLevel();
+    // Where the meter's marks fall in part 1's rectangle for the level as read last.
+    LevelMarks LevelLayout(const RECT& rcPart) const;
     // At Stop: what the device could tell of sound missing from the take, and of a silent take.
     void ReportTake();
     // The device's list read afresh; the chosen input found again in it by its label, or given up

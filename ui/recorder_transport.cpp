@@ -1,5 +1,7 @@
 // The transport: Record, Stop, Play, Pause, the device's end notification, the progress
 // timer and the position slider.
+#include <algorithm>
+
 #include "platform/mci/mci.h"
 #include "res/format_lists.h"
 #include "res/resource.h"
@@ -74,6 +76,7 @@ void CRecorderDlg::OnRecord() {
         m_strPosition = ZERO_CLOCK;
         m_strLength = ZERO_CLOCK;
         ShowTimes();
+        ShowPeaks();  // the old drawing goes; the take's fills the track as it grows
         SetTimer(IDT_PROGRESS, kRecordingTick, nullptr);
         NoteTakeInput();
         StartLevel();
@@ -208,11 +211,15 @@ void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
         ShowLevel();
     if (nIDEvent == IDT_SAVING)
         ShowSaveProgress();
+    if (nIDEvent == IDT_PEAKS)
+        ShowPeaks();
     if (nIDEvent == IDT_PROGRESS) {
         DWORD dwPosition = m_wave.GetPosition();
         UINT nStatus;
         if (m_wave.m_bRecording) {
             m_strLength = FormatClock(dwPosition);  // a paused take's stands still
+            if (!m_wave.m_bRecordPaused)
+                ShowPeaks();  // the take so far, fitted to the track: once a tick
             nStatus = m_wave.m_bRecordPaused ? IDS_PAUSED : IDS_RECORDING;
             ResumeLevel();  // the window may be seen again after it was minimised or hidden
             if (FollowMovedInput()) {
@@ -233,11 +240,24 @@ void CRecorderDlg::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CRecorderDlg::OnReleasedCaptureSlider(NMHDR*, LRESULT* pResult) {
-    DWORD dwPosition = m_wave.GetPosition();
-    if (dwPosition > m_wave.GetLength())
-        dwPosition = m_wave.GetLength();
-    m_sliderPos.SetPos(static_cast<int>(dwPosition / 100));
-    m_strPosition = FormatClock(dwPosition);
-    ShowTimes();
     *pResult = 0;
+    const DWORD dwLength = m_wave.GetLength();
+    if (m_wave.m_bRecording || dwLength == kNoLength) {
+        // Nothing to move (a take being recorded, nothing open): the thumb goes back where the device is.
+        DWORD dwPosition = std::min(m_wave.GetPosition(), dwLength == kNoLength ? 0 : dwLength);
+        m_sliderPos.SetPos(static_cast<int>(dwPosition / 100));
+        m_strPosition = FormatClock(dwPosition);
+        ShowTimes();
+        return;
+    }
+    // Letting go of the thumb moves the sound there: a play goes on from there, a pause stays
+    // there, and a stopped content plays from there next.
+    const DWORD dwTo = std::min(static_cast<DWORD>(std::max(m_sliderPos.GetPos(), 0)) * 100, dwLength);
+    const BOOL bWasPlaying = m_wave.m_bPlaying || m_wave.m_bPaused;
+    if (!m_wave.MoveTo(dwTo) && bWasPlaying) {
+        OnStop();  // the device ended the play it could not move
+        return;
+    }
+    m_strPosition = FormatClock(dwTo);
+    ShowTimes();
 }

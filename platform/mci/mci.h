@@ -21,6 +21,8 @@ constexpr UINT MCI_STATUS = 0x0814;
 constexpr UINT MCI_RESUME = 0x0855;
 // Discards the whole content on the user's word: a take's file is deleted (nothing else deletes one).
 constexpr UINT MCI_DELETE = 0x0856;
+// Our device's own command: the content's peaks folded into columns for drawing (MCI_WAVE_PEAKS_PARMS).
+constexpr UINT MCI_WAVE_PEAKS = 0x0900;
 
 // Flags common to all commands.
 constexpr DWORD MCI_NOTIFY = 0x1;
@@ -39,6 +41,10 @@ constexpr DWORD MCI_SAVE_REPLACE = 0x10000;
 // (the one the user was asked about). Another file under the name by then is not replaced: the
 // save fails with MCIERR_FILE_EXISTS and describes that file in `existing`, for the next question.
 constexpr DWORD MCI_SAVE_EXISTING = 0x20000;
+// Our device's own flag, with MCI_SEEK: a running play goes on from the new place and a paused
+// one stays paused there (without it a seek ends a play, as MCI_STOP does). A place past the end
+// is the end.
+constexpr DWORD MCI_WAVE_SEEK_KEEP_PLAYING = 0x10000;
 constexpr DWORD MCI_INFO_FILE = 0x200;
 // Our device's own flag: the name of the input the running or last recording was moved to by the
 // sound system (recording from the default input, which went); "" when it was not moved.
@@ -193,6 +199,22 @@ struct MCI_SAVE_PARMSA {
     // Ours: filled by a save that answers MCIERR_FILE_EXISTS with the file it found; read with
     // MCI_SAVE_EXISTING as the one file the save may replace.
     MCI_FILE_IDENTITY existing;
+};
+
+// One column of a drawing: the lowest and highest sample under it, channels folded, on the 16-bit
+// scale; -32768 or 32767 is a clipped moment.
+struct MCI_WAVE_PEAK {
+    short lo = 0;
+    short hi = 0;
+};
+
+struct MCI_WAVE_PEAKS_PARMS {
+    DWORD_PTR dwCallback = 0;
+    DWORD dwColumns = 0;              // columns wanted over the whole content; lpPeaks holds as many
+    MCI_WAVE_PEAK* lpPeaks = nullptr;
+    DWORD dwFilled = 0;               // out: columns known, from the left (a take so far, a file being read)
+    DWORD dwLength = 0;               // out: the milliseconds the columns stand for
+    DWORD dwReady = 0;                // out: per mille of the content's peaks known; 1000 when all are
 };
 
 struct MCI_INFO_PARMSA {

@@ -1,5 +1,7 @@
 #include "platform/mci/scripted_device.h"
 
+#include <algorithm>
+
 #include <cstdio>
 
 class ScriptedDevice : public MciDevice {
@@ -26,6 +28,16 @@ public:
     }
 
     MCIERROR Command(UINT msg, DWORD_PTR flags, DWORD_PTR parms) override {
+        if (msg == MCI_WAVE_PEAKS && parms != 0) {
+            auto* p = reinterpret_cast<MCI_WAVE_PEAKS_PARMS*>(parms);
+            ++m_script.peaksAsked;
+            const size_t n = std::min<size_t>(p->dwColumns, m_script.peaks.size());
+            std::copy(m_script.peaks.begin(), m_script.peaks.begin() + static_cast<std::ptrdiff_t>(n), p->lpPeaks);
+            p->dwFilled = static_cast<DWORD>(n);
+            p->dwLength = m_script.peaksLength;
+            p->dwReady = m_script.peaksReady;
+            return 0;
+        }
         ScriptedCommand c;
         c.id = m_id;
         c.msg = msg;

@@ -43,6 +43,12 @@ public:
     // What MCI_INFO answers for a flag of the device's own (MCI_WAVE_INFO_INPUT); "" for those not given.
     std::map<DWORD, std::string> info;
     int open = 0;  // devices open now
+    // What MCI_WAVE_PEAKS answers: the columns known (folded by the script's own caller), the
+    // length they stand for and the progress. Asked at every tick, so it is counted, not logged.
+    std::vector<MCI_WAVE_PEAK> peaks;
+    DWORD peaksLength = 0;
+    DWORD peaksReady = 1000;
+    int peaksAsked = 0;
 
     MciDeviceFactory Factory();
     std::vector<ScriptedCommand> Of(UINT msg) const;

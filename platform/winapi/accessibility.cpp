@@ -6,6 +6,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QSlider>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -90,6 +91,8 @@ QAccessibleInterface* Factory(const QString&, QObject* object) {
             return StaticAccessibleFor(label, w->handle);
         if (auto* combo = qobject_cast<QComboBox*>(widget); combo && w->className == "ComboBox")
             return DropDownAccessibleFor(combo);
+        if (auto* slider = qobject_cast<QSlider*>(widget); slider && w->className == "msctls_trackbar32")
+            return TrackbarAccessibleFor(slider);
         if (w->className == "msctls_statusbar32")
             return new QAccessibleWidget(widget, QAccessible::StatusBar);
         return nullptr;

@@ -5,6 +5,7 @@
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QSlider>
 #include <memory>
 
 #include "platform/winapi/accessibility.h"
@@ -243,8 +244,43 @@ public:
     }
 };
 
+// The trackbar: its value read as the words the program gave it (a time, say) rather than a
+// bare step number, and its picture's text alternative as the description.
+class TrackbarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TrackbarAccessible(QSlider* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    using QAccessibleWidget::text;
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            const QString words = Slider()->property("miravell.valueText").toString();
+            return words.isEmpty() ? QString::number(Slider()->value()) : words;
+        }
+        if (t == QAccessible::Description) {
+            const QString about = Slider()->property("miravell.description").toString();
+            if (!about.isEmpty())
+                return about;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QVariant currentValue() const override { return Slider()->value(); }
+    void setCurrentValue(const QVariant& value) override { Slider()->setValue(value.toInt()); }
+    QVariant maximumValue() const override { return Slider()->maximum(); }
+    QVariant minimumValue() const override { return Slider()->minimum(); }
+    QVariant minimumStepSize() const override { return Slider()->singleStep(); }
+
+private:
+    QSlider* Slider() const { return static_cast<QSlider*>(widget()); }
+};
+
 }  // namespace
 
+QAccessibleInterface* TrackbarAccessibleFor(QSlider* slider) { return new TrackbarAccessible(slider); }
 QAccessibleInterface* StatusTextAccessibleFor(QLabel* part) { return new StatusTextAccessible(part); }
 QAccessibleInterface* StaticAccessibleFor(QLabel* label, HWND hWnd) { return new StaticAccessible(label, hWnd); }
 QAccessibleInterface* DropDownAccessibleFor(QComboBox* combo) { return new DropDownAccessible(combo); }

@@ -7,6 +7,7 @@ class QAbstractButton;
 class QAccessibleInterface;
 class QComboBox;
 class QLabel;
+class QSlider;
 
 // A text static: a label, a read-out named by its label with its text as the value, or a link.
 QAccessibleInterface* StaticAccessibleFor(QLabel* label, HWND hWnd);
@@ -14,5 +15,7 @@ QAccessibleInterface* StaticAccessibleFor(QLabel* label, HWND hWnd);
 QAccessibleInterface* DropDownAccessibleFor(QComboBox* combo);
 // A toolbar button, whose press and toggle are a click.
 QAccessibleInterface* ToolbarButtonAccessibleFor(QAbstractButton* button);
+// A trackbar whose value is read as the program's words for it, its picture described.
+QAccessibleInterface* TrackbarAccessibleFor(QSlider* slider);
 // A text part of the status bar, which readers are told of as a notification.
 QAccessibleInterface* StatusTextAccessibleFor(QLabel* part);

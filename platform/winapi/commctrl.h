@@ -28,6 +28,31 @@ struct NMTTDISPINFOA {
     LPARAM lParam = 0;
 };
 
+// Our own trackbar messages: a picture of what the range stands for, drawn in the channel (the
+// slider's track), and the words readers hear for its value.
+// TBM_GETPEAKCOLUMNS: how many columns the channel holds at the screen's own pixels (what a strip
+// should have to be drawn crisp). TBM_SETPEAKSTRIP: lParam a TBPEAKSTRIP (copied), or null to
+// draw the plain channel again. TBM_SETVALUETEXT: lParam the value's words (copied), or null for
+// the number. TBM_SETDESCRIPTION: lParam a short text alternative of the picture (copied).
+constexpr UINT TBM_GETPEAKCOLUMNS = WM_USER + 0x180;
+constexpr UINT TBM_SETPEAKSTRIP = WM_USER + 0x181;
+constexpr UINT TBM_SETVALUETEXT = WM_USER + 0x182;
+constexpr UINT TBM_SETDESCRIPTION = WM_USER + 0x183;
+
+// A column of the strip: its lowest and highest sample on the 16-bit scale; -32768 or 32767 is clipped.
+struct TBPEAK {
+    short lo = 0;
+    short hi = 0;
+};
+
+// Columns across the whole range, left to right; the first `known` are drawn, the rest are still
+// to come (a take so far, a file being read) and stay plain.
+struct TBPEAKSTRIP {
+    const TBPEAK* peaks = nullptr;
+    UINT columns = 0;
+    UINT known = 0;
+};
+
 struct STYLESTRUCT {
     DWORD styleOld = 0;
     DWORD styleNew = 0;

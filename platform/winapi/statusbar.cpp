@@ -23,7 +23,8 @@ public:
         m_ownerDraw = true;
         m_data = data;
         setText(QString());
-        update();
+        // The owner's rectangle only: the part's border stays as it is.
+        update(contentsRect());
     }
     void SetText(const QString& text) {
         const bool wasOwnerDrawn = m_ownerDraw;

@@ -1,8 +1,16 @@
 // The trackbar: a QSlider with a clamped position, scroll messages while it moves and a
-// release notification when the mouse lets go of it.
+// release notification when the mouse lets go of it (or a key that moved it comes up). Given a
+// peak strip, it draws the strip in its channel: the part before the thumb in the highlight
+// colour, the rest muted, clipped columns marked, the thumb over it.
 #include <QEvent>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QSlider>
+#include <QStyleOptionSlider>
+#include <algorithm>
+#include <vector>
 
+#include "platform/winapi/commctrl.h"
 #include "platform/winapi/controls_internal.h"
 #include "platform/winapi/window_object.h"
 
@@ -11,11 +19,113 @@ namespace {
 // The channel pages by a fifth of the range, as users of the program expect.
 void SetPageSize(QSlider* slider) { slider->setPageStep(std::max(1, (slider->maximum() - slider->minimum()) / 5)); }
 
+// A slider whose channel may show a strip of peaks.
+class PeakSlider : public QSlider {
+public:
+    explicit PeakSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {}
+
+    void SetStrip(const TBPEAKSTRIP* strip) {
+        std::vector<TBPEAK> peaks;
+        UINT known = 0;
+        if (strip != nullptr && strip->peaks != nullptr && strip->columns > 0) {
+            peaks.assign(strip->peaks, strip->peaks + strip->columns);
+            known = std::min(strip->known, strip->columns);
+        }
+        // The same strip again (a steady take's tick) leaves the slider alone: nothing would change.
+        const auto same = [](const TBPEAK& a, const TBPEAK& b) { return a.lo == b.lo && a.hi == b.hi; };
+        if (known == m_known && std::equal(peaks.begin(), peaks.end(), m_peaks.begin(), m_peaks.end(), same))
+            return;
+        m_peaks = std::move(peaks);
+        m_known = known;
+        update();
+    }
+    bool HasStrip() const { return !m_peaks.empty(); }
+
+    // The channel's span the thumb's centre travels, as tall as the control allows (a quiet take
+    // stays readable), in the widget's pixels.
+    QRect Channel() const {
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+        const int half = handle.width() / 2;
+        return QRect(half, 1, std::max(1, width() - 2 * half), std::max(2, height() - 2));
+    }
+    int Columns() const { return std::max(1, static_cast<int>(Channel().width() * devicePixelRatioF())); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override {
+        if (m_peaks.empty()) {
+            QSlider::paintEvent(e);
+            return;
+        }
+        QPainter p(this);
+        PaintStrip(&p);
+        // The thumb (and the ticks) over the strip, without the plain groove.
+        QStyleOptionSlider opt;
+        initStyleOption(&opt);
+        opt.subControls = QStyle::SC_SliderHandle | QStyle::SC_SliderTickmarks;
+        style()->drawComplexControl(QStyle::CC_Slider, &opt, &p, this);
+    }
+
+private:
+    void PaintStrip(QPainter* p) const {
+        const QRect channel = Channel();
+        const qreal ratio = devicePixelRatioF();
+        // Drawn in the screen's own pixels, one column each, so that scale 2 is as crisp as 1.
+        p->save();
+        p->scale(1 / ratio, 1 / ratio);
+        const int left = static_cast<int>(channel.left() * ratio);
+        const int top = static_cast<int>(channel.top() * ratio);
+        const int height = std::max(2, static_cast<int>(channel.height() * ratio));
+        const int width = static_cast<int>(channel.width() * ratio);
+        const double middle = top + height / 2.0;
+        const double scale = (height / 2.0 - 1) / 32768.0;
+        const QPalette& pal = palette();
+        const QColor played = pal.color(QPalette::Highlight);
+        // Muted: the text colour halfway to the window's, which a high-contrast theme keeps apart.
+        const QColor text = pal.color(QPalette::WindowText), window = pal.color(QPalette::Window);
+        const QColor rest((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
+                          (text.blue() + window.blue()) / 2);
+        const QColor clip(220, 30, 30);
+        const int range = std::max(1, maximum() - minimum());
+        const int thumb = left + static_cast<int>(static_cast<double>(value() - minimum()) * width / range);
+        const size_t n = m_peaks.size();
+        for (int x = 0; x < width; ++x) {
+            const size_t c = static_cast<size_t>(static_cast<uint64_t>(x) * n / static_cast<uint64_t>(width));
+            if (c >= m_known)
+                break;
+            const TBPEAK k = m_peaks[c];
+            const int y0 = static_cast<int>(middle - k.hi * scale);
+            const int y1 = std::max(y0 + 1, static_cast<int>(middle - k.lo * scale) + 1);  // silence is a hairline
+            p->fillRect(left + x, y0, 1, y1 - y0, left + x < thumb ? played : rest);
+            if (k.hi >= 32767 || k.lo <= -32768) {  // clipped: marked at both edges of the channel
+                p->fillRect(left + x, top, 1, 2 * static_cast<int>(ratio), clip);
+                p->fillRect(left + x, top + height - 2 * static_cast<int>(ratio), 1, 2 * static_cast<int>(ratio), clip);
+            }
+        }
+        p->restore();
+    }
+
+    std::vector<TBPEAK> m_peaks;
+    UINT m_known = 0;
+};
+
+bool IsMovingKey(int key) {
+    switch (key) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+
 class ReleaseWatcher : public QObject {
 public:
     explicit ReleaseWatcher(HWND hWnd, QObject* parent) : QObject(parent), m_hWnd(hWnd) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::MouseButtonRelease) {
+        // A key that moved the thumb lets go of it as the mouse does, once it comes up.
+        const bool keyUp = e->type() == QEvent::KeyRelease && IsMovingKey(static_cast<QKeyEvent*>(e)->key()) &&
+                           !static_cast<QKeyEvent*>(e)->isAutoRepeat();
+        if (e->type() == QEvent::MouseButtonRelease || keyUp) {
             NMHDR header{m_hWnd, static_cast<UINT_PTR>(GetDlgCtrlID(m_hWnd)), NM_RELEASEDCAPTURE};
             // After the slider has seen the release, so the thumb has settled first.
             HWND hWnd = m_hWnd;
@@ -44,10 +154,14 @@ WORD ScrollCode(int action) {
     }
 }
 
+QString CopiedText(LPARAM lParam) {
+    return lParam ? QString::fromUtf8(reinterpret_cast<const char*>(lParam)) : QString();
+}
+
 }  // namespace
 
 QWidget* MakeTrackbar(WindowObject* w, QWidget* parent) {
-    auto* slider = new QSlider(Qt::Horizontal, parent);
+    auto* slider = new PeakSlider(parent);
     slider->setRange(0, 100);
     slider->setValue(0);
     SetPageSize(slider);
@@ -68,6 +182,7 @@ LRESULT TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (slider == nullptr)
         return DefWindowProcA(hWnd, msg, wParam, lParam);
     const QSignalBlocker quiet(slider);
+    auto* strip = dynamic_cast<PeakSlider*>(slider);
     switch (msg) {
     case TBM_GETPOS: return slider->value();
     case TBM_GETRANGEMIN: return slider->minimum();
@@ -80,6 +195,13 @@ LRESULT TrackbarProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case TBM_SETRANGEMIN: slider->setMinimum(static_cast<int>(lParam)); SetPageSize(slider); return 0;
     case TBM_SETRANGEMAX: slider->setMaximum(static_cast<int>(lParam)); SetPageSize(slider); return 0;
+    case TBM_GETPEAKCOLUMNS: return strip ? strip->Columns() : 0;
+    case TBM_SETPEAKSTRIP:
+        if (strip)
+            strip->SetStrip(reinterpret_cast<const TBPEAKSTRIP*>(lParam));
+        return 0;
+    case TBM_SETVALUETEXT: slider->setProperty("miravell.valueText", CopiedText(lParam)); return 0;
+    case TBM_SETDESCRIPTION: slider->setProperty("miravell.description", CopiedText(lParam)); return 0;
     default: return DefWindowProcA(hWnd, msg, wParam, lParam);
     }
 }

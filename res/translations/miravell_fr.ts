@@ -480,6 +480,31 @@ Le prochain enregistrement proviendra de l’entrée par défaut.</translation>
         <translation>En pause : rien n’est enregistré depuis %s</translation>
     </message>
     <message>
+        <source>%s of %s</source>
+        <extracomment>Screen readers&apos; value of the position slider: the thumb&apos;s place, then the length (both hh:mm:ss).</extracomment>
+        <translation>%s sur %s</translation>
+    </message>
+    <message>
+        <source>Sound of %s</source>
+        <extracomment>Screen readers&apos; description of the sound drawn in the position slider: %s is its length (hh:mm:ss).</extracomment>
+        <translation>Son de %s</translation>
+    </message>
+    <message>
+        <source>, silent from %s to %s</source>
+        <extracomment>Added to the slider&apos;s description for a silent stretch: its start and end (hh:mm:ss).</extracomment>
+        <translation>, silence de %s à %s</translation>
+    </message>
+    <message>
+        <source>, clips at %s</source>
+        <extracomment>Added to the slider&apos;s description for a place where the sound clips (hh:mm:ss).</extracomment>
+        <translation>, saturé à %s</translation>
+    </message>
+    <message>
+        <source>, still being read (%lu%%)</source>
+        <extracomment>Added to the slider&apos;s description while a file is still being read: %lu%% is the share read.</extracomment>
+        <translation>, lecture en cours (%lu%%)</translation>
+    </message>
+    <message>
         <source>The recording is silent: nothing louder than -60 dB reached %s.
 Check that the right input is chosen (Settings &gt; Input) and not muted (Settings &gt; Audio Properties).</source>
         <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>

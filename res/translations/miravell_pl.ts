@@ -480,6 +480,31 @@ Następne nagranie będzie pochodzić z wejścia domyślnego.</translation>
         <translation>Wstrzymano: nic nie jest nagrywane z %s</translation>
     </message>
     <message>
+        <source>%s of %s</source>
+        <extracomment>Screen readers&apos; value of the position slider: the thumb&apos;s place, then the length (both hh:mm:ss).</extracomment>
+        <translation>%s z %s</translation>
+    </message>
+    <message>
+        <source>Sound of %s</source>
+        <extracomment>Screen readers&apos; description of the sound drawn in the position slider: %s is its length (hh:mm:ss).</extracomment>
+        <translation>Dźwięk o długości %s</translation>
+    </message>
+    <message>
+        <source>, silent from %s to %s</source>
+        <extracomment>Added to the slider&apos;s description for a silent stretch: its start and end (hh:mm:ss).</extracomment>
+        <translation>, cisza od %s do %s</translation>
+    </message>
+    <message>
+        <source>, clips at %s</source>
+        <extracomment>Added to the slider&apos;s description for a place where the sound clips (hh:mm:ss).</extracomment>
+        <translation>, przesterowanie w %s</translation>
+    </message>
+    <message>
+        <source>, still being read (%lu%%)</source>
+        <extracomment>Added to the slider&apos;s description while a file is still being read: %lu%% is the share read.</extracomment>
+        <translation>, wciąż wczytywany (%lu%%)</translation>
+    </message>
+    <message>
         <source>The recording is silent: nothing louder than -60 dB reached %s.
 Check that the right input is chosen (Settings &gt; Input) and not muted (Settings &gt; Audio Properties).</source>
         <extracomment>Shown at Stop: %s is the input the take listened to. The menu items in brackets: use their translations.</extracomment>

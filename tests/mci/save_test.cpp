@@ -55,6 +55,8 @@ const int g_saveChild = [] {
     if (OpenWave(from, &id) != 0)
         _exit(2);
     const MCIERROR err = SaveAs(id, to);
+    // Ends as a program does: its device closed, whatever the device still ran for it.
+    CloseWave(id);
     _exit(err == 0 ? 0 : err == MCIERR_DISK_ERROR ? kDiskError : 3);
 }();
 
@@ -499,6 +501,12 @@ TEST_F(SaveTarget, AFileTheUserMayNotWriteIsRefusedAndUntouched) {
         ASSERT_EQ(chmod(target.c_str(), 0200), 0);  // writable by its owner only: that is us
         GTEST_SKIP() << Lacking(Lack::Root, "needs root to hand the file to another user");
     }
+    // The device's reader of the open file is done and joined first: a thread that runs at the
+    // fork does not exist in the child, whose device would still count on it.
+    ASSERT_TRUE(PumpUntil([&] {
+        MCI_WAVE_PEAKS_PARMS p;
+        return mciSendCommandA(m_id, MCI_WAVE_PEAKS, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&p)) == 0 && p.dwReady == 1000;
+    }, 20s));
     ASSERT_EQ(chmod(m_scratch.dir().c_str(), 0755), 0);
     ASSERT_EQ(chmod(m_folder.c_str(), 01777), 0);  // like /tmp: anyone may add files
     ASSERT_EQ(chmod(m_tmp.c_str(), 01777), 0);

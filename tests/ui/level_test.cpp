@@ -93,6 +93,7 @@ struct DrawnLevel {
     double barShare = -1;
     bool clipLit = false;
     bool holdMark = false;
+    double holdShare = -1;  // the hold mark's right edge as a share of the scale
 };
 
 DrawnLevel ReadPart1(HWND bar) {
@@ -111,7 +112,10 @@ DrawnLevel ReadPart1(HWND bar) {
         const QColor c = image.pixelColor(x, y);
         if (c == QColor(0, 184, 72))
             ++filled;
-        drawn.holdMark |= c == QColor(236, 236, 236);
+        if (c == QColor(236, 236, 236)) {
+            drawn.holdMark = true;
+            drawn.holdShare = static_cast<double>(x + 1 - inside.left()) / scaleWidth;
+        }
     }
     drawn.barShare = static_cast<double>(filled) / scaleWidth;
     drawn.clipLit = image.pixelColor(inside.right() - 1, y) == QColor(228, 0, 0);
@@ -247,6 +251,67 @@ TEST_F(Meter, OpeningAFileWhileRecordingClearsTheMeter) {
         PumpFor(100ms);
         EXPECT_EQ(0.0, ReadPart1(bar).barShare) << "the meter's drawing is gone";
         EXPECT_TRUE(part->accessibleDescription().isEmpty()) << "readers get no stale level";
+    });
+}
+
+// Part 1 is asked to paint again only when a mark moves by a pixel: a steady level costs no
+// drawing, and every change is painted all the same (the bar at once, the hold mark when it falls
+// back, the clip mark when it lights). Nothing else changes meanwhile, so a paint counted after a
+// change is the change's own, and the part then shows it.
+TEST(MeterPaints, OnlyWhenAMarkMovesAndEveryChangeIsPainted) {
+    ScriptedDevices script;
+    MciDeviceTypeOverride useScript{"waveaudio", script.Factory()};
+    FakeDesktop desktop;
+    TestRecorderDlg dlg;
+    RunRecorder(dlg, [&] {
+        HWND h = dlg.m_hWnd;
+        HWND bar = GetDlgItem(h, IDC_STATUSBAR);
+        QLabel* part = WidgetOf(bar)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[1];
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool grabbing = false;  // the test's own look at the part draws it too: not counted
+            bool eventFilter(QObject*, QEvent* e) override {
+                paints += e->type() == QEvent::Paint && !grabbing;
+                return false;
+            }
+        } counter;
+        part->installEventFilter(&counter);
+        auto level = [](double db) { return static_cast<DWORD>(std::lround(MCI_LEVEL_FULL_SCALE * std::pow(10.0, db / 20))); };
+        // A change is painted, and the part shows it then. The hold mark covers the bar's last
+        // pixels when they meet: the bar's share is read within three pixels.
+        auto painted = [&](int after, double share, double hold, bool clip) {
+            return PumpUntil([&] {
+                if (counter.paints <= after)
+                    return false;
+                counter.grabbing = true;
+                const DrawnLevel now = ReadPart1(bar);
+                counter.grabbing = false;
+                return std::abs(now.barShare - share) <= 0.035 && std::abs(now.holdShare - hold) <= 0.02 &&
+                       now.clipLit == clip;
+            }, 3s);
+        };
+        script.status[MCI_WAVE_STATUS_LEVEL] = level(-20);
+        Command(h, ID_RECORD);
+        ASSERT_EQ(1, dlg.m_wave.m_bRecording);
+        ASSERT_TRUE(painted(0, 40.0 / 60, 40.0 / 60, false)) << "the first level was never painted";
+        PumpFor(300ms);  // the first ticks settle
+        int before = counter.paints;
+        PumpFor(1s);
+        EXPECT_EQ(counter.paints, before) << "a steady level was painted again";
+
+        script.status[MCI_WAVE_STATUS_LEVEL] = level(-6);
+        EXPECT_TRUE(painted(counter.paints, 54.0 / 60, 54.0 / 60, false)) << "a louder level was not painted";
+        // Quieter: the bar falls at once, the hold mark after its second and a half.
+        script.status[MCI_WAVE_STATUS_LEVEL] = level(-40);
+        EXPECT_TRUE(painted(counter.paints, 20.0 / 60, 54.0 / 60, false)) << "a quieter level was not painted";
+        before = counter.paints;
+        PumpFor(500ms);
+        EXPECT_EQ(counter.paints, before) << "the quieter level was painted again before its hold mark moved";
+        EXPECT_TRUE(painted(before, 20.0 / 60, 20.0 / 60, false)) << "the hold mark's fall was not painted";
+        script.status[MCI_WAVE_STATUS_CLIPPED] = 1;
+        EXPECT_TRUE(painted(counter.paints, 20.0 / 60, 20.0 / 60, true)) << "the clip mark was not painted";
+        part->removeEventFilter(&counter);
+        Command(h, ID_STOP);
     });
 }
 

@@ -1,6 +1,8 @@
 // The transport against the scripted device: what each command, tick, notification and
 // slider release leaves on the window, and what it asks of the device.
 #include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -123,6 +125,39 @@ TEST_F(TransportTest, TicksWhileRecordingGrowTheLengthOnly) {
     });
 }
 
+// While recording, each tick gives the slider the take so far: a tick whose drawing is the one
+// already there leaves the slider unpainted, and a changed one is painted at its tick.
+TEST_F(TransportTest, ATickPaintsTheDrawingOnlyWhenItChanged) {
+    RunRecorder(dlg, [&] {
+        QWidget* slider = LookupWindow(GetDlgItem(h(), IDC_SLIDER))->widget;
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* e) override {
+                paints += e->type() == QEvent::Paint;
+                return false;
+            }
+        } counter;
+        script.peaks.assign(8192, MCI_WAVE_PEAK{-100, 100});
+        script.peaksLength = 5000;
+        Command(h(), ID_RECORD);
+        script.status[MCI_STATUS_POSITION] = 1000;
+        Tick();
+        PumpFor(100ms);
+        slider->installEventFilter(&counter);
+        for (DWORD ms : {2000, 3000}) {
+            script.status[MCI_STATUS_POSITION] = ms;
+            Tick();
+            PumpFor(100ms);
+        }
+        EXPECT_EQ(counter.paints, 0) << "the same drawing was painted again";
+        script.peaks[0] = {-20000, 20000};
+        Tick();
+        PumpFor(100ms);
+        EXPECT_GT(counter.paints, 0) << "a changed drawing was not painted";
+        slider->removeEventFilter(&counter);
+    });
+}
+
 TEST_F(TransportTest, StopAfterRecordingShowsTheLengthAndSetsTheSliderRange) {
     RunRecorder(dlg, [&] {
         RecordFor(12345);
@@ -184,49 +219,118 @@ TEST_F(TransportTest, PlayTicksEveryTenthOfASecondAndMovesTheSliderAStepAhead) {
     });
 }
 
-TEST_F(TransportTest, SliderReleasePutsTheThumbBackAtTheDevicePosition) {
+// Letting go of the thumb moves the sound there, whatever let it go (a drag, a click on the
+// track, a key on the focused slider), playing, paused or stopped: the device is asked to move
+// keeping its play, and the position shows the new place at once.
+TEST_F(TransportTest, LettingGoOfTheThumbMovesTheSoundThere) {
+    enum class How { Drag, Click, Key };
+    enum class State { Playing, Paused, Stopped };
+    struct Case {
+        const char* name;
+        State state;
+        How how;
+        int key;        // for How::Key
+        int thumb;      // for How::Drag: where the drag leaves it (steps of 100 ms)
+        DWORD to;       // what the device is asked, in ms
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"playing, dragged to the middle", State::Playing, How::Drag, 0, 61, 6100, "00:00:06"},
+        {"playing, dragged to the start", State::Playing, How::Drag, 0, 0, 0, "00:00:00"},
+        {"paused, dragged to the end", State::Paused, How::Drag, 0, 123, 12300, "00:00:12"},
+        {"stopped, dragged past the end", State::Stopped, How::Drag, 0, 500, 12300, "00:00:12"},
+        {"playing, End key", State::Playing, How::Key, Qt::Key_End, 0, 12300, "00:00:12"},
+        {"paused, Home key", State::Paused, How::Key, Qt::Key_Home, 0, 0, "00:00:00"},
+        {"stopped, Page Up", State::Stopped, How::Key, Qt::Key_PageUp, 0, 2400, "00:00:02"},
+        {"stopped, Right arrow", State::Stopped, How::Key, Qt::Key_Right, 0, 100, "00:00:00"},
+        {"playing, a click near the end of the track", State::Playing, How::Click, 0, 0, 2400, "00:00:02"},
+    };
+    RunRecorder(dlg, [&] {
+        RecordFor(12345);
+        QWidget* slider = LookupWindow(GetDlgItem(h(), IDC_SLIDER))->widget;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            Command(h(), ID_STOP);
+            if (c.state != State::Stopped)
+                Command(h(), ID_PLAY);
+            if (c.state == State::Paused)
+                Command(h(), ID_PAUSE);
+            dlg.m_sliderPos.SetPos(0);
+            script.log.clear();
+            script.status[MCI_STATUS_POSITION] = 0;
+            if (c.how == How::Drag) {
+                dlg.m_sliderPos.SetPos(c.thumb);  // as a drag leaves it
+                Release();
+            } else if (c.how == How::Key) {
+                slider->setFocus();
+                QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+                QApplication::sendEvent(slider, &press);
+                QKeyEvent release(QEvent::KeyRelease, c.key, Qt::NoModifier);
+                QApplication::sendEvent(slider, &release);
+                QApplication::processEvents();  // the release is told after the slider has settled
+            } else {
+                QPointF at(slider->width() - 3, slider->height() / 2.0);
+                QMouseEvent press(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(slider, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                                    Qt::NoModifier);
+                QApplication::sendEvent(slider, &release);
+                QApplication::processEvents();
+            }
+            const auto seeks = script.Of(MCI_SEEK);
+            ASSERT_EQ(1u, seeks.size()) << "one move for one release";
+            EXPECT_EQ(MCI_TO | MCI_WAIT | MCI_WAVE_SEEK_KEEP_PLAYING, seeks[0].flags);
+            EXPECT_EQ(c.to, seeks[0].to);
+            EXPECT_TRUE(script.Of(MCI_STOP).empty()) << "the play is moved, not stopped";
+            EXPECT_EQ(c.shown, ItemText(h(), IDC_POSITION)) << "the new place shows at once";
+            EXPECT_EQ(c.state == State::Playing, dlg.m_wave.m_bPlaying);
+            EXPECT_EQ(c.state == State::Paused, dlg.m_wave.m_bPaused);
+        }
+        // Stopped, Play starts where the thumb was let go: the device plays from its position.
+        Command(h(), ID_STOP);
+        script.log.clear();
+        dlg.m_sliderPos.SetPos(40);
+        Release();
+        Command(h(), ID_PLAY);
+        ASSERT_EQ(1u, script.Of(MCI_PLAY).size());
+        EXPECT_EQ(0u, script.Of(MCI_PLAY)[0].flags & MCI_FROM) << "from the device's position, which the move set";
+    });
+}
+
+// A move the device refuses while playing (its output went) ends the play on the window too.
+TEST_F(TransportTest, AMoveTheDeviceRefusesEndsThePlay) {
+    RunRecorder(dlg, [&] {
+        RecordFor(12345);
+        Command(h(), ID_PLAY);
+        script.result = [](const ScriptedCommand& c) { return c.msg == MCI_SEEK ? MCIERROR{MCIERR_DEVICE_FAILED} : MCIERROR{0}; };
+        desktop.answers.push_back(IDOK);
+        dlg.m_sliderPos.SetPos(50);
+        Release();
+        EXPECT_FALSE(dlg.m_wave.m_bPlaying);
+        EXPECT_EQ(-1, TimerPeriod(h(), 1)) << "no more ticks for a play that ended";
+        EXPECT_EQ(1u, desktop.boxes.size()) << "the failure is told";
+    });
+}
+
+// While recording, or with nothing open, the release moves nothing: the thumb goes back where the
+// device is.
+TEST_F(TransportTest, ReleasingTheThumbWhileRecordingOrWithNothingOpenMovesNothing) {
     RunRecorder(dlg, [&] {
         Release();  // nothing open: position 0
         EXPECT_EQ(0, dlg.m_sliderPos.GetPos());
         EXPECT_EQ("00:00:00", ItemText(h(), IDC_POSITION));
-
         RecordFor(12345);
-        Command(h(), ID_PLAY);
+        desktop.answers.push_back(IDYES);  // the last take may go
+        Command(h(), ID_RECORD);
+        ASSERT_EQ(1, dlg.m_wave.m_bRecording);
         script.log.clear();
-        dlg.m_sliderPos.SetPos(5);  // as a drag leaves it
-        script.status[MCI_STATUS_POSITION] = 12345;
+        script.status[MCI_STATUS_POSITION] = 3000;
+        dlg.m_sliderPos.SetPos(90);
         Release();
-        EXPECT_EQ(123, dlg.m_sliderPos.GetPos());
-        EXPECT_EQ("00:00:12", ItemText(h(), IDC_POSITION));
-        script.status[MCI_STATUS_POSITION] = 99999;  // beyond the end: the end
-        Release();
-        EXPECT_EQ(123, dlg.m_sliderPos.GetPos());
-        EXPECT_TRUE(script.Of(MCI_SEEK).empty()) << "the release never moves the device";
-    });
-}
-
-// A real click on the slider's channel: the trackbar pages the thumb and reports the scroll
-// (which the window leaves to default handling), then its release puts the thumb back where the
-// device is. The device is never moved by the slider.
-TEST_F(TransportTest, AClickOnTheSliderEndsWithTheThumbAtTheDevicePosition) {
-    RunRecorder(dlg, [&] {
-        RecordFor(12345);
-        Command(h(), ID_PLAY);
-        script.log.clear();
-        script.status[MCI_STATUS_POSITION] = 2000;
-        QWidget* slider = LookupWindow(GetDlgItem(h(), IDC_SLIDER))->widget;
-        QPointF at(slider->width() - 3, slider->height() / 2.0);
-        QMouseEvent press(QEvent::MouseButtonPress, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(slider, &press);
-        EXPECT_GT(dlg.m_sliderPos.GetPos(), 20) << "the click paged the thumb towards the end";
-        QMouseEvent release(QEvent::MouseButtonRelease, at, slider->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                            Qt::NoModifier);
-        QApplication::sendEvent(slider, &release);
-        QApplication::processEvents();  // the release is told after the slider has settled
-        EXPECT_EQ(20, dlg.m_sliderPos.GetPos());
-        EXPECT_EQ("00:00:02", ItemText(h(), IDC_POSITION));
-        EXPECT_TRUE(script.Of(MCI_SEEK).empty()) << "the slider never moves the device";
+        EXPECT_TRUE(script.Of(MCI_SEEK).empty()) << "a take being recorded is not moved";
+        EXPECT_EQ(30, dlg.m_sliderPos.GetPos());
+        EXPECT_EQ(1, dlg.m_wave.m_bRecording);
     });
 }
 

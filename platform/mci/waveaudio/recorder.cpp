@@ -23,7 +23,7 @@ size_t BytesOf(const WaveFormat& format, std::chrono::milliseconds span) {
 }  // namespace
 
 Recorder::Recorder(const WaveFormat& format, size_t ringBytes, const RecorderTimes& times)
-    : m_format(format), m_times(times), m_ring(ringBytes, format.blockAlign) {}
+    : m_format(format), m_times(times), m_ring(ringBytes, format.blockAlign), m_peaks(std::make_shared<PeakTable>(format)) {}
 
 void Recorder::SetTimes(const RecorderTimes& times) {
     std::lock_guard<std::mutex> lock(g_timesMutex);
@@ -36,7 +36,7 @@ RecorderTimes Recorder::Times() {
 }
 
 MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
-                         std::unique_ptr<Recorder>* out, const std::string& input) {
+                         std::unique_ptr<Recorder>* out, const std::string& input, const PeakTable* keepPeaks) {
     const RecorderTimes times = Times();
     const size_t ringBytes = std::max<size_t>(BytesOf(format, times.ring), 64 * 1024);
     std::unique_ptr<Recorder> r(new Recorder(format, ringBytes, times));
@@ -44,6 +44,8 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     if (MCIERROR err = TakeFile::Create(format, keep, keepFrames, &r->m_file))
         return err;
     r->m_keptFrames = keep ? keepFrames : 0;
+    if (keepPeaks != nullptr && r->m_keptFrames > 0)
+        r->m_peaks->Keep(*keepPeaks, r->m_keptFrames);
 
     StreamFormat stream;
     stream.sample = CaptureSampleOf(format.kind);
@@ -156,11 +158,14 @@ bool Recorder::Drain(size_t budget) {
         if (piece.gapFrames > 0) {
             if (!m_file->AppendSilence(piece.gapFrames))
                 return false;
+            m_peaks->AddSilence(piece.gapFrames);
             continue;
         }
         const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.bytes, end - m_ring.Taken()));
         const bool written = m_file->Append(piece.sound, n);
         const int err = errno;
+        if (written)
+            m_peaks->Add(piece.sound, n);  // before the ring takes the bytes back
         m_ring.Took(n);
         if (!written) {
             errno = err;
@@ -213,6 +218,7 @@ void Recorder::StopItself() {
 }
 
 void Recorder::FinishFile() {
+    m_peaks->Close();
     StopSyncer();
     if (m_failure.DiskRefused())
         m_file->KeepAsItIs();  // the take already failed with its cause
@@ -304,8 +310,9 @@ FinishedTake Recorder::Finish(std::unique_ptr<Recorder> recorder) {
     // All that reached the ring will be written, unless the disk refuses it (Wait tells).
     content->frames = r->Frames();
     const TakeReport report = r->Report();
+    std::shared_ptr<PeakTable> peaks = r->m_peaks;
     content->writer = std::move(recorder);
-    return {std::move(content), report};
+    return {std::move(content), report, std::move(peaks)};
 }
 
 MCIERROR Recorder::Wait(uint64_t* frames) {

@@ -13,6 +13,7 @@
 #include "platform/mci/waveaudio/audio_stream.h"
 #include "platform/mci/waveaudio/capture_ring.h"
 #include "platform/mci/waveaudio/level_meter.h"
+#include "platform/mci/waveaudio/peak_table.h"
 #include "platform/mci/waveaudio/stream_worker.h"
 #include "platform/mci/waveaudio/take_failure.h"
 #include "platform/mci/waveaudio/take_file.h"
@@ -50,15 +51,18 @@ struct TakeReport {
 struct FinishedTake {
     std::shared_ptr<Content> content;
     TakeReport report;
+    std::shared_ptr<PeakTable> peaks;  // completed by the writer as it finishes
 };
 
 class Recorder final : public StreamClient, public ContentWriter {
 public:
     // Starts recording in format into a new take that begins with the first keepFrames frames of
     // keep (same format; null or 0 frames for a fresh recording).
-    // input: the key of the input to record from ("" for the default).
+    // input: the key of the input to record from ("" for the default). keepPeaks: the kept
+    // sound's peaks, the start of the new take's.
     static MCIERROR Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
-                          std::unique_ptr<Recorder>* out, const std::string& input = std::string());
+                          std::unique_ptr<Recorder>* out, const std::string& input = std::string(),
+                          const PeakTable* keepPeaks = nullptr);
     // Releases what is left (threads, the file); never deletes the take: only the user's word does.
     ~Recorder() override;
 
@@ -69,6 +73,8 @@ public:
         return m_keptFrames + m_captured.load(std::memory_order_relaxed);
     }
     TakeReport Report() const;
+    // The take's peaks so far, kept by the writer as it writes.
+    std::shared_ptr<const PeakTable> Peaks() const { return m_peaks; }
     // The input's level, 0..LevelMeter::kFullScale; 0 while paused.
     uint32_t Level() const { return m_paused.load(std::memory_order_relaxed) ? 0 : m_meter.Level(); }
     // The input the sound system moved the take to (its default input went); "" when it did not.
@@ -132,6 +138,7 @@ private:
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_missed{0};
     LevelMeter m_meter;
+    std::shared_ptr<PeakTable> m_peaks;  // the writer adds what it writes
     std::atomic<bool> m_paused{false};
     std::mutex m_durableMutex;  // one header and sync at a time: the syncer's, or the pause's
     uint64_t m_pauseSynced = ~uint64_t{0};  // writer only: bytes made durable in this pause

@@ -1,6 +1,7 @@
 // The "waveaudio" device: one content (empty, an opened WAV file, or a recording), at most one
 // running record or play, positions in frames shown as milliseconds.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "platform/mci/waveaudio/save_kind.h"
 #include "platform/mci/waveaudio/inputs.h"
 #include "platform/mci/waveaudio/notify_gate.h"
+#include "platform/mci/waveaudio/peak_reader.h"
 #include "platform/mci/waveaudio/player.h"
 #include "platform/mci/waveaudio/recorder.h"
 #include "platform/mci/waveaudio/orphan_scan.h"
@@ -31,9 +33,17 @@ public:
         if (element == nullptr || *element == '\0') {
             m_content = std::make_shared<Content>();
             m_content->format = PcmFormat(kDefaultFormat.channels, kDefaultFormat.rate, kDefaultFormat.bits);
+            NoPeaks();
             return 0;
         }
         MCIERROR err = OpenWaveFile(element, &m_content);
+        if (err == 0) {
+            // Read behind the open's answer: the open stays a header's read.
+            m_peaks = std::make_shared<PeakTable>(m_content->format);
+            m_peakReader = PeakReader::Start(m_content, m_peaks);
+            if (!m_peakReader)
+                m_peaks->Close();
+        }
         if (err != 0)
             MciSetErrorSubject(err, element);  // the user may have picked several: say which one
         // A take left by a crash is the current take again: saved or discarded like any take, and
@@ -47,6 +57,10 @@ public:
         // A save on the worker holds the content until it ends: only a question, a Stop (which
         // cancels it) or a Close may come meanwhile. One that ended by itself is reported; a Stop
         // or a Close after its end drops a report still on its way.
+        // A reader that has read all is joined at the next command: the device keeps no thread
+        // that has nothing left to do.
+        if (m_peakReader && m_peakReader->Reap())
+            m_peakReader.reset();
         const bool question = msg == MCI_STATUS || msg == MCI_INFO;
         if (m_save && m_save->Done() && !question)
             EndSave(msg == MCI_STOP || msg == MCI_CLOSE);
@@ -58,7 +72,7 @@ public:
                 return 0;
         }
         switch (msg) {
-        case MCI_CLOSE: EndCommand(); m_content.reset(); return 0;
+        case MCI_CLOSE: EndCommand(); m_peakReader.reset(); m_content.reset(); return 0;
         case MCI_DELETE: return Discard(flags);
         case MCI_RECORD: return Record(flags, reinterpret_cast<const MCI_RECORD_PARMS*>(parms));
         case MCI_PLAY: return Play(flags, reinterpret_cast<const MCI_PLAY_PARMS*>(parms));
@@ -70,6 +84,7 @@ public:
         case MCI_SET: return Set(flags, reinterpret_cast<const MCI_WAVE_SET_PARMS*>(parms));
         case MCI_SAVE: return Save(flags, reinterpret_cast<MCI_SAVE_PARMSA*>(parms));
         case MCI_INFO: return Info(flags, reinterpret_cast<MCI_INFO_PARMSA*>(parms));
+        case MCI_WAVE_PEAKS: return Peaks(reinterpret_cast<MCI_WAVE_PEAKS_PARMS*>(parms));
         default: return MCIERR_UNRECOGNIZED_COMMAND;
         }
     }
@@ -107,6 +122,8 @@ private:
             FinishedTake finished = Recorder::Finish(std::move(m_recorder));
             m_content = std::move(finished.content);
             m_report = finished.report;
+            m_peaks = std::move(finished.peaks);
+            m_peaks->SetTotal(m_content->frames);
             m_failure = m_report.failure;
             m_position = m_content->frames;
         }
@@ -154,8 +171,10 @@ private:
             m_input = {};
         m_movedTo.clear();
         // Frames before the position stay; the recording replaces everything after it.
-        if (MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder, m_input.key))
+        if (MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder, m_input.key,
+                                           m_peaks.get()))
             return err;
+        m_peakReader.reset();  // the old content's peaks are no longer asked for
         // The recording holds all that is kept. An old take goes only when all its sound is in the
         // new one; otherwise it is let go whole, and the next start offers it.
         if (m_content->take && m_position == m_content->frames)
@@ -188,6 +207,7 @@ private:
         m_position = from;
         m_failure = 0;
         const uint64_t token = NewToken(flags, parms ? parms->dwCallback : 0);
+        m_playCallback = (flags & MCI_NOTIFY) && parms ? parms->dwCallback : 0;
         if (MCIERROR err = Player::Start(m_content, from, to, token, &m_player)) {
             notify_gate::Cancel(token);
             return err;
@@ -202,8 +222,12 @@ private:
     void Stop() { EndCommand(); }
 
     MCIERROR PauseOrResume(bool pause) {
-        if (!m_player && !m_recorder)
+        if (!m_player && !m_recorder) {
+            // A paused play that was moved holds no output: it starts again here, for the same report.
+            if (!pause && m_paused)
+                return StartPlayer(m_position, m_content->frames);
             return 0;  // nothing running: nothing to hold
+        }
         if (m_player)
             m_player->Pause(pause);
         else
@@ -226,7 +250,7 @@ private:
         if (m_save && !m_save->Done())
             return MCI_MODE_SAVE;
         if (!m_player && !m_recorder)
-            return MCI_MODE_STOP;
+            return m_paused ? MCI_MODE_PAUSE : MCI_MODE_STOP;  // a paused play moved elsewhere
         if (m_paused)
             return MCI_MODE_PAUSE;
         return m_recorder ? MCI_MODE_RECORD : MCI_MODE_PLAY;
@@ -237,13 +261,80 @@ private:
             return MCIERR_MISSING_PARAMETER;
         if (m_recorder)
             return MCIERR_NONAPPLICABLE_FUNCTION;
-        const uint64_t to = MsToFrames(parms->dwTo, m_content->format.rate);
+        uint64_t to = MsToFrames(parms->dwTo, m_content->format.rate);
+        if (flags & MCI_WAVE_SEEK_KEEP_PLAYING) {
+            to = std::min(to, m_content->frames);
+            if (m_player || m_paused)
+                return MovePlay(to);
+        }
         if (to > m_content->frames)
             return MCIERR_OUTOFRANGE;
         if (m_player)
             Stop();  // seeking ends a play the way MCI_STOP does, unreported
         m_position = to;
         return 0;
+    }
+
+    // The play goes on from frame to, under the same report; a paused one stays paused there and
+    // starts again at its resume (a paused output would play a moment of the old place).
+    MCIERROR MovePlay(uint64_t to) {
+        if (m_player) {
+            m_player->Halt();
+            m_failure = m_player->Failure();
+            m_player.reset();
+        }
+        m_position = to;
+        if (m_paused)
+            return 0;
+        return StartPlayer(to, m_content->frames);
+    }
+
+    // Starts the player for the running command's window, under a new report: one the old player
+    // may have sent as it was halted is dropped at the gate. A failure ends the command.
+    MCIERROR StartPlayer(uint64_t from, uint64_t to) {
+        notify_gate::Cancel(m_token);
+        m_token = m_playCallback != 0 ? notify_gate::Register(reinterpret_cast<HWND>(m_playCallback), m_id) : 0;
+        if (MCIERROR err = Settled()) {
+            EndCommand();
+            return err;
+        }
+        m_position = from;
+        m_failure = 0;
+        if (MCIERROR err = Player::Start(m_content, from, to, m_token, &m_player)) {
+            EndCommand();
+            return err;
+        }
+        m_paused = false;
+        return 0;
+    }
+
+    // The window's drawing: the content's (or the take's so far) peaks in columns.
+    MCIERROR Peaks(MCI_WAVE_PEAKS_PARMS* parms) {
+        // The benchmark's window without the drawing: the device answers as one that keeps no peaks.
+        static const bool noPeaks = std::getenv("MIRAVELL_BENCH_NO_PEAKS") != nullptr;
+        if (noPeaks)
+            return MCIERR_UNRECOGNIZED_COMMAND;
+        if (parms == nullptr || (parms->dwColumns > 0 && parms->lpPeaks == nullptr))
+            return MCIERR_MISSING_PARAMETER;
+        const uint64_t length = Length();
+        parms->dwLength = FramesToMs(length, m_content->format.rate);
+        if (m_recorder) {
+            parms->dwFilled = static_cast<DWORD>(m_recorder->Peaks()->Fold(length, parms->dwColumns, parms->lpPeaks));
+            parms->dwReady = 1000;  // nothing to read: the take so far is known as it is written
+            return 0;
+        }
+        // The progress first: all read by then means all folded, whatever the reader does meanwhile.
+        // All is told once the reader's thread is gone too, so that nothing of it outlives the drawing.
+        parms->dwReady = m_peakReader ? std::min<DWORD>(999, m_peaks->Progress()) : m_peaks->Progress();
+        parms->dwFilled = static_cast<DWORD>(m_peaks->Fold(length, parms->dwColumns, parms->lpPeaks));
+        return 0;
+    }
+
+    // Empty content: nothing to draw, and nothing more to come.
+    void NoPeaks() {
+        m_peakReader.reset();
+        m_peaks = std::make_shared<PeakTable>(m_content->format);
+        m_peaks->Close();
     }
 
     MCIERROR Status(DWORD_PTR flags, MCI_STATUS_PARMS* parms) {
@@ -371,6 +462,7 @@ private:
         auto empty = std::make_shared<Content>();
         empty->format = m_content->format;
         m_content = std::move(empty);
+        NoPeaks();
         m_position = 0;
         m_report = {};  // the discarded take tells nothing any more
         m_failure = 0;
@@ -405,8 +497,11 @@ private:
     MCIERROR m_failure = 0;  // the last record's or play's, once it ended
     std::unique_ptr<Recorder> m_recorder;
     std::unique_ptr<Player> m_player;
+    std::shared_ptr<PeakTable> m_peaks;  // the content's, complete or being read
+    std::unique_ptr<PeakReader> m_peakReader;  // reads an opened file's peaks; ends before the content goes
     bool m_paused = false;  // the running record or play is paused
     uint64_t m_token = 0;  // the running command's pending report, 0 for none
+    DWORD_PTR m_playCallback = 0;  // the window the running play reports to, 0 for none
     // The input records come from: its number in the list it was chosen from, and its key.
     struct Input {
         UINT number = WAVE_MAPPER;
