@@ -631,7 +631,8 @@ TEST_P(HolesOnServer, EveryHoleIsToldAndKeptAsSilenceWhileTheWriterIsHeld) {
     // renders as silence the device rightly never tells; a hole kept twice, or not at all, is far out.
     const double silentMs = 1000.0 * static_cast<double>(silent) / c.rate;
     EXPECT_GE(silentMs, missed - 2.0) << "what was told missing is in the take as silence";
-    EXPECT_LE(silentMs, missed + 2.0 + 20.0) << "the take holds no more silence than was told, and the player's rare dry spells";
+    const double dry = kSanitized ? 100.0 : 20.0;  // a sanitizer's slow threads dry the player longer
+    EXPECT_LE(silentMs, missed + 2.0 + dry) << "the take holds no more silence than was told, and the player's rare dry spells";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, HolesOnServer,
