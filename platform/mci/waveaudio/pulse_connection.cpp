@@ -104,6 +104,24 @@ void PulseConnection::Shut() {
     m_loop = nullptr;
 }
 
+bool PulseConnection::Latency(double* seconds) {
+    std::lock_guard<std::mutex> guard(m_closeMutex);
+    if (m_loop == nullptr)
+        return false;
+    Lock lock(m_loop);
+    if (!Alive())
+        return false;
+    // Fresh timing, so the figure is of now and not of the stream's start.
+    const uint64_t asked = UpdateTiming();
+    WaitUntil([&] { return m_answered >= asked || !Alive(); }, 500ms);
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(m_stream, &usec, &negative) != 0)
+        return false;
+    *seconds = (negative ? -1.0 : 1.0) * static_cast<double>(usec) * 1e-6;
+    return true;
+}
+
 uint32_t PulseConnection::BytesFor(uint64_t us) const {
     const uint64_t frames = std::max<uint64_t>(1, m_format.rate * us / 1000000);
     return static_cast<uint32_t>(frames * m_frameBytes);

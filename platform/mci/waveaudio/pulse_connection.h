@@ -21,6 +21,7 @@ public:
     void Pause(bool paused) final;
     // Ends the sound at once; each direction's destructor calls it too, so its own hook still runs.
     void Close() final;
+    bool Latency(double* seconds) final;
     std::chrono::milliseconds Lead() const final { return std::chrono::milliseconds(0); }  // the server's clock is the listener's
 
 protected:
