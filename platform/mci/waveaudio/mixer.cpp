@@ -7,14 +7,13 @@
 #include <cstring>
 
 namespace {
-// Input frames the sinc resampler holds before the frame it is making: its output lags what it
-// was given by this much, which the alignment takes into account.
-constexpr double kResamplerLag = 18;
-// The most the input waits for the computer's sound: what it holds back is what a crash would lose
-// beyond a single input's half second.
+// The most the input waits for the computer's sound, besides the resampler's look-ahead (a count of
+// frames): what it holds back is what a crash would lose beyond a single input's half second.
 constexpr double kMostDelay = 0.2;
 // Input that arrives this much faster than the time it covers is a stall's sound catching up.
 constexpr double kCatchingUp = 0.05;
+// Seconds the computer's sound takes to come in at a new place.
+constexpr double kFadeIn = 0.005;
 }  // namespace
 
 Mixer::Mixer(const MixerParams& params)
@@ -26,7 +25,8 @@ Mixer::Mixer(const MixerParams& params)
           c.rate = params.rate;
           return c;
       }()),
-      m_resampler(static_cast<int>(m_ch)) {
+      m_resampler(static_cast<int>(m_ch)),
+      m_fadeFrames(std::max<size_t>(1, static_cast<size_t>(kFadeIn * params.rate))), m_faded(m_fadeFrames) {
     m_ring.assign(static_cast<size_t>(m_ringFrames) * m_ch, 0.0f);
     m_line.assign(static_cast<size_t>(m_lineFrames) * m_ch, 0.0f);
     m_gathered.assign((2 * kBlock + 64) * m_ch, 0.0f);
@@ -101,10 +101,10 @@ void Mixer::Align(double inputLatency, double monitorLatency) noexcept {
 void Mixer::TakeAlignment() noexcept {
     m_aligned = true;
     m_latDiffFrames = m_latDiff.load(std::memory_order_relaxed) * m_p.rate;
-    // The input waits for as long as the computer's sound must be held ahead and its own latency
-    // does not already give.
-    const double want = m_p.margin * m_p.rate - m_latDiffFrames;
-    const auto most = std::min<int64_t>(m_lineFrames / 2, static_cast<int64_t>(kMostDelay * m_p.rate));
+    // The input waits for as long as the computer's sound must be held ahead (the resampler looks
+    // ahead too) and its own latency does not already give.
+    const double want = m_p.margin * m_p.rate + MixResampler::kLag - m_latDiffFrames;
+    const auto most = std::min<int64_t>(m_lineFrames / 2, static_cast<int64_t>(kMostDelay * m_p.rate + MixResampler::kLag));
     m_delay = std::clamp<int64_t>(static_cast<int64_t>(std::llround(want)), 0, most);
 }
 
@@ -171,11 +171,21 @@ void Mixer::Emit(size_t count, MixOutput* out) noexcept {
         m_lineRead = (m_lineRead + static_cast<int64_t>(n)) % m_lineFrames;
         m_lineHeld -= static_cast<int64_t>(n);
         MonitorBlock(n);
+        FadeIn(n);
         Combine(m_inBlock.data(), m_resampled.data(), m_outBlock.data(), n);
         // The resampler's spare frames move to the front for the next block.
         std::memmove(m_resampled.data(), m_resampled.data() + n * m_ch, m_spare * m_ch * sizeof(float));
         out->Mixed(m_outBlock.data(), n);
         count -= n;
+    }
+}
+
+// The computer's sound put at a new place comes in over a few milliseconds, not with a click.
+void Mixer::FadeIn(size_t count) noexcept {
+    for (size_t i = 0; i < count && m_faded < m_fadeFrames; ++i, ++m_faded) {
+        const float gain = static_cast<float>(m_faded + 1) / static_cast<float>(m_fadeFrames + 1);
+        for (size_t c = 0; c < m_ch; ++c)
+            m_resampled[i * m_ch + c] *= gain;
     }
 }
 
@@ -274,7 +284,7 @@ void Mixer::Steer(int64_t nowNs) noexcept {
     // Where the frame the take is at should be on the monitor, against where the resampler is.
     const double should = Place(a, nowNs) - m_latDiffFrames - static_cast<double>(m_lineHeld);
     // The resampler's lag builds up as it first runs: the frames it then takes without making any.
-    const double lag = m_resamplerRan ? kResamplerLag : 0.0;
+    const double lag = m_resamplerRan ? MixResampler::kLag : 0.0;
     const double is = static_cast<double>(m_consumed) - lag - static_cast<double>(m_spare) / m_clock.Ratio();
     const double error = should - is;
     const double jump = m_p.jump * m_p.rate;
@@ -294,7 +304,12 @@ void Mixer::Steer(int64_t nowNs) noexcept {
         if (m_placed)
             ++m_replaced;
         m_placed = true;
-        m_consumed += static_cast<int64_t>(std::llround(error));
+        // What the resampler holds of the old place is let go with it: the new place is its next frame.
+        m_resampler.Restart();
+        m_resamplerRan = false;
+        m_spare = 0;
+        m_consumed = static_cast<int64_t>(std::llround(should));
+        m_faded = 0;
         m_clock.Restart();
         m_steered = false;
         return;

@@ -85,6 +85,7 @@ private:
     void TakeAlignment() noexcept;
     void Emit(size_t count, MixOutput* out) noexcept;
     void MonitorBlock(size_t count) noexcept;
+    void FadeIn(size_t count) noexcept;
     void Gather(float* dst, size_t count) noexcept;
     void Combine(const float* in, const float* mon, float* dst, size_t count) noexcept;
     void Steer(int64_t nowNs) noexcept;
@@ -130,4 +131,6 @@ private:
     static constexpr size_t kBlock = 512;
     std::vector<float> m_gathered, m_resampled, m_inBlock, m_outBlock;
     size_t m_spare = 0;  // resampled frames made beyond a block, at the start of m_resampled
+    size_t m_fadeFrames;  // the computer's sound coming in at a new place: how long, and how far
+    size_t m_faded;
 };
