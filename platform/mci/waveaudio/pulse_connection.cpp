@@ -41,6 +41,12 @@ bool PulseConnection::Connect() {
     return pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
+void PulseConnection::ConnectBeside(const PulseConnection& first) {
+    m_loop = first.m_loop;
+    m_context = first.m_context;
+    m_borrowed = true;
+}
+
 MCIERROR PulseConnection::OpenStream() {
     pa_sample_spec spec{PulseFormatOf(m_format.sample), m_format.rate, static_cast<uint8_t>(m_format.channels)};
     if (!pa_sample_spec_valid(&spec))
@@ -92,15 +98,19 @@ void PulseConnection::Shut() {
             pa_stream_unref(m_stream);
             m_stream = nullptr;
         }
-        if (m_context) {
+        if (m_borrowed) {
+            m_context = nullptr;
+        } else if (m_context) {
             pa_context_set_state_callback(m_context, nullptr, nullptr);
             pa_context_disconnect(m_context);
             pa_context_unref(m_context);
             m_context = nullptr;
         }
     }
-    pa_threaded_mainloop_stop(m_loop);
-    pa_threaded_mainloop_free(m_loop);
+    if (!m_borrowed) {
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
     m_loop = nullptr;
 }
 

@@ -5,7 +5,6 @@
 
 #include "platform/mci/waveaudio/inputs.h"
 #include "platform/mci/waveaudio/mix_samples.h"
-#include "platform/mci/waveaudio/pulse_stream.h"
 
 namespace {
 // The default output's monitor: what the computer plays, wherever the desktop sends it.
@@ -42,21 +41,25 @@ MCIERROR PulsePairCapture::Open(bool* serverAnswered) {
     *serverAnswered = true;
     if (!m_mixer.Ok())
         return MCIERR_OUT_OF_MEMORY;
-    if (MCIERROR err = OpenPulseStream(Direction::Capture, SideFormat(m_format, m_format.device), &m_inputSide,
-                                       &m_input, serverAnswered))
-        return err;
     // The output's monitor is a source like any other, found by the output it shows (PipeWire's
     // server knows no name for the default's); one that cannot be opened is no input.
     WaveInputList list;
     std::string monitor = kDefaultMonitor;
     if (ListServerInputs(kInputListLimit, &list) == ServerList::Answered && !list.outputMonitorKey.empty())
         monitor = list.outputMonitorKey;
-    bool monitorServer = false;
-    if (MCIERROR err = OpenPulseStream(Direction::Capture, SideFormat(m_format, monitor), &m_monitorSide,
-                                       &m_monitor, &monitorServer)) {
-        m_input.reset();
+    auto input = std::make_unique<PulseCapture>(SideFormat(m_format, m_format.device), &m_inputSide);
+    *serverAnswered = input->Connect();
+    if (!*serverAnswered)
+        return MCIERR_NO_INPUT_DEVICE;
+    if (MCIERROR err = input->OpenStream())
         return err;
-    }
+    // Both streams on the input's loop: one thread wakes for the two, under one lock.
+    auto computer = std::make_unique<PulseCapture>(SideFormat(m_format, monitor), &m_monitorSide);
+    computer->ConnectBeside(*input);
+    if (MCIERROR err = computer->OpenStream())
+        return err;  // the monitor's stream goes before the input's connection that carries it
+    m_input = std::move(input);
+    m_monitor = std::move(computer);
     m_bytes.resize(512 * m_format.FrameBytes());
     return 0;
 }
@@ -96,10 +99,11 @@ void PulsePairCapture::Finish() {
 }
 
 void PulsePairCapture::Close() {
-    if (m_input)
-        m_input->Close();
+    // The monitor's stream first: it lives on the input's connection.
     if (m_monitor)
         m_monitor->Close();
+    if (m_input)
+        m_input->Close();
 }
 
 void PulsePairCapture::Watch() {

@@ -8,6 +8,7 @@
 
 #include "platform/mci/waveaudio/audio_stream.h"
 #include "platform/mci/waveaudio/mixer.h"
+#include "platform/mci/waveaudio/pulse_capture.h"
 
 class PulsePairCapture final : public AudioStream, private MixOutput {
 public:
@@ -48,8 +49,8 @@ private:
     Mixer m_mixer;
     Side m_inputSide{this, true};
     Side m_monitorSide{this, false};
-    std::unique_ptr<AudioStream> m_input;
-    std::unique_ptr<AudioStream> m_monitor;
+    std::unique_ptr<PulseCapture> m_input;
+    std::unique_ptr<PulseCapture> m_monitor;  // on m_input's loop and context: declared after it, so it goes first
     std::vector<uint8_t> m_bytes;  // the mix in the take's samples, one block at a time
     std::atomic<bool> m_failed{false};
 };
