@@ -1,7 +1,7 @@
 #pragma once
 // A take of two sources on the sound server: the chosen input and what the default output plays
-// (its monitor), each on a capture stream of its own with its own loss detection, mixed into one
-// stream of the take's format that follows the input's clock.
+// (its monitor), each on a capture stream of its own with its own loss detection (both on one
+// connection to the server), mixed into one stream of the take's format that follows the input's clock.
 #include <atomic>
 #include <memory>
 #include <vector>
