@@ -71,17 +71,9 @@ std::vector<uint8_t> RawSine(double hz, int seconds) {
 // The saved take's left channel, and its rate.
 std::vector<double> LeftOf(const std::string& path, int* rate) {
     SF_INFO info{};
-    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
-    if (sf == nullptr)
-        return {};
-    std::vector<double> all(static_cast<size_t>(info.frames) * info.channels);
-    sf_readf_double(sf, all.data(), info.frames);
-    sf_close(sf);
-    std::vector<double> left;
-    for (size_t i = 0; i < all.size(); i += info.channels)
-        left.push_back(all[i]);
+    std::vector<std::vector<double>> channels = ChannelsOf(path, &info);
     *rate = info.samplerate;
-    return left;
+    return channels.empty() ? std::vector<double>{} : std::move(channels[0]);
 }
 
 // The tone's share in 100 ms windows of the take's middle, the median of them: each end may hold

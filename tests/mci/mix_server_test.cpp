@@ -1,6 +1,7 @@
 // The input and what the computer plays in one take, on a private sound server: the "in" sink's
 // monitor is the microphone and hears 440 Hz, the default output "out" plays 880 Hz. Mixed, the
 // take holds both; apart, the left holds only the microphone's and the right only the computer's.
+#include <algorithm>
 #include <cmath>
 #include <sndfile.h>
 
@@ -100,17 +101,12 @@ TEST_P(MixOnServer, TheMicrophoneAndTheComputerAreBothInTheTake) {
 
     const std::string saved = m_scratch.Path("take.wav");
     ASSERT_EQ(SaveAs(id, saved), 0u);
-    SF_INFO info{};
-    SNDFILE* sf = sf_open(saved.c_str(), SFM_READ, &info);
-    ASSERT_NE(sf, nullptr);
-    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
-    sf_readf_double(sf, all.data(), info.frames);
-    sf_close(sf);
-    std::vector<double> left, right;
-    for (size_t i = 300 * 48 * 2; i + 1 < all.size(); i += 2) {  // the first 300 ms: the two being lined up
-        left.push_back(all[i]);
-        right.push_back(all[i + 1]);
-    }
+    std::vector<std::vector<double>> sides = ChannelsOf(saved);
+    ASSERT_EQ(sides.size(), 2u);
+    for (std::vector<double>& side : sides)  // the first 300 ms: the two being lined up
+        side.erase(side.begin(), side.begin() + std::min<size_t>(side.size(), 300 * 48));
+    const std::vector<double>& left = sides[0];
+    const std::vector<double>& right = sides[1];
     ASSERT_GT(left.size(), 48000u);
     const double l440 = ShareOf(left, 440, 48000), l880 = ShareOf(left, 880, 48000);
     const double r440 = ShareOf(right, 440, 48000), r880 = ShareOf(right, 880, 48000);
@@ -218,18 +214,9 @@ TEST_P(MixAlignment, ASoundPlayedAndHeardAtOnceLandsTogether) {
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     const std::string saved = m_scratch.Path("take.wav");
     ASSERT_EQ(SaveAs(id, saved), 0u);
-    SF_INFO info{};
-    SNDFILE* sf = sf_open(saved.c_str(), SFM_READ, &info);
-    ASSERT_NE(sf, nullptr);
-    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
-    sf_readf_double(sf, all.data(), info.frames);
-    sf_close(sf);
-    std::vector<double> left, right;
-    for (size_t i = 0; i + 1 < all.size(); i += 2) {
-        left.push_back(all[i]);
-        right.push_back(all[i + 1]);
-    }
-    const std::vector<double> l = Onsets(left, 48000), r = Onsets(right, 48000);
+    const std::vector<std::vector<double>> sides = ChannelsOf(saved);
+    ASSERT_EQ(sides.size(), 2u);
+    const std::vector<double> l = Onsets(sides[0], 48000), r = Onsets(sides[1], 48000);
     size_t paired = 0;
     for (double t : l) {
         double nearest = 1e9;

@@ -93,17 +93,8 @@ std::vector<uint8_t> PauseTone(uint64_t frames) {
 
 // The left channel of a saved 44.1 kHz stereo take.
 std::vector<double> LeftOf(const std::string& path) {
-    SF_INFO info{};
-    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &info);
-    if (sf == nullptr || info.channels != 2)
-        return {};
-    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
-    sf_readf_double(sf, all.data(), info.frames);
-    sf_close(sf);
-    std::vector<double> left;
-    for (size_t i = 0; i + 1 < all.size(); i += 2)
-        left.push_back(all[i]);
-    return left;
+    std::vector<std::vector<double>> channels = ChannelsOf(path);
+    return channels.size() == 2 ? std::move(channels[0]) : std::vector<double>{};
 }
 
 // The share of hz in each 50 ms window of x.

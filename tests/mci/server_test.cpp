@@ -257,18 +257,12 @@ TEST_P(RecordOnServer, TakeHoldsTheToneFromRecordToStop) {
     const std::string saved = m_scratch.Path("take.wav");
     ASSERT_EQ(SaveAs(id, saved), 0u);
     SF_INFO info{};
-    SNDFILE* sf = sf_open(saved.c_str(), SFM_READ, &info);
-    ASSERT_NE(sf, nullptr);
+    const std::vector<std::vector<double>> channels = ChannelsOf(saved, &info);
+    ASSERT_GT(info.frames, 0);
     EXPECT_EQ(info.samplerate, c.rate);
-    EXPECT_EQ(info.channels, c.channels);
-    std::vector<double> all(static_cast<size_t>(info.frames) * c.channels);
-    sf_readf_double(sf, all.data(), info.frames);
-    sf_close(sf);
-    std::vector<double> left, right;
-    for (size_t i = 0; i + c.channels <= all.size(); i += c.channels) {
-        left.push_back(all[i]);
-        right.push_back(all[i + c.channels - 1]);
-    }
+    ASSERT_EQ(info.channels, c.channels);
+    const std::vector<double>& left = channels.front();
+    const std::vector<double>& right = channels.back();
     // Each channel carries its own tone (the server mixes them into one for mono).
     if (c.channels == 2) {
         EXPECT_GT(WindowedShare(left, ToneHz(0), c.rate), 0.6);
@@ -615,18 +609,14 @@ TEST_P(HolesOnServer, EveryHoleIsToldAndKeptAsSilenceWhileTheWriterIsHeld) {
 
     const std::string saved = m_scratch.Path("take.wav");
     ASSERT_EQ(SaveAs(id, saved), 0u);
-    SF_INFO info{};
-    SNDFILE* sf = sf_open(saved.c_str(), SFM_READ, &info);
-    ASSERT_NE(sf, nullptr);
-    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
-    sf_readf_double(sf, all.data(), info.frames);
-    sf_close(sf);
+    const std::vector<std::vector<double>> sides = ChannelsOf(saved);
+    ASSERT_EQ(sides.size(), 2u);
     // The silence in the take: frames with both channels at the middle value (the server hands on
     // small blocks, so a hole may be shorter than a millisecond; each channel's tone stays away
     // from the middle, and the two never touch it together).
     size_t silent = 0;
-    for (size_t i = 0; i + 1 < all.size(); i += 2)
-        silent += all[i] == 0 && all[i + 1] == 0;
+    for (size_t i = 0; i < sides[0].size(); ++i)
+        silent += sides[0][i] == 0 && sides[1][i] == 0;
     // The tone's own player may run dry for a few milliseconds on a busy machine, which the server
     // renders as silence the device rightly never tells; a hole kept twice, or not at all, is far out.
     const double silentMs = 1000.0 * static_cast<double>(silent) / c.rate;

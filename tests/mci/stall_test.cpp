@@ -285,15 +285,9 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     EXPECT_GT(questions, 0) << "the stop was measured by the server's clock";
     EXPECT_LT(questions, 80 + 2 * seconds) << "the server's clock is asked for a stall's moment, not every fragment after it";
 
-    SF_INFO info{};
-    SNDFILE* sf = sf_open((folder + "/take.wav").c_str(), SFM_READ, &info);
-    ASSERT_NE(sf, nullptr);
-    std::vector<double> all(static_cast<size_t>(info.frames) * 2);
-    sf_readf_double(sf, all.data(), info.frames);
-    sf_close(sf);
-    std::vector<double> left;
-    for (size_t i = 0; i < all.size(); i += 2)
-        left.push_back(all[i]);
+    const std::vector<std::vector<double>> channels = ChannelsOf(folder + "/take.wav");
+    ASSERT_FALSE(channels.empty()) << "the take opens";
+    const std::vector<double>& left = channels.front();
     ASSERT_GT(left.size(), static_cast<size_t>(kRate * (c.before + c.after).count() / 1000)) << "the sound before and after the stop is kept";
 
     // What the stops dropped, by the clock: no more than they lasted (and a moment a busy machine

@@ -66,6 +66,25 @@ void WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::vector<std::vector<double>> ChannelsOf(const std::string& path, SF_INFO* info) {
+    SF_INFO own{};
+    SF_INFO& i = info ? *info : own;
+    i = SF_INFO{};
+    SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &i);
+    if (sf == nullptr) {
+        i.frames = 0;
+        return {};
+    }
+    std::vector<double> all(static_cast<size_t>(i.frames) * static_cast<size_t>(i.channels));
+    const sf_count_t got = sf_readf_double(sf, all.data(), i.frames);
+    sf_close(sf);
+    std::vector<std::vector<double>> channels(static_cast<size_t>(i.channels));
+    for (size_t at = 0; at < static_cast<size_t>(std::max<sf_count_t>(got, 0)); ++at)
+        for (size_t c = 0; c < channels.size(); ++c)
+            channels[c].push_back(all[at * channels.size() + c]);
+    return channels;
+}
+
 std::vector<std::string> ListDir(const std::string& dir) {
     std::vector<std::string> names;
     std::error_code ec;

@@ -41,6 +41,9 @@ void WriteToneWav(const std::string& path, int format, int channels, int rate, u
 std::vector<uint8_t> ReadAllBytes(const std::string& path);
 void WriteAllBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<std::string> ListDir(const std::string& dir);
+// A sound file's samples, one vector a channel, and its format in *info (frames 0 when it would
+// not open).
+std::vector<std::vector<double>> ChannelsOf(const std::string& path, SF_INFO* info = nullptr);
 // Power of the signal at hz relative to its total power (0..1), by the Goertzel recurrence.
 double ToneShare(const std::vector<double>& x, double hz, int rate);
 
