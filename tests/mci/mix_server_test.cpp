@@ -177,6 +177,14 @@ std::vector<double> Onsets(const std::vector<double>& x, int rate) {
 
 class MixAlignment : public MixOnServer {};
 
+// Within 20 ms; a sanitizer slows the device's threads several times over, and under
+// ThreadSanitizer the two drifted 34 ms apart in a take.
+#ifdef MIRAVELL_SANITIZED
+constexpr double kApart = 0.060;
+#else
+constexpr double kApart = 0.020;
+#endif
+
 // A sound played and heard at once: one stream into a sink that plays into the microphone's sink
 // and the speakers together; apart, each burst lands on both sides within 20 ms.
 TEST_P(MixAlignment, ASoundPlayedAndHeardAtOnceLandsTogether) {
@@ -225,7 +233,7 @@ TEST_P(MixAlignment, ASoundPlayedAndHeardAtOnceLandsTogether) {
         if (std::fabs(nearest) > 0.25)
             continue;  // a burst the other side has not (at the take's edges)
         ++paired;
-        EXPECT_LT(std::fabs(nearest), 0.020) << "a burst at " << t << " s is " << nearest * 1000 << " ms apart";
+        EXPECT_LT(std::fabs(nearest), kApart) << "a burst at " << t << " s is " << nearest * 1000 << " ms apart";
     }
     EXPECT_GE(paired, 3u);
 }
