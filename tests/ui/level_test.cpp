@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/mci/scripted_device.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/support/scoped_env.h"
 #include "tests/ui/recorder_harness.h"
@@ -190,13 +191,7 @@ TEST_P(Meter, Part1DrawsTheInputLevelWhileRecording) {
         EXPECT_TRUE(PumpUntil([&] { return TimerPeriod(h, 2) == 100; }, 3s)) << "the ticks come back with the window";
 
         // What the screen shows is repainted, not only what a grab would draw afresh.
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* e) override {
-                paints += e->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
+        PaintCounter counter;
         part->installEventFilter(&counter);
         PumpFor(50ms);
         counter.paints = 0;

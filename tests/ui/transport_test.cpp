@@ -9,6 +9,7 @@
 
 #include "platform/mci/scripted_device.h"
 #include "platform/winapi/window_object.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/ui/recorder_fixture.h"
 #include "tests/ui/recorder_harness.h"
@@ -130,13 +131,7 @@ TEST_F(TransportTest, TicksWhileRecordingGrowTheLengthOnly) {
 TEST_F(TransportTest, ATickPaintsTheDrawingOnlyWhenItChanged) {
     RunRecorder(dlg, [&] {
         QWidget* slider = LookupWindow(GetDlgItem(h(), IDC_SLIDER))->widget;
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* e) override {
-                paints += e->type() == QEvent::Paint;
-                return false;
-            }
-        } counter;
+        PaintCounter counter;
         script.peaks.assign(8192, MCI_WAVE_PEAK{-100, 100});
         script.peaksLength = 5000;
         Command(h(), ID_RECORD);
