@@ -84,6 +84,7 @@ void Fill(HDC hDC, const RECT& rect, COLORREF color) {
 
 void CRecorderDlg::StartLevel() {
     m_bLevelAsked = FALSE;
+    m_bLevelWords = FALSE;
     m_dwLevel = 0;
     m_dwLevelHold = 0;
     m_nLevelHoldAge = 0;
@@ -105,6 +106,7 @@ void CRecorderDlg::PauseLevel() {
     KillTimer(IDT_LEVEL);
     m_bLevelTicking = FALSE;
     m_bLevelAsked = FALSE;
+    m_bLevelWords = FALSE;
     m_dwLevel = 0;
     m_dwLevelHold = 0;
     m_nLevelHoldAge = 0;
@@ -130,6 +132,7 @@ void CRecorderDlg::StopLevel() {
     KillTimer(IDT_LEVEL);
     m_bLevelTicking = FALSE;
     m_bLevelAsked = FALSE;
+    m_bLevelWords = FALSE;
     m_wndStatusBar.SendMessage(SB_SETTEXT, kLevelPart, reinterpret_cast<LPARAM>(""));
     m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(""));
 }
@@ -154,8 +157,15 @@ void CRecorderDlg::ShowLevel() {
         m_levelAsked = marks;
         m_bLevelAsked = TRUE;
     }
+    LevelWords words;
+    words.bBelowFloor = LevelDb(m_dwLevel) < kFloorDb;
+    words.dbShown = words.bBelowFloor ? 0 : std::nearbyint(LevelDb(m_dwLevel));  // as "%.0f" rounds
+    words.bClipped = m_bLevelClipped;
+    words.strInput = m_strTakeInput;
+    if (m_bLevelWords && words == m_levelWords)
+        return;
     CString strValue;
-    if (LevelDb(m_dwLevel) < kFloorDb)
+    if (words.bBelowFloor)
         strValue = CString(MAKEINTRESOURCE(IDS_LEVEL_FLOOR));
     else
         strValue.Format(CString(MAKEINTRESOURCE(IDS_LEVEL_DB)), LevelDb(m_dwLevel));
@@ -166,6 +176,8 @@ void CRecorderDlg::ShowLevel() {
     CString strLevel = strValue;
     strValue.Format(strFormat, static_cast<LPCTSTR>(strLevel), static_cast<LPCTSTR>(m_strTakeInput));
     m_wndStatusBar.SendMessage(SB_SETPARTVALUEA, kLevelPart, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(strValue)));
+    m_levelWords = words;
+    m_bLevelWords = TRUE;
 }
 
 CRecorderDlg::LevelMarks CRecorderDlg::LevelLayout(const RECT& rcPart) const {

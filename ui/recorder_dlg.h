@@ -5,6 +5,8 @@
 // toolbar and status bar (recorder_bars.cpp), the input chosen under Settings > Input
 // (recorder_inputs.cpp), the About box (about_dlg.cpp) and the launches
 // outside the program (recorder_shell.cpp).
+#include <cmath>
+
 #include "audio/wave_device.h"
 #include "platform/framework/afx.h"
 #include "ui/label_toolbar.h"
@@ -119,6 +121,20 @@ protected:
     RECT m_rcLevelPart{};  // part 1's rectangle as its last paint gave it; empty before any
     LevelMarks m_levelAsked;  // the marks the last paint request was for
     BOOL m_bLevelAsked = FALSE;  // cleared whenever the part is set anew
+    // What the part's value words were last made of (the whole dB shown, the clip, the input):
+    // they are formatted again only when one changes, not ten times a second.
+    struct LevelWords {
+        double dbShown = 0;  // as rounded for the text; -0 apart from 0, as the text has it
+        BOOL bBelowFloor = FALSE;
+        BOOL bClipped = FALSE;
+        CString strInput;
+        bool operator==(const LevelWords& o) const {
+            return dbShown == o.dbShown && std::signbit(dbShown) == std::signbit(o.dbShown) &&
+                   bBelowFloor == o.bBelowFloor && bClipped == o.bClipped && strInput == o.strInput;
+        }
+    };
+    LevelWords m_levelWords;
+    BOOL m_bLevelWords = FALSE;  // cleared whenever the part is set anew
     // The input chosen for this run (nothing keeps it): its number in the device's last list
     // (WAVE_MAPPER for the default, WAVE_INPUT_UNLISTED once a list no longer holds it) and its
     // label there, by which it is found again in the next list.

@@ -4,7 +4,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 #include "platform/winapi/controls_internal.h"
 #include "platform/winapi/icon_object.h"
@@ -19,9 +23,55 @@ void NotifyParent(HWND hWnd, WORD code) {
                  reinterpret_cast<LPARAM>(hWnd));
 }
 
+// A group box drawn once for each look it takes and shown from that drawing after: the style
+// looks a file up at each paint, and a clock inside the box repaints the box beneath it every second.
+class GroupFrame : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        const qreal ratio = devicePixelRatioF();
+        const Look look{option.rect, option.state, option.text, option.palette.cacheKey(), font().key(), style(), ratio,
+                        layoutDirection()};
+        if (m_drawing.isNull() || !(look == m_look)) {
+            m_drawing = QPixmap(option.rect.size() * ratio);
+            m_drawing.setDevicePixelRatio(ratio);
+            m_drawing.fill(Qt::transparent);
+            QPainter p(&m_drawing);
+            // As a painter on the widget itself would start: its font, its text colour.
+            p.setFont(font());
+            p.setPen(palette().color(foregroundRole()));
+            style()->drawComplexControl(QStyle::CC_GroupBox, &option, &p, this);
+            m_look = look;
+        }
+        QPainter(this).drawPixmap(0, 0, m_drawing);
+    }
+
+private:
+    struct Look {
+        QRect rect;
+        QStyle::State state;
+        QString text;
+        qint64 palette = 0;
+        QString font;
+        const QStyle* style = nullptr;
+        qreal ratio = 1;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool operator==(const Look& o) const {
+            return rect == o.rect && state == o.state && text == o.text && palette == o.palette && font == o.font &&
+                   style == o.style && ratio == o.ratio && direction == o.direction;
+        }
+    };
+    QPixmap m_drawing;
+    Look m_look;
+};
+
 QWidget* MakeButton(WindowObject* w, QWidget* parent, const QString& text) {
     if ((w->style & BS_TYPEMASK) == BS_GROUPBOX) {
-        auto* frame = new QGroupBox(text, parent);
+        auto* frame = new GroupFrame(text, parent);
         // A frame lies above what it encloses and lets the mouse through to it.
         frame->setAttribute(Qt::WA_TransparentForMouseEvents);
         return frame;

@@ -84,12 +84,22 @@ std::string LevelTip(HWND hWnd) {
     return "";
 }
 
+// What readers hear of the level: its words, with the input they come from.
+std::string LevelWords(HWND hWnd) {
+    HWND bar = GetDlgItem(hWnd, IDC_STATUSBAR);
+    for (QWidget* part : WidgetOf(bar)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!part->accessibleDescription().isEmpty())
+            return part->accessibleDescription().toStdString();
+    return "";
+}
+
 class InputMenuTest : public ScriptedWindowTest {
 protected:
     Lines OpenInputMenu() { return ::OpenInputMenu(h()); }
     void Choose(const std::string& text) { ::Choose(h(), text); }
     std::vector<UINT> InputsSet() const { return ::InputsSet(script); }
     std::string LevelTip() { return ::LevelTip(h()); }
+    std::string LevelWords() { return ::LevelWords(h()); }
 };
 
 // What the drop-down lists, by what the device's list holds: the default first and named,
@@ -175,13 +185,18 @@ TEST_F(InputMenuTest, ATakeMovedToAnotherInputIsNamedByIt) {
         auto Tick = [&] { SendMessageA(h(), WM_TIMER, IDT_PROGRESS, 0); };
         script.status[MCI_WAVE_STATUS_SILENT] = 1;
 
+        auto LevelTick = [&] { SendMessageA(h(), WM_TIMER, IDT_LEVEL, 0); };
         Command(h(), ID_RECORD);
         EXPECT_EQ("Input level: Desk Microphone", LevelTip());
         Tick();
+        LevelTick();
         EXPECT_EQ("Input level: Desk Microphone", LevelTip()) << "not moved: named as it began";
+        EXPECT_EQ("below -60 dB, from Desk Microphone", LevelWords());
         script.info[MCI_WAVE_INFO_INPUT] = "Monitor of Null Output";
         Tick();
         EXPECT_EQ("Input level: Monitor of Null Output", LevelTip());
+        LevelTick();
+        EXPECT_EQ("below -60 dB, from Monitor of Null Output", LevelWords()) << "the same level, a new input";
         Command(h(), ID_PAUSE);
         script.info[MCI_WAVE_INFO_INPUT] = "USB Headset";
         Tick();

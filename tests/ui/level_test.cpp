@@ -262,14 +262,7 @@ TEST(MeterPaints, OnlyWhenAMarkMovesAndEveryChangeIsPainted) {
         HWND h = dlg.m_hWnd;
         HWND bar = GetDlgItem(h, IDC_STATUSBAR);
         QLabel* part = WidgetOf(bar)->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)[1];
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool grabbing = false;  // the test's own look at the part draws it too: not counted
-            bool eventFilter(QObject*, QEvent* e) override {
-                paints += e->type() == QEvent::Paint && !grabbing;
-                return false;
-            }
-        } counter;
+        PaintCounter counter;
         part->installEventFilter(&counter);
         auto level = [](double db) { return static_cast<DWORD>(std::lround(MCI_LEVEL_FULL_SCALE * std::pow(10.0, db / 20))); };
         // A change is painted, and the part shows it then. The hold mark covers the bar's last
@@ -278,9 +271,9 @@ TEST(MeterPaints, OnlyWhenAMarkMovesAndEveryChangeIsPainted) {
             return PumpUntil([&] {
                 if (counter.paints <= after)
                     return false;
-                counter.grabbing = true;
+                const int seen = counter.paints;
                 const DrawnLevel now = ReadPart1(bar);
-                counter.grabbing = false;
+                counter.paints = seen;  // the test's own look at the part draws it too: not counted
                 return std::abs(now.barShare - share) <= 0.035 && std::abs(now.holdShare - hold) <= 0.02 &&
                        now.clipLit == clip;
             }, 3s);
@@ -288,7 +281,10 @@ TEST(MeterPaints, OnlyWhenAMarkMovesAndEveryChangeIsPainted) {
         script.status[MCI_WAVE_STATUS_LEVEL] = level(-20);
         Command(h, ID_RECORD);
         ASSERT_EQ(1, dlg.m_wave.m_bRecording);
+        // The words readers hear follow each change as the bar does.
+        auto words = [&] { return part->accessibleDescription().toStdString(); };
         ASSERT_TRUE(painted(0, 40.0 / 60, 40.0 / 60, false)) << "the first level was never painted";
+        EXPECT_EQ("-20 dB, from Built-in Microphone", words());
         PumpFor(300ms);  // the first ticks settle
         int before = counter.paints;
         PumpFor(1s);
@@ -296,15 +292,18 @@ TEST(MeterPaints, OnlyWhenAMarkMovesAndEveryChangeIsPainted) {
 
         script.status[MCI_WAVE_STATUS_LEVEL] = level(-6);
         EXPECT_TRUE(painted(counter.paints, 54.0 / 60, 54.0 / 60, false)) << "a louder level was not painted";
+        EXPECT_EQ("-6 dB, from Built-in Microphone", words());
         // Quieter: the bar falls at once, the hold mark after its second and a half.
         script.status[MCI_WAVE_STATUS_LEVEL] = level(-40);
         EXPECT_TRUE(painted(counter.paints, 20.0 / 60, 54.0 / 60, false)) << "a quieter level was not painted";
+        EXPECT_EQ("-40 dB, from Built-in Microphone", words());
         before = counter.paints;
         PumpFor(500ms);
         EXPECT_EQ(counter.paints, before) << "the quieter level was painted again before its hold mark moved";
         EXPECT_TRUE(painted(before, 20.0 / 60, 20.0 / 60, false)) << "the hold mark's fall was not painted";
         script.status[MCI_WAVE_STATUS_CLIPPED] = 1;
         EXPECT_TRUE(painted(counter.paints, 20.0 / 60, 20.0 / 60, true)) << "the clip mark was not painted";
+        EXPECT_EQ("-40 dB, clipped, from Built-in Microphone", words());
         part->removeEventFilter(&counter);
         Command(h, ID_STOP);
     });

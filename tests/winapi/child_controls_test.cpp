@@ -1,8 +1,12 @@
 // The window system's child controls made outside a template (status bar, toolbar), image
 // lists, the colour request statics paint with, and mouse and cursor messages to controls.
+#include <algorithm>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QBuffer>
 #include <QEnterEvent>
+#include <QGroupBox>
 #include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
@@ -211,6 +215,64 @@ TEST(Drawing, AStaticPaintsWithWhatItsParentsColourRequestSelected) {
         SetWindowLongPtrA(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_dialogProc));
         EXPECT_GE(std::count_if(run.received.begin(), run.received.end(), [](const ReceivedMessage& m) { return m.msg == WM_CTLCOLORSTATIC; }), 1)
             << "the request reaches the dialog's own procedure when nobody answers it";
+    };
+    fixture::RunDialog(run);
+}
+
+// The style's own drawing of a group box with the frame's title, size, font and palette.
+QImage PlainGroupBox(QWidget* frame, const QString& title) {
+    QGroupBox plain(title);
+    plain.setFont(frame->font());
+    plain.setPalette(frame->palette());
+    plain.resize(frame->size());
+    plain.setAttribute(Qt::WA_DontShowOnScreen);
+    plain.show();
+    return plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Drawn(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The same picture, but for rounding where a half-clear fill is laid on the window's colour.
+::testing::AssertionResult Alike(const QImage& a, const QImage& b) {
+    if (a.size() != b.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    if (worst <= 2)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "a pixel differs by " << worst;
+}
+
+TEST(Drawing, AGroupBoxDrawsAsTheStyleDoesAfterEachChangeOfItsLook) {
+    DialogRun run;
+    run.body = [&](HWND h) {
+        HWND group = CreateWindowExA(0, "Button", "Time", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, 5, 5, 120, 60, h,
+                                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(80)), nullptr, nullptr);
+        ASSERT_NE(nullptr, group);
+        QWidget* frame = Widget(group);
+        const QImage first = Drawn(frame);
+        EXPECT_TRUE(Alike(PlainGroupBox(frame, "Time"), first));
+        EXPECT_EQ(first, Drawn(frame)) << "drawn again unchanged";
+
+        // Each change of look is drawn anew, never shown from the drawing before it.
+        SetWindowTextA(group, "Settings and more");
+        EXPECT_FALSE(Alike(first, Drawn(frame)));
+        EXPECT_TRUE(Alike(PlainGroupBox(frame, "Settings and more"), Drawn(frame))) << "a new title";
+        MoveWindow(group, 5, 5, 160, 80, TRUE);
+        EXPECT_TRUE(Alike(PlainGroupBox(frame, "Settings and more"), Drawn(frame))) << "a new size";
+        QFont bold = frame->font();
+        bold.setBold(true);
+        frame->setFont(bold);
+        EXPECT_TRUE(Alike(PlainGroupBox(frame, "Settings and more"), Drawn(frame))) << "a new font";
+        QPalette dark = frame->palette();
+        dark.setColor(QPalette::WindowText, Qt::red);
+        dark.setColor(QPalette::Window, Qt::black);
+        frame->setPalette(dark);
+        EXPECT_TRUE(Alike(PlainGroupBox(frame, "Settings and more"), Drawn(frame))) << "a new palette (a high-contrast theme)";
     };
     fixture::RunDialog(run);
 }
