@@ -3,6 +3,7 @@
 // peak strip, it draws the strip in its channel: the part before the thumb in the highlight
 // colour, the rest muted, clipped columns marked, the thumb over it.
 #include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSlider>
@@ -42,13 +43,18 @@ public:
     bool HasStrip() const { return !m_peaks.empty(); }
 
     // The channel's span the thumb's centre travels, as tall as the control allows (a quiet take
-    // stays readable), in the widget's pixels.
+    // stays readable), in the widget's pixels. Kept for the size and style it was worked out for:
+    // the window asks for it at every tick.
     QRect Channel() const {
-        QStyleOptionSlider opt;
-        initStyleOption(&opt);
-        const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
-        const int half = handle.width() / 2;
-        return QRect(half, 1, std::max(1, width() - 2 * half), std::max(2, height() - 2));
+        if (m_channelFor.size != size() || m_channelFor.style != style() || m_channelFor.ratio != devicePixelRatioF()) {
+            QStyleOptionSlider opt;
+            initStyleOption(&opt);
+            const QRect handle = style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, this);
+            const int half = handle.width() / 2;
+            m_channel = QRect(half, 1, std::max(1, width() - 2 * half), std::max(2, height() - 2));
+            m_channelFor = {size(), style(), devicePixelRatioF()};
+        }
+        return m_channel;
     }
     int Columns() const { return std::max(1, static_cast<int>(Channel().width() * devicePixelRatioF())); }
 
@@ -86,10 +92,20 @@ private:
         const QColor text = pal.color(QPalette::WindowText), window = pal.color(QPalette::Window);
         const QColor rest((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
                           (text.blue() + window.blue()) / 2);
-        const QColor clip(220, 30, 30);
+        const QRgb clip = qRgb(220, 30, 30);
+        const QRgb playedRgb = qPremultiply(played.rgba()), restRgb = qPremultiply(rest.rgba());
         const int range = std::max(1, maximum() - minimum());
-        const int thumb = left + static_cast<int>(static_cast<double>(value() - minimum()) * width / range);
+        const int thumb = static_cast<int>(static_cast<double>(value() - minimum()) * width / range);
         const size_t n = m_peaks.size();
+        // Columns written into an image and laid down at once: a paint call per column cost more
+        // than the rest of the window's tick.
+        QImage strip(std::max(1, width), height, QImage::Format_ARGB32_Premultiplied);
+        strip.fill(Qt::transparent);
+        const int mark = std::min(height, 2 * static_cast<int>(ratio));
+        auto column = [&](int x, int from, int to, QRgb colour) {
+            for (int y = std::max(0, from); y < std::min(height, to); ++y)
+                reinterpret_cast<QRgb*>(strip.scanLine(y))[x] = colour;
+        };
         for (int x = 0; x < width; ++x) {
             const size_t c = static_cast<size_t>(static_cast<uint64_t>(x) * n / static_cast<uint64_t>(width));
             if (c >= m_known)
@@ -97,17 +113,25 @@ private:
             const TBPEAK k = m_peaks[c];
             const int y0 = static_cast<int>(middle - k.hi * scale);
             const int y1 = std::max(y0 + 1, static_cast<int>(middle - k.lo * scale) + 1);  // silence is a hairline
-            p->fillRect(left + x, y0, 1, y1 - y0, left + x < thumb ? played : rest);
+            column(x, y0 - top, y1 - top, x < thumb ? playedRgb : restRgb);
             if (k.hi >= 32767 || k.lo <= -32768) {  // clipped: marked at both edges of the channel
-                p->fillRect(left + x, top, 1, 2 * static_cast<int>(ratio), clip);
-                p->fillRect(left + x, top + height - 2 * static_cast<int>(ratio), 1, 2 * static_cast<int>(ratio), clip);
+                column(x, 0, mark, clip);
+                column(x, height - mark, height, clip);
             }
         }
+        p->drawImage(left, top, strip);
         p->restore();
     }
 
     std::vector<TBPEAK> m_peaks;
     UINT m_known = 0;
+    struct ChannelFor {
+        QSize size;
+        const QStyle* style = nullptr;
+        qreal ratio = 0;
+    };
+    mutable QRect m_channel;
+    mutable ChannelFor m_channelFor;
 };
 
 bool IsMovingKey(int key) {

@@ -85,4 +85,24 @@ TEST_F(PeaksContrastTest, TheSoundStandsOutInAHighContrastThemeAndClipsAreMarked
     });
 }
 
+// A slider made wider is asked for more columns and drawn to its new end, not at the width it had.
+TEST_F(PeaksContrastTest, TheColumnsFollowTheSlidersWidth) {
+    RunRecorder(dlg, [&] {
+        HWND hSlider = GetDlgItem(h(), IDC_SLIDER);
+        QWidget* slider = Slider();
+        const LRESULT before = dlg.m_sliderPos.SendMessage(TBM_GETPEAKCOLUMNS);
+        const QRect was = slider->geometry();
+        ASSERT_TRUE(MoveWindow(hSlider, was.x(), was.y(), was.width() + 120, was.height(), TRUE));
+        const double ratio = slider->devicePixelRatioF();
+        EXPECT_EQ(before + static_cast<LRESULT>(120 * ratio), dlg.m_sliderPos.SendMessage(TBM_GETPEAKCOLUMNS));
+        ShowTake();
+        const QImage image = slider->grab().toImage();
+        const int y = image.height() / 2;
+        const QColor window = slider->palette().color(QPalette::Window);
+        // Loud to within a few pixels of the thumb's last place, at the right end.
+        EXPECT_NE(window, image.pixelColor(image.width() - 12, y)) << "the drawing stops short of the new end";
+        EXPECT_NE(window, image.pixelColor(image.width() / 2, y));
+    });
+}
+
 }  // namespace
