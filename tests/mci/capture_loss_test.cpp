@@ -367,6 +367,16 @@ std::vector<Timeline> Timelines() {
     }
     {
         Script s;
+        // The last read before the stop came while the sound was 240 ms behind (a server that fell
+        // behind, our own thread starved with a burst still on its way): it comes during the stop,
+        // where what the server cannot hold of it is dropped too.
+        s.late = {{4700, 5000}};
+        s.lateMs = 240;
+        s.stopped = {{5000, 7000}};
+        v.push_back({"StallWhileTheSoundIsBehind", s, 1500, 1500, 25, 25});
+    }
+    {
+        Script s;
         s.stopped = {{5000, 7000}};
         s.transportMs = 60;  // a slow link: the server's count is 60 ms old when it arrives
         v.push_back({"StallOverASlowLink", s, 1260, 1260, 25, 25});

@@ -47,11 +47,19 @@ CaptureLoss::Ask CaptureLoss::ReadEnds(uint64_t nowUs) {
         return Ask::Stall;
     }
     const Ask ask = Sample(nowUs);
-    // Just read: the server holds next to nothing for us now.
+    // Just read: the server holds next to nothing for us now, unless the sound is further behind
+    // than the floor has it (a server that fell behind, a burst still on its way): a stall measured
+    // from here counts that too, or what the server drops of it is never told.
     m_haveBase = true;
     m_baseUs = nowUs;
     m_baseFrames = m_received;
     m_gapSinceBase = 0;
+    m_baseBehind = 0;
+    if (m_flowing && m_lastFloor != kNoFloor) {
+        const int64_t behind = Shortfall(nowUs) - m_lastFloor;
+        if (behind >= static_cast<int64_t>(FramesIn(kGapNoiseUs)))
+            m_baseBehind = static_cast<uint64_t>(behind);
+    }
     return ask;
 }
 
@@ -108,7 +116,7 @@ void CaptureLoss::Compare(const ServerHolds& holds, uint64_t nowUs) {
     if (!m_haveBase)
         return;
     const uint64_t at = nowUs > holds.transportUs ? nowUs - holds.transportUs : nowUs;
-    const uint64_t captured = at > m_baseUs ? FramesIn(at - m_baseUs) : 0;
+    const uint64_t captured = (at > m_baseUs ? FramesIn(at - m_baseUs) : 0) + m_baseBehind;
     const uint64_t accounted = m_received + holds.all - m_baseFrames + m_gapSinceBase;
     if (captured <= accounted || captured - accounted < FramesIn(kGapNoiseUs))
         return;
@@ -128,6 +136,12 @@ void CaptureLoss::Dropped(uint64_t frames, uint64_t at) {
 
 // The shortfall now: frames the clock says were captured since the flow began that were neither
 // received nor already counted as dropped. A fragment that came late adds its lateness.
+int64_t CaptureLoss::Shortfall(uint64_t nowUs) const {
+    const auto clock = static_cast<int64_t>(FramesIn(nowUs - m_flowUs));
+    return clock - static_cast<int64_t>(m_received - m_flowFrames) - static_cast<int64_t>(m_counted - m_flowCounted);
+}
+
+// A read while the sound flows: the span's floor takes its shortfall.
 CaptureLoss::Ask CaptureLoss::Sample(uint64_t nowUs) {
     if (!m_flowing) {
         m_flowing = true;
@@ -141,10 +155,7 @@ CaptureLoss::Ask CaptureLoss::Sample(uint64_t nowUs) {
         m_riseHeld = false;
         return Ask::Nothing;
     }
-    const auto clock = static_cast<int64_t>(FramesIn(nowUs - m_flowUs));
-    const int64_t shortfall =
-        clock - static_cast<int64_t>(m_received - m_flowFrames) - static_cast<int64_t>(m_counted - m_flowCounted);
-    m_spanFloor = std::min(m_spanFloor, shortfall);
+    m_spanFloor = std::min(m_spanFloor, Shortfall(nowUs));
     if (nowUs - m_spanUs >= m_floorSpanUs)
         return CheckFloor(false, nowUs, std::nullopt);
     return Ask::Nothing;

@@ -58,6 +58,7 @@ private:
     uint64_t FramesIn(uint64_t us) const { return m_rate * us / 1000000; }
     void Compare(const ServerHolds& holds, uint64_t nowUs);
     void Dropped(uint64_t frames, uint64_t at);
+    int64_t Shortfall(uint64_t nowUs) const;
     Ask Sample(uint64_t nowUs);
     Ask CheckFloor(bool last, uint64_t nowUs, const std::optional<ServerHolds>& holds);
     void Judge(int64_t floor, bool last, const std::optional<ServerHolds>& holds);
@@ -79,6 +80,7 @@ private:
     int m_checks = 0;
     bool m_stallAsked = false;    // a question for the stall is on its way
     uint64_t m_gapSinceBase = 0;  // silence already counted for the current stall
+    uint64_t m_baseBehind = 0;    // sound still on its way at the base, beyond what the floor expects
     uint64_t m_gapAt = 0;         // in received frames: where the pending silence goes
     uint64_t m_gapFrames = 0;
     // Throughout the take: where the flow began, the dropped frames counted so far, and the least
