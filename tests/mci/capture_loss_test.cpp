@@ -377,6 +377,14 @@ std::vector<Timeline> Timelines() {
     }
     {
         Script s;
+        s.late = {{4700, 5000}};
+        s.lateMs = 240;
+        s.stopped = {{5000, 6000}};
+        s.holdsMs = 2000;  // the server holds all of it, and what was behind: nothing is lost
+        v.push_back({"StallWhileTheSoundIsBehindLosesNothing", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
         s.stopped = {{5000, 7000}};
         s.transportMs = 60;  // a slow link: the server's count is 60 ms old when it arrives
         v.push_back({"StallOverASlowLink", s, 1260, 1260, 25, 25});
