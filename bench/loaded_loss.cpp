@@ -52,11 +52,28 @@ std::string Output(const std::string& command) {
     return out;
 }
 
+// One place where the ramp jumped: where (in frames of the recording), how much, and how much
+// of it silence stands for.
+struct Jump {
+    uint64_t at = 0, missing = 0, filled = 0;
+    uint16_t from = 0;  // the ramp's value before it: the same jump in another recording has it too
+};
+
 struct Losses {
     uint64_t frames = 0;    // the ramp's frames the recording covers
     uint64_t lost = 0;      // frames of the ramp that are not in it
     uint64_t filled = 0;    // of those, stood for by silence of their length (the device's gap fill)
+    std::vector<Jump> jumps;
+    std::vector<Jump> quiet;  // silence where the ramp lost nothing (missing: the silence's length)
 };
+
+// The same place of the input in another recording: the ramp's value there, and as much missing.
+bool Shares(const std::vector<Jump>& others, const Jump& j) {
+    return std::any_of(others.begin(), others.end(), [&](const Jump& o) {
+        const auto d = static_cast<uint16_t>(o.from - j.from);
+        return (d <= 2 || d >= 65534) && (o.missing > j.missing ? o.missing - j.missing : j.missing - o.missing) <= 2;
+    });
+}
 
 // Left channel of 16-bit stereo frames; a run of two or more zero frames is silence kept in place
 // of lost sound (the ramp is zero once in 65536 frames, alone).
@@ -89,6 +106,9 @@ Losses RampLosses(const std::vector<uint8_t>& raw) {
             const uint64_t missing = step - present;
             l.lost += missing;
             l.filled += std::min<uint64_t>(missing, zeros);
+            l.jumps.push_back({k - i, missing, std::min<uint64_t>(missing, zeros), v[last]});
+        } else if (zeros >= 2 && step == present) {
+            l.quiet.push_back({k - i, zeros, 0, v[last]});
         }
         last = k;
     }
@@ -126,7 +146,9 @@ void LoadedLoss(const std::string& dir, int seconds) {
     const pid_t player = Start({"pacat", "--playback", "--latency-msec=50", "--device=" + name, "--format=s16le", r, "--channels=2", ramp});
     const pid_t reference = Start({"parecord", "--latency-msec=20", "--raw", "--format=s16le", r, "--channels=2", heard});
     std::vector<pid_t> load;
-    for (long n = sysconf(_SC_NPROCESSORS_ONLN); n > 0; --n)
+    // BENCH_LOADED_BUSY: how many busy loops (default one a core; 0 for the same take unloaded).
+    const char* busy = std::getenv("BENCH_LOADED_BUSY");
+    for (long n = busy ? std::atol(busy) : sysconf(_SC_NPROCESSORS_ONLN); n > 0; --n)
         load.push_back(Start({"sh", "-c", "while :; do :; done"}));
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
 
@@ -170,9 +192,49 @@ void LoadedLoss(const std::string& dir, int seconds) {
     }
     const Losses o = RampLosses(ours), p = RampLosses(theirs);
     const double ms = 1000.0 / rate;
-    std::printf("loaded, %d s take at %d Hz with every core kept busy:\n", seconds, rate);
+    std::printf("loaded, %d s take at %d Hz with %s:\n", seconds, rate,
+                busy ? (std::string(busy) + " busy loops").c_str() : "every core kept busy");
     std::printf("  ours     covered %8.1f s, lost %7.1f ms, of which kept as silence %7.1f ms; device told missed %u ms, disk-lost %u ms\n",
                 o.frames / static_cast<double>(rate), o.lost * ms, o.filled * ms, missedMs, lostMs);
+    // Each loss of 2 ms or more: one parecord has at the same place of the ramp happened before the
+    // capture (the input's player or the server's graph); the rest is our capture's own, and the
+    // take must keep silence for it in its place. Silence where nothing was lost that parecord did
+    // not hear is silence the device kept for a loss that was none.
+    const uint64_t twoMs = static_cast<uint64_t>(rate) / 500;
+    int big = 0, shared = 0, own = 0, ownFilled = 0;
+    std::string untold;
+    for (const Jump& j : o.jumps) {
+        if (j.missing < twoMs)
+            continue;
+        ++big;
+        if (Shares(p.jumps, j)) {
+            ++shared;
+            continue;
+        }
+        ++own;
+        if (j.filled + twoMs / 2 >= j.missing) {
+            ++ownFilled;
+        } else {
+            char line[96];
+            std::snprintf(line, sizeof line, " %.1f ms at %.1f s (%.1f kept)", j.missing * ms, j.at / static_cast<double>(rate),
+                          j.filled * ms);
+            untold += line;
+        }
+    }
+    uint64_t small = 0, falseSilence = 0;
+    int falseRuns = 0;
+    for (const Jump& j : o.jumps)
+        small += j.missing < twoMs ? j.missing : 0;
+    for (const Jump& q : o.quiet)
+        if (!Shares(p.quiet, q)) {
+            ++falseRuns;
+            falseSilence += q.missing;
+        }
+    std::printf("  ours: %d losses of 2 ms or more, %d of them parecord has too (before the capture); the capture's own %d, "
+                "%d kept as silence in place (goal: all)%s; smaller losses %.1f ms in all\n",
+                big, shared, own, ownFilled, untold.empty() ? "" : (", not kept:" + untold).c_str(), small * ms);
+    std::printf("  ours: silence where nothing was lost and parecord heard none: %d runs, %.1f ms (goal 0)\n", falseRuns,
+                falseSilence * ms);
     std::printf("  parecord covered %8.1f s, lost %7.1f ms\n", p.frames / static_cast<double>(rate), p.lost * ms);
     const double ourLoss = o.lost * ms, theirLoss = p.lost * ms;
     std::printf("  ratio of sound lost ours/parecord %s (goal <= 1.0); unreported loss of ours %.1f ms (goal 0)\n",

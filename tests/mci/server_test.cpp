@@ -3,6 +3,7 @@
 // "out" sink shows what was played. Record and play must lose nothing at either end, the
 // position must be what the listener hears, and a server that dies must end the command.
 #include <algorithm>
+#include <vector>
 #include <atomic>
 #include <cmath>
 #include <csignal>
@@ -449,6 +450,63 @@ TEST_P(ServerLoss, KilledWhilePlayingReportsFailure) {
     EXPECT_EQ(Generic(id, MCI_STOP), 0u);
     PumpFor(100ms);
     EXPECT_EQ(sink.Of(MM_MCINOTIFY).size(), 1u);
+}
+
+// A server that stops answering (held by a debugger, or a machine swamped): no wait on it is
+// unbounded, so Stop returns promptly and keeps the take. The Stop runs beside the case, so that one
+// that waits for the server's answer fails instead of hanging (the server goes on after 5 s).
+TEST_P(ServerLoss, FrozenWhileRecordingStopReturnsPromptly) {
+    START_SERVER_OR_SKIP(GetParam());
+    PlayIntoInput();
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 1, 22050, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    PumpFor(800ms);
+    m_server->Freeze(true);
+    std::atomic<bool> stopped{false};
+    MCIERROR result = 1;
+    const auto start = Clock::now();
+    std::thread stop([&] {
+        result = Generic(id, MCI_STOP);
+        stopped = true;
+    });
+    const bool prompt = PumpUntil([&] { return stopped.load(); }, 5s);
+    const auto took = MsSince(start);
+    m_server->Freeze(false);
+    stop.join();
+    ASSERT_TRUE(prompt) << "Stop waited on a server that does not answer";
+    EXPECT_LE(took, 1000 + 2 * kSlackMs);
+    EXPECT_EQ(result, 0u);
+    EXPECT_GE(StatusOr(id, MCI_STATUS_LENGTH), 800u - 250u - 2 * kSlackMs) << "the take before the freeze is kept";
+}
+
+// The end of a play is told when the server says the last sound has played (its drain), not at the
+// next look of a poll: from the moment the position shows the end to the report, a few ms, where a
+// reader that looks every quarter second would take up to that long (measured: 2 to 12 ms against
+// 121 to 150 ms). Five plays: a busy machine may hold back one report, a poll most of them.
+TEST_P(ServerLoss, TheEndOfAPlayIsReportedWhenTheServerHasPlayedIt) {
+    USE_SHARED_SERVER_OR_SKIP(GetParam());
+    const std::string wav = m_scratch.Path("short.wav");
+    WriteToneWav(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 44100, 44100 * 4 / 10);
+    const MCIDEVICEID id = MustOpen(wav);
+    const DWORD length = StatusOr(id, MCI_STATUS_LENGTH);
+    std::vector<long> took;
+    for (int play = 0; play < 5; ++play) {
+        MessageSink sink;
+        ASSERT_EQ(SeekTo(id, 0), 0u);
+        ASSERT_EQ(PlayTo(id, sink.hwnd()), 0u);
+        ASSERT_TRUE(PumpUntil([&] { return StatusOr(id, MCI_STATUS_POSITION, 0) >= length; }, 5s));
+        const auto atEnd = Clock::now();
+        ASSERT_TRUE(WaitForNotifications(sink, 1, 5s));
+        took.push_back(MsSince(atEnd));
+        EXPECT_EQ(sink.Of(MM_MCINOTIFY)[0].wParam, MCI_NOTIFY_SUCCESSFUL);
+    }
+    const auto late = std::count_if(took.begin(), took.end(), [](long ms) { return ms > kSlackMs; });
+    std::string all;
+    for (long ms : took)
+        all += " " + std::to_string(ms);
+    EXPECT_LE(late, 1) << "the end was reported at a poll's pace (ms after the end:" << all << ")";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerLoss, testing::Values(SoundKind::PulseAudio, SoundKind::PipeWire),

@@ -186,6 +186,12 @@ void SoundServer::Kill() {
     m_daemons.clear();
 }
 
+void SoundServer::Freeze(bool frozen) {
+    for (pid_t pid : m_daemons)
+        if (pid > 0)
+            kill(pid, frozen ? SIGSTOP : SIGCONT);
+}
+
 pid_t SoundServer::Spawn(const std::vector<std::string>& argv) {
     const pid_t pid = SpawnQuiet(argv, m_dir + "/clients.log");
     if (pid > 0)

@@ -28,6 +28,8 @@ public:
     void StopClient(pid_t pid);
     // Kills the server without warning, as a crash would.
     void Kill();
+    // Stops the server's processes (SIGSTOP), or lets them go on: a server that does not answer.
+    void Freeze(bool frozen);
 
 private:
     SoundServer() = default;

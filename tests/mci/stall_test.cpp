@@ -3,6 +3,7 @@
 // The server holds what it can and drops the rest; the device must say how much it dropped, by
 // the server's clock, keep it as silence (not blame the disk), and keep the later sound at its time.
 // The truth comes from the input: a linear sweep, whose frequency tells the time it was played.
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +113,41 @@ double SweepTimeAt(const std::vector<double>& x, size_t at) {
     return (hz - kSweepStartHz) / kSweepHzPerSecond;
 }
 
+// A run of zeros in a recording of the sweep: where it starts, how long it is, and the sweep's
+// time on each side of it.
+struct Silence {
+    size_t at = 0, frames = 0;
+    double sweepBefore = NAN, sweepAfter = NAN;
+};
+
+// The runs of zeros longer than the sweep's own zero crossings that start at or after `from`.
+std::vector<Silence> Silences(const std::vector<double>& x, size_t from) {
+    std::vector<Silence> runs;
+    const size_t shortest = kRate / 500, window = kRate / 5;
+    for (size_t i = 0, run = 0; i <= x.size(); ++i) {
+        if (i < x.size() && x[i] == 0) {
+            ++run;
+            continue;
+        }
+        const size_t start = i - run;
+        if (run >= shortest && start >= from)
+            runs.push_back({start, run, start >= window ? SweepTimeAt(x, start - window) : NAN, SweepTimeAt(x, i)});
+        run = 0;
+    }
+    return runs;
+}
+
+// Its length and place, the sweep's time before it, and how far the sweep ran on across it (its
+// length when the sound there was lost, nothing when it came later).
+std::string Describe(const Silence& s) {
+    const double window = 0.2;  // the time of each side is measured over so much of the sweep
+    std::string d = std::to_string(1000 * s.frames / kRate) + " ms at " + std::to_string(1000 * s.at / kRate) + " ms";
+    if (std::isfinite(s.sweepBefore) && std::isfinite(s.sweepAfter))
+        d += " (sweep at " + std::to_string(std::lround(1000 * s.sweepBefore)) + " ms, ran on " +
+             std::to_string(std::lround(1000 * (s.sweepAfter - s.sweepBefore - window))) + " ms)";
+    return d;
+}
+
 // How long the child records, is stopped and records again, against the times it runs with. The
 // stop outlasts what the server holds for it (most of the ring) by more than a second. A second
 // stop, if any, follows the same time after: too short for the stall's own check, longer than
@@ -147,14 +183,15 @@ RecorderTimes FloorOnly() {
 class Stall : public WaveAudioTest, public testing::WithParamInterface<StallCase> {
 protected:
     // One take with the stops, on a server of its own, in folder `dir` (the child's files in
-    // dir/child); a fatal failure or a skip when it could not be made.
-    void RecordStalled(const StallCase& c, const std::string& dir);
+    // dir/child); a fatal failure or a skip when it could not be made. How long the child was
+    // stopped in all, by the clock, goes to *stoppedMs.
+    void RecordStalled(const StallCase& c, const std::string& dir, double* stoppedMs);
     // Where the listener that was never stopped heard zeros, once the stream settled: there the
     // server's own sound broke (its graph ran late and played silence for a cycle).
-    std::string InputBreaks(const std::string& dir) const;
+    std::vector<Silence> InputBreaks(const std::string& dir) const;
 };
 
-void Stall::RecordStalled(const StallCase& c, const std::string& dir) {
+void Stall::RecordStalled(const StallCase& c, const std::string& dir, double* stoppedMs) {
     std::filesystem::create_directories(dir);
     std::string why;
     auto server = SoundServer::Start(c.kind, dir + "/server", &why);
@@ -187,16 +224,18 @@ void Stall::RecordStalled(const StallCase& c, const std::string& dir) {
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(std::filesystem::exists(folder + "/recording")) << "the child never started recording";
     std::this_thread::sleep_for(c.before);
-    kill(child, SIGSTOP);
-    std::this_thread::sleep_for(c.stopped);
-    kill(child, SIGCONT);
-    std::this_thread::sleep_for(c.after);
-    if (c.again.count() > 0) {
+    *stoppedMs = 0;
+    const auto stop = [&](std::chrono::milliseconds length) {
+        const auto from = std::chrono::steady_clock::now();
         kill(child, SIGSTOP);
-        std::this_thread::sleep_for(c.again);
+        std::this_thread::sleep_for(length);
         kill(child, SIGCONT);
+        *stoppedMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
         std::this_thread::sleep_for(c.after);
-    }
+    };
+    stop(c.stopped);
+    if (c.again.count() > 0)
+        stop(c.again);
     std::ofstream(folder + "/stop") << "1";
     int status = 0;
     for (int i = 0; i < 1000 && waitpid(child, &status, WNOHANG) == 0; ++i)
@@ -204,31 +243,33 @@ void Stall::RecordStalled(const StallCase& c, const std::string& dir) {
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
-std::string Stall::InputBreaks(const std::string& dir) const {
+std::vector<Silence> Stall::InputBreaks(const std::string& dir) const {
     const std::vector<uint8_t> raw = ReadAllBytes(dir + "/heard.raw");
-    std::string breaks;
-    const size_t frames = raw.size() / 4, shortest = kRate / 500;
-    for (size_t i = kRate / 2, run = 0; i < frames; ++i) {
-        const bool zero = raw[4 * i] == 0 && raw[4 * i + 1] == 0;
-        run = zero ? run + 1 : 0;
-        if (run == shortest)
-            breaks += " at " + std::to_string(1000 * (i + 1 - run) / kRate) + " ms;";
-    }
-    return breaks;
+    std::vector<double> left;
+    for (size_t i = 0; i + 3 < raw.size(); i += 4)
+        left.push_back(static_cast<int16_t>(raw[i] | raw[i + 1] << 8) / 32768.0);
+    return Silences(left, kRate / 2);
 }
 
 TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     const StallCase c = GetParam();
     // A take during which the server's own sound broke is made again: the sweep's clock is then no
     // measure of what the take missed (in such takes on a swamped machine, told and dropped parted
-    // by 70 to 120 ms; in unbroken ones by under 10).
+    // by 70 to 900 ms, with the old detector as with this one; in unbroken ones by under 10). The
+    // listener shows why: around its silences the sweep ran on by a second or more in a few ms
+    // (the server caught up on the player's buffer), so the input itself did not keep its pace.
     std::string folder;
+    std::vector<Silence> serverBreaks;
+    double stoppedMs = 0;
     RunWhileTheServerBreaks(4, [&](int run) {
         const std::string dir = m_scratch.Path("take" + std::to_string(run));
         folder = dir + "/child";
-        RecordStalled(c, dir);
-        const std::string breaks = HasFatalFailure() || IsSkipped() ? "" : InputBreaks(dir);
-        return breaks.empty() ? breaks : "silence another listener heard" + breaks;
+        RecordStalled(c, dir, &stoppedMs);
+        serverBreaks = HasFatalFailure() || IsSkipped() ? std::vector<Silence>{} : InputBreaks(dir);
+        std::string breaks;
+        for (const Silence& b : serverBreaks)
+            breaks += " " + Describe(b) + ";";
+        return breaks.empty() ? breaks : "silence another listener heard:" + breaks;
     });
     if (HasFatalFailure() || IsSkipped())
         return;
@@ -249,29 +290,35 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     const std::vector<double>& left = channels.front();
     ASSERT_GT(left.size(), static_cast<size_t>(kRate * (c.before + c.after).count() / 1000)) << "the sound before and after the stop is kept";
 
+    // What the stops dropped, by the clock: no more than they lasted (and a moment a busy machine
+    // may drop beside them), and no less than what each outlasted the most the server may hold
+    // for the child (the ring's length), whatever the server's own sound did meanwhile.
+    const double ringMs = static_cast<double>(c.times.ring.count()) * (c.again.count() > 0 ? 2 : 1);
+    EXPECT_LE(missed, stoppedMs + 100) << "told more than the stops lasted";
+    EXPECT_GE(missed, stoppedMs - ringMs) << "the stops outlasted what the server holds: sound was dropped and must be told";
+
     // The silence kept for the gaps: the runs of digital zeros longer than the sweep's own zero
     // crossings, once the stream has settled (a server may open it with a moment of its own
     // silence). A busy machine may drop a moment more beside the stop; that one is told and kept
     // as silence too.
-    const size_t early = kRate / 2, late = left.size() - kRate / 2, shortest = kRate / 500;
+    const size_t early = kRate / 2, late = left.size() - kRate / 2;
     size_t silent = 0, silentBetween = 0;
     std::string runs;
-    for (size_t i = 0, run = 0; i <= left.size(); ++i) {
-        if (i < left.size() && left[i] == 0) {
-            ++run;
+    for (const Silence& s : Silences(left, 0)) {
+        runs += " " + Describe(s) + ";";
+        if (s.at < early)
             continue;
-        }
-        const size_t start = i - run;
-        if (run >= shortest) {
-            runs += " " + std::to_string(1000 * run / kRate) + " ms at " + std::to_string(1000 * start / kRate) + " ms;";
-            if (start >= early) {
-                silent += run;
-                silentBetween += std::min(i, late) - std::min(start, late);
-            }
-        }
-        run = 0;
+        silent += s.frames;
+        silentBetween += std::min(s.at + s.frames, late) - std::min(s.at, late);
     }
     const double silenceMs = 1000.0 * silent / kRate;
+    if (!serverBreaks.empty()) {
+        // The server broke its own sound in every try: its silences are in the take beside the
+        // device's, and the sweep's clock is no measure. What was told is in the take as silence.
+        std::printf("the server broke its own sound in every try: the take is judged by the clock, not the sweep\n");
+        EXPECT_GE(silenceMs, missed - 5.0) << "what was told missing is in the take as silence:" << runs;
+        return;
+    }
     EXPECT_NEAR(silenceMs, missed, 5.0) << "what was told missing is in the take as silence:" << runs;
 
     // Between a point early in the take and one late in it, the sweep's time ran on further than

@@ -58,6 +58,8 @@ public:
     virtual void Gap(uint64_t) noexcept {}
     // Playback: fills up to bytes and returns how many it gave (whole frames; 0 when it has none).
     virtual size_t Pull(uint8_t*, size_t) noexcept { return 0; }
+    // Playback, after Drain: everything the client gave has sounded (HeardFrames has reached it).
+    virtual void Drained() noexcept {}
     // The stream broke (server gone, device removed); called at most once.
     virtual void Failed() noexcept = 0;
 };
@@ -72,7 +74,8 @@ public:
     // Capture: takes in what the sound system captured before this call and still holds (a bounded
     // wait), then delivers nothing more. Playback: the same as Close.
     virtual void Finish() = 0;
-    // Playback: the client has given its last frame; HeardFrames reaches it once that has sounded.
+    // Playback: the client has given its last frame; HeardFrames reaches it once that has sounded,
+    // and the client's Drained is called then.
     virtual void Drain() {}
     // Ends the sound at once (bounded); afterwards the client is never called again.
     virtual void Close() = 0;

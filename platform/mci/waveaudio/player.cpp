@@ -10,8 +10,6 @@ namespace {
 // backstop only (and the turn at which a stream that calls back no loss is looked at).
 constexpr size_t kRefillShare = 2;
 constexpr auto kReaderNap = std::chrono::milliseconds(250);
-// Once all is handed over, the end is heard on the server's clock, which calls nobody back.
-constexpr auto kEndNap = std::chrono::milliseconds(10);
 // Frames read from the file at once.
 constexpr size_t kReadFrames = 8192;
 
@@ -89,6 +87,12 @@ void Player::Failed() noexcept {
     m_worker.Wake();
 }
 
+void Player::Drained() noexcept {
+    // Once: a later word must not cut the last nap short, where the stream's lead sounds out.
+    if (!m_drained.exchange(true))
+        m_worker.Wake();
+}
+
 bool Player::Fill() {
     const SampleKind kind = m_content->format.kind;
     const bool convert = kind == SampleKind::S24 || kind == SampleKind::F64;
@@ -111,6 +115,7 @@ bool Player::Fill() {
 
 void Player::ReaderLoop() {
     while (!m_worker.Stopping()) {
+        const uint32_t bell = m_worker.Bell();  // a wake from here on cuts this turn's nap short
         m_woken.store(false, std::memory_order_relaxed);  // a pull from now on may wake us again
         // A lost stream.
         if (m_failed.load()) {
@@ -122,7 +127,8 @@ void Player::ReaderLoop() {
             Fill();
         // All there is to play is read: the end, or where the file failed or was cut.
         const bool allRead = m_next == m_to || m_readEnded;
-        if (allRead && m_ring->Readable() == 0)
+        const bool allGiven = allRead && m_ring->Readable() == 0;
+        if (allGiven)
             m_worker.Stream()->Drain();
         if (allRead && Position() == m_next) {
             // Everything is in the stream's hands; let what it still holds sound before reporting the end.
@@ -137,6 +143,9 @@ void Player::ReaderLoop() {
             }
             return;
         }
-        m_worker.Nap(allRead ? kEndNap : kReaderNap);
+        // All given: the stream's Drained (or a failure) ends the nap, not the pulls.
+        if (allGiven)
+            m_woken.store(true, std::memory_order_relaxed);
+        m_worker.Nap(kReaderNap, bell);
     }
 }

@@ -32,6 +32,7 @@ private:
     size_t Pull(uint8_t* out, size_t bytes) noexcept override;
     void Failed() noexcept override;
     // Reads into the ring while it has room; false once the file failed or ended early (m_readEnded).
+    void Drained() noexcept override;
     bool Fill();
     void ReaderLoop();
 
@@ -50,5 +51,6 @@ private:
     std::atomic<bool> m_failed{false};  // set by the stream's failure callback
     std::atomic<bool> m_woken{false};   // set by the pull's wake, cleared by the reader
     std::atomic<MCIERROR> m_failure{0};  // set by the reader as it reports a failure
+    std::atomic<bool> m_drained{false};  // the stream said all was heard (it may say so again)
     StreamWorker m_worker;  // the stream and the reader; last, so it ends before what they use
 };

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <pulse/rtclock.h>
 
 namespace {
 using namespace std::chrono_literals;
@@ -104,6 +105,18 @@ void PulseConnection::Shut() {
     m_loop = nullptr;
 }
 
+// On the loop's monotonic clock, so that a change of the wall clock neither stretches nor cuts it.
+pa_time_event* PulseConnection::ArmDeadline(std::chrono::milliseconds limit, Deadline* deadline) {
+    const auto us = static_cast<pa_usec_t>(std::chrono::duration_cast<std::chrono::microseconds>(limit).count());
+    return pa_context_rttime_new(m_context, pa_rtclock_now() + us, &PulseConnection::DeadlinePassed, deadline);
+}
+
+void PulseConnection::DeadlinePassed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* deadline) {
+    auto* d = static_cast<Deadline*>(deadline);
+    d->passed = true;
+    pa_threaded_mainloop_signal(d->loop, 0);
+}
+
 uint32_t PulseConnection::BytesFor(uint64_t us) const {
     const uint64_t frames = std::max<uint64_t>(1, m_format.rate * us / 1000000);
     return static_cast<uint32_t>(frames * m_frameBytes);
@@ -127,22 +140,29 @@ uint64_t PulseConnection::UpdateTiming() {
     return asked;
 }
 
-void PulseConnection::Answered(pa_stream*, int, void* self) { ++static_cast<PulseConnection*>(self)->m_answered; }
+void PulseConnection::Answered(pa_stream*, int, void* self) {
+    auto* p = static_cast<PulseConnection*>(self);
+    ++p->m_answered;
+    p->Wake();
+}
 
 void PulseConnection::Fail() {
     if (m_closed || m_failed)
         return;
     m_failed = true;
+    Wake();
     m_client->Failed();
 }
 
 void PulseConnection::ContextState(pa_context* c, void* self) {
+    static_cast<PulseConnection*>(self)->Wake();
     const pa_context_state_t state = pa_context_get_state(c);
     if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
         static_cast<PulseConnection*>(self)->Fail();
 }
 
 void PulseConnection::StreamState(pa_stream* s, void* self) {
+    static_cast<PulseConnection*>(self)->Wake();
     const pa_stream_state_t state = pa_stream_get_state(s);
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
         static_cast<PulseConnection*>(self)->Fail();

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <mutex>
 #include <pulse/pulseaudio.h>
-#include <thread>
 
 #include "platform/mci/waveaudio/audio_stream.h"
 
@@ -55,20 +54,28 @@ protected:
             pa_operation_unref(op);
     }
 
-    // With the lock held: lets the loop run until done() or the limit (short waits only). It looks
-    // every millisecond: the threaded loop has no timed wait, and its signal would need every
-    // callback to send one.
+    // With the lock held: lets the loop run until done() or the limit (short waits only). The loop's
+    // own wait: every callback that may change what is waited for calls Wake, and a time event on
+    // the loop ends the wait at the limit.
     template <class Done>
     bool WaitUntil(Done done, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            pa_threaded_mainloop_unlock(m_loop);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            pa_threaded_mainloop_lock(m_loop);
-        }
-        return true;
+        if (done())
+            return true;
+        Deadline deadline{m_loop, false};
+        pa_time_event* timer = ArmDeadline(limit, &deadline);
+        if (timer == nullptr)
+            return done();
+        ++m_waiting;
+        while (!done() && !deadline.passed)
+            pa_threaded_mainloop_wait(m_loop);
+        --m_waiting;
+        pa_threaded_mainloop_get_api(m_loop)->time_free(timer);
+        return done();
+    }
+    // On the loop's thread: what a WaitUntil waits for may have changed.
+    void Wake() {
+        if (m_waiting > 0)
+            pa_threaded_mainloop_signal(m_loop, 0);
     }
 
     // Close with m_closeMutex held: for a call that must not meet a close halfway.
@@ -88,11 +95,20 @@ protected:
     bool m_corked = true;
     uint64_t m_asked = 0;  // operations sent whose answer we may wait for
     uint64_t m_answered = 0;
+    int m_waiting = 0;  // WaitUntil calls waiting on the loop's signal
     // Held by every call from outside the loop that may meet a close (the guard thread closes at
     // a signal): Pause, Finish, Drain, HeardFrames, and Close itself.
     std::mutex m_closeMutex;
 
 private:
+    // A wait's limit, marked passed by its time event on the loop's thread.
+    struct Deadline {
+        pa_threaded_mainloop* loop;
+        bool passed;
+    };
+    pa_time_event* ArmDeadline(std::chrono::milliseconds limit, Deadline* deadline);
+    static void DeadlinePassed(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* deadline);
+
     void Fail();
     static void Answered(pa_stream*, int, void* self);
     static void ContextState(pa_context* c, void* self);

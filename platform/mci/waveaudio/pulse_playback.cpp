@@ -86,7 +86,12 @@ void PulsePlayback::ClosingLocked() {
     }
 }
 
-void PulsePlayback::Drained(pa_stream*, int, void* self) { static_cast<PulsePlayback*>(self)->m_drained = true; }
+void PulsePlayback::Drained(pa_stream*, int, void* self) {
+    auto* p = static_cast<PulsePlayback*>(self);
+    p->m_drained = true;
+    if (!p->m_closed)
+        p->m_client->Drained();  // the player's end, at the server's word rather than a poll
+}
 
 uint64_t PulsePlayback::HeardLocked() {
     pa_usec_t us = 0;

@@ -241,9 +241,10 @@ void Recorder::SettlePaused() {
     }
     // Woken by what still comes in, the resume, the end, a failure or a lost stream; the limit
     // only bounds the wait, a day being more than any pause.
-    m_worker.Nap(std::chrono::hours(24), [this] {
-        return (m_ring.Held() > 0 && !s_holdWriters.load()) || !m_paused.load() || m_failure.Cause() != 0;
-    });
+    const uint32_t since = m_worker.Bell();  // a wake from here on ends the nap: none is missed
+    if ((m_ring.Held() > 0 && !s_holdWriters.load()) || !m_paused.load() || m_failure.Cause() != 0)
+        return;
+    m_worker.Nap(std::chrono::hours(24), since);
 }
 
 void Recorder::SyncLoop() {

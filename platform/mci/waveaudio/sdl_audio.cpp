@@ -73,6 +73,7 @@ public:
             SDL_PauseAudioDevice(m_device, paused ? 1 : 0);
     }
     void Finish() override { Close(); }  // SDL holds nothing we could still take in
+    void Drain() override { m_draining.store(true, std::memory_order_relaxed); }
     void Close() override {
         std::lock_guard<std::mutex> guard(m_closeMutex);
         if (m_device != 0)
@@ -113,6 +114,8 @@ private:
         if (n < bytes)
             std::memset(stream + n, s->m_silence, bytes - n);  // silence does not move the position
         s->m_handed.fetch_add(n / s->m_frameBytes, std::memory_order_relaxed);
+        if (n < bytes && s->m_draining.load(std::memory_order_relaxed))
+            s->m_client->Drained();  // the last frame went out with the buffer before
     }
 
     static int64_t NowNs() noexcept {
@@ -153,6 +156,7 @@ private:
     std::atomic<bool> m_paused{false};
     std::atomic<int64_t> m_pausedAt{-1};
     std::atomic<int64_t> m_resumedAt{-1};
+    std::atomic<bool> m_draining{false};  // the client has given its last frame
     std::mutex m_closeMutex;  // Pause and Watch never meet a device that Close is taking away
     bool m_lost = false;      // Failed was called (under m_closeMutex)
 };

@@ -77,13 +77,10 @@ void StreamWorker::Wake() noexcept {
     syscall(SYS_futex, Word(&m_bell), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
-bool StreamWorker::Nap(std::chrono::milliseconds limit, const std::function<bool()>& ready) {
-    // A Wake after this load changes the word, so the wait below returns at once: none is missed.
-    const uint32_t seen = m_bell.load(std::memory_order_acquire);
+bool StreamWorker::Nap(std::chrono::milliseconds limit, uint32_t seen) {
+    // A Wake after `seen` was loaded changes the word, so the wait below returns at once: none is missed.
     if (m_stop.load())
         return false;
-    if (ready && ready())
-        return true;
     if (m_stream)
         m_stream->Watch();
     const auto s = std::chrono::duration_cast<std::chrono::seconds>(limit);

@@ -37,9 +37,12 @@ public:
     // Any thread, the stream's callback included: the thread's nap ends now.
     void Wake() noexcept;
     // The thread: looks at the stream (Watch), then sleeps until woken, stopped, or the limit
-    // passes; false once stopping. With `ready`, asked after every earlier Wake is counted, it
-    // does not sleep while that holds (a wake that came just before the nap is never lost).
-    bool Nap(std::chrono::milliseconds limit, const std::function<bool()>& ready = {});
+    // passes; false once stopping.
+    bool Nap(std::chrono::milliseconds limit) { return Nap(limit, Bell()); }
+    // The same, but a Wake since Bell() returned `since` ends it at once: none is missed between
+    // a look at what the thread waits for and its nap.
+    bool Nap(std::chrono::milliseconds limit, uint32_t since);
+    uint32_t Bell() const noexcept { return m_bell.load(std::memory_order_acquire); }
     bool Stopping() const noexcept { return m_stop.load(); }
 
 private:
