@@ -75,23 +75,16 @@ std::vector<UINT> InputsSet(const ScriptedDevices& script) {
     return chosen;
 }
 
-// The status bar's level part's tip ("" when it has none).
-std::string LevelTip(HWND hWnd) {
+// What the level's part says: its tip for the eye, or its words (with the input) for readers ("" when it has none).
+std::string LevelPart(HWND hWnd, QString (QWidget::*text)() const) {
     HWND bar = GetDlgItem(hWnd, IDC_STATUSBAR);
     for (QWidget* part : WidgetOf(bar)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!part->toolTip().isEmpty())
-            return part->toolTip().toStdString();
+        if (!(part->*text)().isEmpty())
+            return (part->*text)().toStdString();
     return "";
 }
-
-// What readers hear of the level: its words, with the input they come from.
-std::string LevelWords(HWND hWnd) {
-    HWND bar = GetDlgItem(hWnd, IDC_STATUSBAR);
-    for (QWidget* part : WidgetOf(bar)->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-        if (!part->accessibleDescription().isEmpty())
-            return part->accessibleDescription().toStdString();
-    return "";
-}
+std::string LevelTip(HWND hWnd) { return LevelPart(hWnd, &QWidget::toolTip); }
+std::string LevelWords(HWND hWnd) { return LevelPart(hWnd, &QWidget::accessibleDescription); }
 
 class InputMenuTest : public ScriptedWindowTest {
 protected:
