@@ -174,7 +174,8 @@ TEST_F(Playback, AStopReportStillQueuedYieldsToTheNextPlay) {
     PumpFor(300ms);
     EXPECT_TRUE(older.Of(MM_MCINOTIFY).empty());
     EXPECT_TRUE(newer.Of(MM_MCINOTIFY).empty()) << "the new play is still running";
-    EXPECT_GT(StatusOr(id, MCI_STATUS_POSITION), 0u);
+    // It moves on, if late: a busy machine may not have run the audio thread in those 300 ms.
+    EXPECT_TRUE(WaitForPosition(id, 1)) << "the new play never started";
 }
 
 // SDL tells a lost output only through its status: a driver that can no longer write (the disk
