@@ -62,7 +62,7 @@ public:
     // sound's peaks, the start of the new take's.
     static MCIERROR Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
                           std::unique_ptr<Recorder>* out, const std::string& input = std::string(),
-                          const PeakTable* keepPeaks = nullptr);
+                          CaptureMix mix = CaptureMix::Off, const PeakTable* keepPeaks = nullptr);
     // Releases what is left (threads, the file); never deletes the take: only the user's word does.
     ~Recorder() override;
 
