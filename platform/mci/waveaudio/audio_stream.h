@@ -64,6 +64,9 @@ public:
     // Capture: the sound system dropped this many frames here because they were not read in time
     // (the process was stopped or the machine too busy); the client keeps their time.
     virtual void Gap(uint64_t) noexcept {}
+    // Capture of two sources: the sound system dropped this many frames of the second source, kept
+    // as silence in its place; the take's time goes on (told, nothing added to the take).
+    virtual void Missed(uint64_t) noexcept {}
     // Playback: fills up to bytes and returns how many it gave (whole frames; 0 when it has none).
     virtual size_t Pull(uint8_t*, size_t) noexcept { return 0; }
     // Playback, after Drain: everything the client gave has sounded (HeardFrames has reached it).

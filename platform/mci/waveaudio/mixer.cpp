@@ -109,6 +109,12 @@ void Mixer::TakeAlignment() noexcept {
 }
 
 void Mixer::Input(const float* frames, size_t count, int64_t nowNs, MixOutput* out) noexcept {
+    InputBegins();
+    Take(frames, count, out);
+    Steer(nowNs);
+}
+
+void Mixer::InputBegins() noexcept {
     if (m_resumed.exchange(false, std::memory_order_acq_rel)) {
         m_placed = false;
         m_inputStartNs = -1;
@@ -118,6 +124,9 @@ void Mixer::Input(const float* frames, size_t count, int64_t nowNs, MixOutput* o
     }
     if (!m_aligned && m_alignAsked.load(std::memory_order_acquire))
         TakeAlignment();
+}
+
+void Mixer::Take(const float* frames, size_t count, MixOutput* out) noexcept {
     size_t done = 0;
     while (done < count) {
         int64_t room = m_lineFrames - m_lineHeld;
@@ -131,8 +140,11 @@ void Mixer::Input(const float* frames, size_t count, int64_t nowNs, MixOutput* o
         const int64_t piece = std::min<int64_t>(room, static_cast<int64_t>(count - done));
         for (int64_t i = 0; i < piece; ++i) {
             const int64_t at = (m_lineRead + m_lineHeld + i) % m_lineFrames;
-            std::memcpy(&m_line[static_cast<size_t>(at) * m_ch], frames + (done + static_cast<size_t>(i)) * m_ch,
-                        m_ch * sizeof(float));
+            float* dst = &m_line[static_cast<size_t>(at) * m_ch];
+            if (frames)
+                std::memcpy(dst, frames + (done + static_cast<size_t>(i)) * m_ch, m_ch * sizeof(float));
+            else
+                std::memset(dst, 0, m_ch * sizeof(float));
         }
         m_lineHeld += piece;
         m_inputFrames += piece;
@@ -140,19 +152,24 @@ void Mixer::Input(const float* frames, size_t count, int64_t nowNs, MixOutput* o
         if (m_aligned && m_lineHeld > m_delay)
             Emit(static_cast<size_t>(m_lineHeld - m_delay), out);
     }
-    Steer(nowNs);
 }
 
-void Mixer::InputGap(uint64_t frames, int64_t nowNs, MixOutput* out) noexcept {
+void Mixer::InputGap(uint64_t frames, MixOutput* out) noexcept {
+    // A hole the computer's sound can fill (its ring holds that long): the input is silent there
+    // and the computer's sound goes on through it, at its place.
+    if (frames <= static_cast<uint64_t>(m_ringFrames)) {
+        InputBegins();
+        Take(nullptr, static_cast<size_t>(frames), out);
+        return;
+    }
     if (!m_aligned)
         TakeAlignment();
-    // What came before the gap goes out first; the computer's sound of the gap's time goes unheard,
-    // and the line fills again behind it.
+    // Longer: what came before the gap goes out first; the computer's sound of the gap's time goes
+    // unheard, the gap is silence of the whole take, and the line fills again behind it.
     Emit(static_cast<size_t>(m_lineHeld), out);
     out->Gap(frames);
     m_consumed += static_cast<int64_t>(frames);
     m_inputFrames += static_cast<int64_t>(frames);
-    Steer(nowNs);
 }
 
 void Mixer::Flush(MixOutput* out) noexcept {

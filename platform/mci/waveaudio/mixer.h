@@ -41,7 +41,8 @@ class MixOutput {
 public:
     virtual ~MixOutput() = default;
     virtual void Mixed(const float* frames, size_t count) noexcept = 0;
-    // The input lost this many frames here (told by its stream): silence of the whole take.
+    // The input lost this many frames here (told by its stream), more than the computer's sound
+    // can fill: silence of the whole take.
     virtual void Gap(uint64_t frames) noexcept = 0;
 };
 
@@ -59,7 +60,11 @@ public:
     void Align(double inputLatency, double monitorLatency) noexcept;
     // The input's thread: frames that arrived at nowNs; mixed frames go to out.
     void Input(const float* frames, size_t count, int64_t nowNs, MixOutput* out) noexcept;
-    void InputGap(uint64_t frames, int64_t nowNs, MixOutput* out) noexcept;
+    // The input's frames its server dropped here: silence of the input in their place, with the
+    // computer's sound going on through them (one longer than the monitor's ring holds is silence
+    // of the whole take, given to out's Gap). No steering here: the frames after the hole are not
+    // in yet, so the input would seem a fragment behind its arrival.
+    void InputGap(uint64_t frames, MixOutput* out) noexcept;
     // Any thread: both sources were paused; what comes next is placed afresh (a pause is neither
     // a stall nor drift).
     void Resumed() noexcept { m_resumed.store(true, std::memory_order_release); }
@@ -83,6 +88,8 @@ private:
     void Push(const float* frames, size_t count, int64_t nowNs) noexcept;  // null frames: silence
     // The input's side.
     void TakeAlignment() noexcept;
+    void InputBegins() noexcept;
+    void Take(const float* frames, size_t count, MixOutput* out) noexcept;  // null frames: silence
     void Emit(size_t count, MixOutput* out) noexcept;
     void MonitorBlock(size_t count) noexcept;
     void FadeIn(size_t count) noexcept;
