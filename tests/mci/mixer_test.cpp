@@ -28,6 +28,7 @@ struct SimSource {
     double latency = 0.02;
     double stallAt = -1, stallFor = 0;      // no arrivals for a while; what was held comes then
     double suspendAt = -1, suspendFor = 0;  // no frames at all for a while (a suspended output)
+    double lateUntil = -1, lateBy = 0;      // arrivals this much later until then (a slow thread)
     int64_t sent = 0;
     std::mt19937 random{7};
 
@@ -40,6 +41,8 @@ struct SimSource {
         double at = Time(sent + kChunk) + latency + std::uniform_real_distribution<double>(0, 0.004)(random);
         if (stallAt >= 0 && at >= stallAt && at < stallAt + stallFor)
             at = stallAt + stallFor;
+        if (at < lateUntil)
+            at += lateBy;
         return at;
     }
     // Two channels of the tone, as heard.
@@ -189,6 +192,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // The computer's sound comes later than the input's: the input waits for it.
                       ClockCase{"MonitorLater", 0, 200, 0.010, 0.090}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A slow thread as the take begins (a loaded machine, a sanitizer): the first fragments of one
+// source come late. Lined up by what the sources show over their first second, not by a single
+// late reading, the computer's sound is within 5 ms of its place from then on.
+struct SlowStartCase {
+    const char* name;
+    bool input;  // the input's fragments come late, else the computer's
+    double lateBy;
+};
+std::ostream& operator<<(std::ostream& os, const SlowStartCase& c) { return os << c.name; }
+
+class MixerSlowStart : public ::testing::TestWithParam<SlowStartCase> {};
+
+TEST_P(MixerSlowStart, ALateFirstFragmentDoesNotSetThePlace) {
+    const SlowStartCase& c = GetParam();
+    SimSource input, monitor;
+    monitor.ppm = 100;
+    SimSource& late = c.input ? input : monitor;
+    late.lateUntil = 0.3;
+    late.lateBy = c.lateBy;
+    const SimRun run = Simulate(input, monitor, 120);
+    // Settled once its first moments are read: from then on, in place and without a step.
+    const Spread s = SpreadOf(run, 1.5, 120);
+    ASSERT_GT(s.count, 100u);
+    EXPECT_LT(s.most, 0.005) << "first " << s.first;
+    EXPECT_GT(s.least, -0.005) << "first " << s.first;
+    EXPECT_LT(s.biggestStep, 0.0015);
+    for (double t : run.steps)
+        EXPECT_LT(t, 1.5) << "a step at " << t << " s";
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, MixerSlowStart,
+                         ::testing::Values(SlowStartCase{"InputLate30ms", true, 0.030},
+                                           SlowStartCase{"ComputerLate30ms", false, 0.030}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A source that stops: silence in its place, the other going on, and afterwards the computer's
 // sound back where it was, within 5 ms.

@@ -14,6 +14,10 @@ constexpr double kMostDelay = 0.2;
 constexpr double kCatchingUp = 0.05;
 // Seconds the computer's sound takes to come in at a new place.
 constexpr double kFadeIn = 0.005;
+// After a new place, the readings of this long settle it (fragments arrive every 20 ms); it is
+// moved once if they put it further off than this.
+constexpr double kSettle = 1.0;
+constexpr double kSettleLeast = 0.002;
 }  // namespace
 
 Mixer::Mixer(const MixerParams& params)
@@ -269,6 +273,18 @@ void Mixer::Combine(const float* in, const float* mon, float* dst, size_t count)
         dst[i] = 0.5f * (in[i] + mon[i]);
 }
 
+// The resampler starts afresh with the monitor's frame `at` (its next), the sound fading in.
+void Mixer::PlaceAt(double at) noexcept {
+    // What the resampler holds of the old place is let go with it: the new place is its next frame.
+    m_resampler.Restart();
+    m_resamplerRan = false;
+    m_spare = 0;
+    m_consumed = static_cast<int64_t>(std::llround(at));
+    m_faded = 0;
+    m_clock.Restart();
+    m_steered = false;
+}
+
 double Mixer::Place(const Arrival& a, int64_t nowNs) const {
     return static_cast<double>(a.frames) + static_cast<double>(nowNs - a.ns) * 1e-9 * m_p.rate;
 }
@@ -321,15 +337,26 @@ void Mixer::Steer(int64_t nowNs) noexcept {
         if (m_placed)
             ++m_replaced;
         m_placed = true;
-        // What the resampler holds of the old place is let go with it: the new place is its next frame.
-        m_resampler.Restart();
-        m_resamplerRan = false;
-        m_spare = 0;
-        m_consumed = static_cast<int64_t>(std::llround(should));
-        m_faded = 0;
-        m_clock.Restart();
-        m_steered = false;
+        PlaceAt(should);
+        // One reading may be a late fragment of either source (a slow thread as the take begins):
+        // the place is settled by what the readings of the next moments show.
+        m_settleEndNs = nowNs + static_cast<int64_t>(kSettle * 1e9);
+        m_settleCount = 0;
         return;
+    }
+    if (m_settleEndNs >= 0) {
+        if (m_settleCount < m_settleErrors.size())
+            m_settleErrors[m_settleCount++] = error;
+        if (nowNs < m_settleEndNs)
+            return;
+        m_settleEndNs = -1;
+        // The middle reading: as many fragments came late from the input as from the computer.
+        const auto mid = m_settleErrors.begin() + static_cast<long>(m_settleCount / 2);
+        std::nth_element(m_settleErrors.begin(), mid, m_settleErrors.begin() + static_cast<long>(m_settleCount));
+        if (std::fabs(*mid) > kSettleLeast * m_p.rate) {
+            PlaceAt(is + *mid);
+            return;
+        }
     }
     const double seconds = m_steered ? static_cast<double>(nowNs - m_lastSteerNs) * 1e-9 : 0.0;
     m_clock.Update(error, seconds);

@@ -5,6 +5,7 @@
 // stops is silence in its place. Floats in, floats out; the monitor's side is fed from its own
 // thread (a single-producer ring), everything else runs on the input's thread. No allocation or
 // lock after creation.
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -98,6 +99,7 @@ private:
     void Steer(int64_t nowNs) noexcept;
     bool CatchingUp(int64_t nowNs) noexcept;
     double Place(const Arrival& a, int64_t nowNs) const;
+    void PlaceAt(double at) noexcept;
 
     MixerParams m_p;
     size_t m_ch;
@@ -132,6 +134,10 @@ private:
     int64_t m_inputStartNs = -1, m_inputFrames = 0, m_lateNs = -1;
     double m_leastLate = 0;
     uint64_t m_replaced = 0;
+    // The errors read since the last new place, while they settle it.
+    int64_t m_settleEndNs = -1;
+    std::array<double, 128> m_settleErrors{};
+    size_t m_settleCount = 0;
     MixClock m_clock;
     MixResampler m_resampler;
     // Scratch, sized once.
