@@ -96,6 +96,7 @@ struct SimRun {
     std::vector<std::pair<double, double>> offsets;
     std::vector<double> steps;
     double drift = 0;
+    uint64_t replaced = 0;  // times the computer's sound was put at a new place after its first
 };
 
 SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLatencies = true, double resumeAt = -1) {
@@ -128,7 +129,7 @@ SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLat
             nextIn = std::max(nextIn, input.NextArrival());
         }
     }
-    return {watch.offsets, watch.m_steps, mixer.Drift()};
+    return {watch.offsets, watch.m_steps, mixer.Drift(), mixer.Replaced()};
 }
 
 // Offsets from `from` on, within `width` of their first.
@@ -237,6 +238,7 @@ struct StopCase {
     double at, seconds;
     double monitorPpm;
     bool paused = false;  // both are paused meanwhile (the input as suspended, with the computer), and resumed
+    double monitorLatency = 0.02;
 };
 std::ostream& operator<<(std::ostream& os, const StopCase& c) { return os << c.name; }
 
@@ -246,6 +248,7 @@ TEST_P(MixerStops, ASourceThatStopsIsSilenceInItsPlaceAndComesBackInPlace) {
     const StopCase& c = GetParam();
     SimSource input, monitor;
     monitor.ppm = c.monitorPpm;
+    monitor.latency = c.monitorLatency;
     SimSource& stops = c.input ? input : monitor;
     if (c.suspended) {
         stops.suspendAt = c.at;
@@ -271,6 +274,11 @@ TEST_P(MixerStops, ASourceThatStopsIsSilenceInItsPlaceAndComesBackInPlace) {
         const Spread during = SpreadOf(run, c.at + 0.5, c.at + c.seconds - 0.5);
         EXPECT_EQ(during.count, 0u);
     }
+    // A pause is neither a stall nor drift: what comes after it is placed once, from what came
+    // after it, whichever source comes first.
+    if (c.paused) {
+        EXPECT_EQ(run.replaced, 0u);
+    }
     // A step only where the sound stopped or came back.
     for (double t : run.steps)
         EXPECT_TRUE(std::fabs(t - c.at) < 1 || std::fabs(t - c.at - c.seconds) < 1) << "a step at " << t << " s";
@@ -282,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
                       StopCase{"InputStalls2s", true, false, 1000, 2, -200},
                       StopCase{"OutputSuspendedAMinute", false, true, 1000, 60, 200},
                       StopCase{"OutputSuspendedAtTheStart", false, true, 0, 60, -1000},
-                      StopCase{"BothPausedAMinute", true, true, 1000, 60, 200, true}),
+                      StopCase{"BothPausedAMinute", true, true, 1000, 60, 200, true},
+                      StopCase{"BothPausedTheComputerLater", true, true, 1000, 60, 200, true, 0.05}),
     [](const auto& info) { return std::string(info.param.name); });
 }  // namespace
 

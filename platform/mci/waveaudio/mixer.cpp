@@ -15,9 +15,10 @@ constexpr double kCatchingUp = 0.05;
 // Seconds the computer's sound takes to come in at a new place.
 constexpr double kFadeIn = 0.005;
 // After a new place, the readings of this long settle it (fragments arrive every 20 ms); it is
-// moved once if they put it further off than this.
+// moved once (faded in afresh) if they put it further off than this. Less is a few ms of a
+// fragment's usual lateness, which the steering takes back without a break in the sound.
 constexpr double kSettle = 1.0;
-constexpr double kSettleLeast = 0.002;
+constexpr double kSettleLeast = 0.010;
 }  // namespace
 
 Mixer::Mixer(const MixerParams& params)
@@ -121,6 +122,7 @@ void Mixer::Input(const float* frames, size_t count, int64_t nowNs, MixOutput* o
 void Mixer::InputBegins() noexcept {
     if (m_resumed.exchange(false, std::memory_order_acq_rel)) {
         m_placed = false;
+        m_placeAfter = m_resumedAt.load(std::memory_order_relaxed);
         m_inputStartNs = -1;
         m_lateNs = -1;
         m_jumpSinceNs = -1;
@@ -306,7 +308,7 @@ bool Mixer::CatchingUp(int64_t nowNs) noexcept {
 void Mixer::Steer(int64_t nowNs) noexcept {
     Arrival a;
     const bool catchingUp = CatchingUp(nowNs);
-    if (!m_aligned || !ReadArrival(&a))
+    if (!m_aligned || !ReadArrival(&a) || (!m_placed && a.frames <= m_placeAfter))
         return;
     // The input catching up after a stall: its errors say nothing of the drift, and would throw
     // the estimate off.

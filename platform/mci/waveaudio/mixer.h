@@ -68,7 +68,10 @@ public:
     void InputGap(uint64_t frames, MixOutput* out) noexcept;
     // Any thread: both sources were paused; what comes next is placed afresh (a pause is neither
     // a stall nor drift).
-    void Resumed() noexcept { m_resumed.store(true, std::memory_order_release); }
+    void Resumed() noexcept {
+        m_resumedAt.store(m_pushed.load(std::memory_order_acquire), std::memory_order_relaxed);
+        m_resumed.store(true, std::memory_order_release);
+    }
     // At the end, after the last Input: what the delay line holds goes out.
     void Flush(MixOutput* out) noexcept;
 
@@ -116,6 +119,10 @@ private:
     std::atomic<bool> m_alignAsked{false};
     std::atomic<double> m_latDiff{0};  // seconds the input's latency exceeds the monitor's
     std::atomic<bool> m_resumed{false};
+    // The monitor's frames pushed when the sources were resumed: its newest arrival until more
+    // come is from before the pause, and tells nothing of its place now.
+    std::atomic<int64_t> m_resumedAt{0};
+    int64_t m_placeAfter = 0;
     // The input's thread from here on.
     bool m_aligned = false;
     double m_latDiffFrames = 0;
