@@ -296,6 +296,30 @@ BOOL CWaveDevice::GetClipped() { return StatusOrZero(MCI_WAVE_STATUS_CLIPPED) !=
 
 BOOL CWaveDevice::GetSilent() { return StatusOrZero(MCI_WAVE_STATUS_SILENT) != 0; }
 
+BOOL CWaveDevice::SetMix(DWORD dwMix) {
+    if (m_wDeviceID == 0)
+        return FALSE;
+    MCI_WAVE_SET_PARMS set;
+    set.dwAudio = dwMix;
+    return Send(MCI_SET, MCI_WAVE_SET_MIX | MCI_WAIT, &set, Errors::Stored) == 0;
+}
+
+DWORD CWaveDevice::GetMixable() {
+    if (m_wDeviceID != 0)
+        return StatusOrZero(MCI_WAVE_STATUS_MIXABLE);
+    // No device yet (nothing recorded or opened): a new one is asked and let go, unseen.
+    MCI_OPEN_PARMSA open;
+    open.lpstrDeviceType = "waveaudio";
+    open.lpstrElementName = "";
+    if (mciSendCommandA(0, MCI_OPEN, MCI_OPEN_TYPE | MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open)) != 0)
+        return MCI_WAVE_MIX_NO_SERVER;
+    MCI_STATUS_PARMS status;
+    status.dwItem = MCI_WAVE_STATUS_MIXABLE;
+    const MCIERROR err = mciSendCommandA(open.wDeviceID, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
+    mciSendCommandA(open.wDeviceID, MCI_CLOSE, 0, 0);
+    return err == 0 ? static_cast<DWORD>(status.dwReturn) : MCI_WAVE_MIX_NO_SERVER;
+}
+
 BOOL CWaveDevice::SetInput(UINT nInput) {
     if (m_wDeviceID == 0)
         return FALSE;

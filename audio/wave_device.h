@@ -86,6 +86,10 @@ public:
     // The input the next recording comes from: a number of the last waveIn list, WAVE_MAPPER for
     // the default. FALSE (not shown) when the device refused the number: it keeps the default.
     BOOL SetInput(UINT nInput);
+    // What the next recording takes in besides its input (an MCI_WAVE_MIX_ value); FALSE when refused.
+    BOOL SetMix(DWORD dwMix);
+    // 0 when a recording can take in what the computer plays, else the reason (MCI_WAVE_MIX_NO_...).
+    DWORD GetMixable();
     // The input the device records from; WAVE_MAPPER for the default, or when it cannot tell.
     UINT GetInput();
     // Whether the last recording's chosen input was gone, so that it came from the default.

@@ -33,6 +33,7 @@ constexpr Figure kFigures[] = {
     {"playback", "playback lag to the first frame and position error vs a minimal SDL2 player", true},
     {"stop", "Stop on a disk whose sync takes 200 ms vs a plain disk", false},
     {"loaded", "sound lost of a long take with every core busy vs parecord at 20 ms, and how much was told", true},
+    {"mix", "CPU of a take of the input and what the computer plays vs the input alone, busy sink", true},
     {"pause", "ten pauses of a take on a busy sink: sound missing or extra at the edges; CPU and wakeups while paused", true},
 };
 
@@ -109,6 +110,8 @@ int main(int argc, char** argv) {
     }
     if (wanted("pause"))
         PauseEdges(dir);
+    if (wanted("mix"))
+        MixCost(std::min(cpuSeconds, 10));
     if (wanted("loaded")) {
         const char* s = std::getenv("BENCH_LOADED_SECONDS");
         unsetenv("SDL_AUDIODRIVER");

@@ -40,6 +40,9 @@ void StopTime(const std::string& dir, const std::string& self);
 // The child side of StopTime: records and stops five takes, prints the median Stop in ms.
 int StopChild();
 
+// CPU of a take of the input and what the computer plays against a take of the input alone, on a busy sink.
+void MixCost(int seconds);
+
 // Ten Pause/Pause cycles on a busy sink: the sound missing or extra at a pause's edges, and our
 // CPU and wakeups during a pause against this program with nothing open.
 void PauseEdges(const std::string& dir);

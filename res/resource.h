@@ -59,6 +59,12 @@
 #define IDS_DRAWING_SILENT 33312
 #define IDS_DRAWING_CLIPS 33313
 #define IDS_DRAWING_READING 33314
+#define IDS_INPUT_MIX 33320
+#define IDS_INPUT_APART 33321
+#define IDS_MIX_NO_SERVER 33322
+#define IDS_MIX_NO_MONITOR 33323
+#define IDS_APART_MONO 33324
+#define IDS_INPUT_AND_COMPUTER 33325
 // A format list's entry for an opened file's own value, and a format recording falls back from.
 #define IDS_RATE_ENTRY 33400
 #define IDS_BITS_ENTRY 33401
@@ -105,6 +111,9 @@
 #define ID_INPUT_DEFAULT 32790
 #define ID_INPUT_FIRST 32800
 #define ID_INPUT_LAST 33055
+// Settings > Input, below the inputs: what the computer plays in the take, mixed or on its own side.
+#define ID_INPUT_MIX 33060
+#define ID_INPUT_APART 33061
 
 // A time of nothing, as the position and length show it.
 #define ZERO_CLOCK "00:00:00"

@@ -62,6 +62,16 @@ void AddStrings(ResourceModule& module) {
         // %s: the input; %s: the time recorded (hh:mm:ss).
         {IDS_INPUT_LOST, "%s went away (unplugged?): the recording stopped at %s. What was recorded is kept.\n"
                          "The next recording comes from the default input."},
+        // Settings > Input, below the inputs: the input and what the default output plays in one take.
+        {IDS_INPUT_MIX, "&Mix In What the Computer Plays"},
+        // Settings > Input: the input on the left channel, what the computer plays on the right.
+        {IDS_INPUT_APART, "Input &Left, Computer Right"},
+        // The tips of the two items above when they cannot be chosen.
+        {IDS_MIX_NO_SERVER, "Only a sound server (PulseAudio or PipeWire) lets Miravell hear what the computer plays."},
+        {IDS_MIX_NO_MONITOR, "The sound server offers no monitor of the default output, so what the computer plays cannot be recorded."},
+        {IDS_APART_MONO, "A mono recording has one side only: choose Stereo to have the input and the computer apart."},
+        // %s: the input; the take holds what the computer plays as well.
+        {IDS_INPUT_AND_COMPUTER, "%s and what the computer plays"},
         // %s: the input the level is read from.
         {IDS_LEVEL_TIP, "Input level: %s"},
         // %s: the level ("-20 dB"); %s: the input.

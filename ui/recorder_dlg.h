@@ -62,6 +62,8 @@ protected:
     afx_msg void OnAudioProperties();
     afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnInput(UINT nID);
+    afx_msg void OnMix();
+    afx_msg void OnApart();
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
     afx_msg void OnBrowse();
     afx_msg void OnSave();
@@ -140,6 +142,8 @@ protected:
     // label there, by which it is found again in the next list.
     UINT m_nInput;
     CString m_strInput;
+    // What the next take holds besides its input (an MCI_WAVE_MIX_ value): for this run only.
+    DWORD m_dwMix = MCI_WAVE_MIX_OFF;
     // The input the running or last take comes from, and its name as the window tells it.
     UINT m_nTakeInput;
     CString m_strTakeInput;
@@ -180,6 +184,7 @@ private:
     CString InputLabel(UINT nInput);
     // Before Record: the chosen input, sent to the newly opened device.
     void ApplyInput();
+    void AppendMixItems(CMenu* pPopupMenu);
     // After Record: which input the take comes from, and a word if the chosen one was gone.
     void NoteTakeInput();
     // While recording and at Stop: the input the sound system moved the take to (the default went)

@@ -86,6 +86,42 @@ void CRecorderDlg::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
     // A choice no longer listed leaves the default checked: the next take comes from there.
     const UINT nChecked = m_nInput < nInputs ? ID_INPUT_FIRST + m_nInput : ID_INPUT_DEFAULT;
     pPopupMenu->CheckMenuRadioItem(ID_INPUT_DEFAULT, ID_INPUT_LAST, nChecked, MF_BYCOMMAND);
+    AppendMixItems(pPopupMenu);
+}
+
+// Below the inputs and a line: the computer's sound in the take, where the device can hear it.
+void CRecorderDlg::AppendMixItems(CMenu* pPopupMenu) {
+    pPopupMenu->AppendMenu(MF_SEPARATOR);
+    const DWORD dwWhyNot = m_wave.GetMixable();
+    const BOOL bMono = ChosenValue(m_cbChannels, IDC_CHANNELS, 1) == 1;
+    UINT nMixFlags = MF_STRING | (m_dwMix != MCI_WAVE_MIX_OFF ? MF_CHECKED : 0);
+    UINT nApartFlags = MF_STRING | (m_dwMix == MCI_WAVE_MIX_APART && !bMono ? MF_CHECKED : 0);
+    UINT nTip = 0;
+    if (dwWhyNot != 0) {
+        nMixFlags = MF_STRING | MF_GRAYED;
+        nApartFlags = MF_STRING | MF_GRAYED;
+        nTip = dwWhyNot == MCI_WAVE_MIX_NO_MONITOR ? IDS_MIX_NO_MONITOR : IDS_MIX_NO_SERVER;
+    } else if (bMono) {
+        nApartFlags = MF_STRING | MF_GRAYED;
+    }
+    pPopupMenu->AppendMenu(nMixFlags, ID_INPUT_MIX, CString(MAKEINTRESOURCE(IDS_INPUT_MIX)));
+    pPopupMenu->AppendMenu(nApartFlags, ID_INPUT_APART, CString(MAKEINTRESOURCE(IDS_INPUT_APART)));
+    if (nTip != 0) {
+        pPopupMenu->SetItemTip(ID_INPUT_MIX, CString(MAKEINTRESOURCE(nTip)));
+        pPopupMenu->SetItemTip(ID_INPUT_APART, CString(MAKEINTRESOURCE(nTip)));
+    } else if (bMono) {
+        pPopupMenu->SetItemTip(ID_INPUT_APART, CString(MAKEINTRESOURCE(IDS_APART_MONO)));
+    }
+}
+
+void CRecorderDlg::OnMix() {
+    // Off turns "apart" off with it: apart is a way of mixing.
+    m_dwMix = m_dwMix == MCI_WAVE_MIX_OFF ? MCI_WAVE_MIX_ON : MCI_WAVE_MIX_OFF;
+}
+
+void CRecorderDlg::OnApart() {
+    // Apart turns the mix on; off again, the two stay mixed.
+    m_dwMix = m_dwMix == MCI_WAVE_MIX_APART ? MCI_WAVE_MIX_ON : MCI_WAVE_MIX_APART;
 }
 
 void CRecorderDlg::OnInput(UINT nID) {
@@ -103,6 +139,9 @@ void CRecorderDlg::ApplyInput() {
     // A number the device does not know is a choice that left its list: it is told so, and decides.
     if (m_nInput != WAVE_MAPPER && !m_wave.SetInput(m_nInput))
         m_wave.SetInput(WAVE_INPUT_UNLISTED);
+    // A device opens with the input alone: only a mix is said.
+    if (m_dwMix != MCI_WAVE_MIX_OFF)
+        m_wave.SetMix(m_dwMix);
 }
 
 void CRecorderDlg::NoteTakeInput() {
@@ -124,6 +163,9 @@ void CRecorderDlg::NoteTakeInput() {
         if (m_strTakeInput.IsEmpty())
             m_strTakeInput.LoadString(IDS_INPUT_DEFAULT_NAME);
     }
+    // The level's tip and the silent take's word name both sources.
+    if (m_dwMix != MCI_WAVE_MIX_OFF)
+        m_strTakeInput = Formatted(IDS_INPUT_AND_COMPUTER, m_strTakeInput);
     if (!strGoneInput.IsEmpty()) {
         CString strFormat;
         strFormat.LoadString(IDS_INPUT_GONE);
@@ -135,6 +177,8 @@ void CRecorderDlg::NoteTakeInput() {
 
 BOOL CRecorderDlg::FollowMovedInput() {
     CString strMoved = m_wave.GetMovedInput().c_str();
+    if (!strMoved.IsEmpty() && m_dwMix != MCI_WAVE_MIX_OFF)
+        strMoved = Formatted(IDS_INPUT_AND_COMPUTER, strMoved);
     if (strMoved.IsEmpty() || strMoved == m_strTakeInput)
         return FALSE;
     m_strTakeInput = strMoved;

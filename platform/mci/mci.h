@@ -60,6 +60,13 @@ constexpr DWORD MCI_WAVE_SET_BITSPERSAMPLE = 0x200000;
 // With MCI_SET: records from now on come from input wInput (a waveIn device number, WAVE_MAPPER
 // for the desktop's default). With MCI_STATUS, as the item: the input the next or running record uses.
 constexpr DWORD MCI_WAVE_INPUT = 0x400000;
+// Our device's own flag. With MCI_SET: records from now on take in what the computer plays as
+// well, as dwAudio says (one of the MCI_WAVE_MIX_ values). With MCI_STATUS, as the item: the mix
+// the next or running record uses.
+constexpr DWORD MCI_WAVE_SET_MIX = 0x800000;
+constexpr DWORD MCI_WAVE_MIX_OFF = 0;    // the input alone
+constexpr DWORD MCI_WAVE_MIX_ON = 1;     // the input and what the default output plays, summed
+constexpr DWORD MCI_WAVE_MIX_APART = 2;  // the input on the left channel, the computer on the right
 
 // Status items.
 constexpr DWORD MCI_STATUS_LENGTH = 1;
@@ -106,6 +113,12 @@ constexpr DWORD MCI_MODE_SAVE = 0x4381;  // ours, beside the MCI_MODE_ values
 // before its caller asked for the mode). A notified save writes `existing` into its record when
 // it ends with MCIERR_FILE_EXISTS, so the record lives until the report, this answer or the Stop.
 constexpr DWORD MCI_WAVE_STATUS_SAVERESULT = 0x4382;
+// Our device's own item: whether a record can take in what the computer plays: 0 when it can,
+// MCI_WAVE_MIX_NO_SERVER with no sound server (SDL's path hears only inputs), MCI_WAVE_MIX_NO_MONITOR
+// when the server offers no monitor of its default output.
+constexpr DWORD MCI_WAVE_STATUS_MIXABLE = 0x4107;
+constexpr DWORD MCI_WAVE_MIX_NO_SERVER = 1;
+constexpr DWORD MCI_WAVE_MIX_NO_MONITOR = 2;
 constexpr DWORD MCI_LEVEL_FULL_SCALE = 32768;
 // Below this peak a take is silent: -60 dBFS of full scale.
 constexpr DWORD MCI_LEVEL_SILENT_BELOW = 33;

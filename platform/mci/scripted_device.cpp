@@ -57,7 +57,7 @@ public:
             case MCI_STATUS: c.item = reinterpret_cast<const MCI_STATUS_PARMS*>(parms)->dwItem; break;
             case MCI_SET:
                 // The wave record is the larger one; read it only when the flags say it is there.
-                if (flags & 0x7F0000)
+                if (flags & 0xFF0000)
                     c.wave = *reinterpret_cast<const MCI_WAVE_SET_PARMS*>(parms);
                 c.timeFormat = reinterpret_cast<const MCI_SET_PARMS*>(parms)->dwTimeFormat;
                 break;

@@ -56,6 +56,8 @@ struct WaveInputList {
     std::vector<WaveInput> inputs;
     std::string defaultName;
     bool defaultMonitor = false;  // the default input is what an output plays
+    bool outputMonitor = false;   // the default output has a monitor: what the computer plays can be heard
+    std::string outputMonitorKey = std::string();  // and that monitor's key
 };
 using WaveInputLister = std::function<WaveInputList()>;
 

@@ -19,6 +19,7 @@ struct MenuObject {
         UINT id = 0;
         HMENU popup = nullptr;
         UINT flags = 0;  // MF_SEPARATOR, MF_CHECKED, MF_GRAYED, MFT_RADIOCHECK
+        std::string tip;  // shown on hover: why an item is unavailable
     };
     std::vector<Item> items;
 };
@@ -84,6 +85,10 @@ void Fill(QMenu* qmenu, const MenuObject* menu, HWND hWnd) {
         }
         QAction* action = qmenu->addAction(text);
         action->setEnabled(!(item.flags & MF_GRAYED));
+        if (!item.tip.empty()) {
+            action->setToolTip(QString::fromStdString(item.tip));
+            qmenu->setToolTipsVisible(true);
+        }
         if (item.flags & (MF_CHECKED | MFT_RADIOCHECK)) {
             action->setCheckable(true);
             action->setChecked(item.flags & MF_CHECKED);
@@ -211,6 +216,24 @@ BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text) {
     m->items.push_back({(flags & MF_SEPARATOR) || text == nullptr ? std::string() : std::string(text),
                         static_cast<UINT>(idNewItem), nullptr, kept});
     return TRUE;
+}
+
+BOOL SetMenuItemTipA(HMENU menu, UINT item, LPCSTR tip) {
+    MenuObject::Item* found = Find(menu, item, MF_BYCOMMAND);
+    if (found == nullptr)
+        return FALSE;
+    found->tip = tip ? tip : "";
+    return TRUE;
+}
+
+int GetMenuItemTipA(HMENU menu, UINT item, LPSTR buffer, int size) {
+    const MenuObject::Item* found = Find(menu, item, MF_BYCOMMAND);
+    if (found == nullptr || buffer == nullptr || size <= 0)
+        return 0;
+    const int n = std::min(static_cast<int>(found->tip.size()), size - 1);
+    std::memcpy(buffer, found->tip.data(), static_cast<size_t>(n));
+    buffer[n] = '\0';
+    return n;
 }
 
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags) {

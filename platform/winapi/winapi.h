@@ -85,6 +85,9 @@ BOOL DestroyMenu(HMENU menu);
 // opens (wParam the drop-down, low word of lParam its position), and it shows what it holds then.
 BOOL AppendMenuA(HMENU menu, UINT flags, UINT_PTR idNewItem, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT position, UINT flags);
+// Our own: the tip an item shows when the pointer rests on it ("" for none), and reading it back.
+BOOL SetMenuItemTipA(HMENU menu, UINT item, LPCSTR tip);
+int GetMenuItemTipA(HMENU menu, UINT item, LPSTR buffer, int size);
 // Checks item check with a radio mark and clears the marks of the others from first to last.
 BOOL CheckMenuRadioItem(HMENU menu, UINT first, UINT last, UINT check, UINT flags);
 // The item's MF_ flags (MF_CHECKED, MF_GRAYED, MF_SEPARATOR, MFT_RADIOCHECK); -1 when there is no such item.

@@ -465,6 +465,36 @@ The next recording comes from the default input.</source>
 Die nächste Aufnahme kommt vom Standardeingang.</translation>
     </message>
     <message>
+        <source>&amp;Mix In What the Computer Plays</source>
+        <extracomment>Settings &gt; Input, below the inputs and a line: a check item; the take holds the input and what the default output plays. The letter after &amp; is the access key.</extracomment>
+        <translation>&amp;Mischen mit dem, was der Computer wiedergibt</translation>
+    </message>
+    <message>
+        <source>Input &amp;Left, Computer Right</source>
+        <extracomment>Settings &gt; Input, below the item above: a check item; the input on the left channel, what the computer plays on the right. The letter after &amp; is the access key.</extracomment>
+        <translation>Eingang &amp;links, Computer rechts</translation>
+    </message>
+    <message>
+        <source>Only a sound server (PulseAudio or PipeWire) lets Miravell hear what the computer plays.</source>
+        <extracomment>Tip of the two items above when Miravell has no sound server.</extracomment>
+        <translation>Nur ein Soundserver (PulseAudio oder PipeWire) lässt Miravell hören, was der Computer wiedergibt.</translation>
+    </message>
+    <message>
+        <source>The sound server offers no monitor of the default output, so what the computer plays cannot be recorded.</source>
+        <extracomment>Tip of the two items above when the sound server cannot record what the default output plays.</extracomment>
+        <translation>Der Soundserver bietet keinen Monitor der Standardausgabe, daher kann nicht aufgenommen werden, was der Computer wiedergibt.</translation>
+    </message>
+    <message>
+        <source>A mono recording has one side only: choose Stereo to have the input and the computer apart.</source>
+        <extracomment>Tip of &quot;Input Left, Computer Right&quot; when Mono is chosen.</extracomment>
+        <translation>Eine Mono-Aufnahme hat nur eine Seite: Wählen Sie Stereo, um Eingang und Computer getrennt zu haben.</translation>
+    </message>
+    <message>
+        <source>%s and what the computer plays</source>
+        <extracomment>Names a take&apos;s sources in the level&apos;s tip and messages: %s is the input.</extracomment>
+        <translation>%s und was der Computer wiedergibt</translation>
+    </message>
+    <message>
         <source>Input level: %s</source>
         <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
         <translation>Eingangspegel: %s</translation>

@@ -465,6 +465,36 @@ The next recording comes from the default input.</source>
 La próxima grabación procederá de la entrada predeterminada.</translation>
     </message>
     <message>
+        <source>&amp;Mix In What the Computer Plays</source>
+        <extracomment>Settings &gt; Input, below the inputs and a line: a check item; the take holds the input and what the default output plays. The letter after &amp; is the access key.</extracomment>
+        <translation>&amp;Mezclar lo que reproduce el ordenador</translation>
+    </message>
+    <message>
+        <source>Input &amp;Left, Computer Right</source>
+        <extracomment>Settings &gt; Input, below the item above: a check item; the input on the left channel, what the computer plays on the right. The letter after &amp; is the access key.</extracomment>
+        <translation>Entrada a la &amp;izquierda, ordenador a la derecha</translation>
+    </message>
+    <message>
+        <source>Only a sound server (PulseAudio or PipeWire) lets Miravell hear what the computer plays.</source>
+        <extracomment>Tip of the two items above when Miravell has no sound server.</extracomment>
+        <translation>Solo un servidor de sonido (PulseAudio o PipeWire) permite a Miravell oír lo que reproduce el ordenador.</translation>
+    </message>
+    <message>
+        <source>The sound server offers no monitor of the default output, so what the computer plays cannot be recorded.</source>
+        <extracomment>Tip of the two items above when the sound server cannot record what the default output plays.</extracomment>
+        <translation>El servidor de sonido no ofrece un monitor de la salida predeterminada, así que no se puede grabar lo que reproduce el ordenador.</translation>
+    </message>
+    <message>
+        <source>A mono recording has one side only: choose Stereo to have the input and the computer apart.</source>
+        <extracomment>Tip of &quot;Input Left, Computer Right&quot; when Mono is chosen.</extracomment>
+        <translation>Una grabación mono tiene un solo lado: elija Estéreo para tener la entrada y el ordenador por separado.</translation>
+    </message>
+    <message>
+        <source>%s and what the computer plays</source>
+        <extracomment>Names a take&apos;s sources in the level&apos;s tip and messages: %s is the input.</extracomment>
+        <translation>%s y lo que reproduce el ordenador</translation>
+    </message>
+    <message>
         <source>Input level: %s</source>
         <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
         <translation>Nivel de entrada: %s</translation>

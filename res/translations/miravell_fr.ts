@@ -465,6 +465,36 @@ The next recording comes from the default input.</source>
 Le prochain enregistrement proviendra de l’entrée par défaut.</translation>
     </message>
     <message>
+        <source>&amp;Mix In What the Computer Plays</source>
+        <extracomment>Settings &gt; Input, below the inputs and a line: a check item; the take holds the input and what the default output plays. The letter after &amp; is the access key.</extracomment>
+        <translation>&amp;Mixer ce que joue l’ordinateur</translation>
+    </message>
+    <message>
+        <source>Input &amp;Left, Computer Right</source>
+        <extracomment>Settings &gt; Input, below the item above: a check item; the input on the left channel, what the computer plays on the right. The letter after &amp; is the access key.</extracomment>
+        <translation>Entrée à &amp;gauche, ordinateur à droite</translation>
+    </message>
+    <message>
+        <source>Only a sound server (PulseAudio or PipeWire) lets Miravell hear what the computer plays.</source>
+        <extracomment>Tip of the two items above when Miravell has no sound server.</extracomment>
+        <translation>Seul un serveur de son (PulseAudio ou PipeWire) permet à Miravell d’entendre ce que joue l’ordinateur.</translation>
+    </message>
+    <message>
+        <source>The sound server offers no monitor of the default output, so what the computer plays cannot be recorded.</source>
+        <extracomment>Tip of the two items above when the sound server cannot record what the default output plays.</extracomment>
+        <translation>Le serveur de son n’offre pas de moniteur de la sortie par défaut : ce que joue l’ordinateur ne peut pas être enregistré.</translation>
+    </message>
+    <message>
+        <source>A mono recording has one side only: choose Stereo to have the input and the computer apart.</source>
+        <extracomment>Tip of &quot;Input Left, Computer Right&quot; when Mono is chosen.</extracomment>
+        <translation>Un enregistrement mono n’a qu’un côté : choisissez Stéréo pour séparer l’entrée et l’ordinateur.</translation>
+    </message>
+    <message>
+        <source>%s and what the computer plays</source>
+        <extracomment>Names a take&apos;s sources in the level&apos;s tip and messages: %s is the input.</extracomment>
+        <translation>%s et ce que joue l’ordinateur</translation>
+    </message>
+    <message>
         <source>Input level: %s</source>
         <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
         <translation>Niveau d’entrée : %s</translation>

@@ -465,6 +465,36 @@ The next recording comes from the default input.</source>
 La prossima registrazione proverrà dall’ingresso predefinito.</translation>
     </message>
     <message>
+        <source>&amp;Mix In What the Computer Plays</source>
+        <extracomment>Settings &gt; Input, below the inputs and a line: a check item; the take holds the input and what the default output plays. The letter after &amp; is the access key.</extracomment>
+        <translation>&amp;Mixa ciò che riproduce il computer</translation>
+    </message>
+    <message>
+        <source>Input &amp;Left, Computer Right</source>
+        <extracomment>Settings &gt; Input, below the item above: a check item; the input on the left channel, what the computer plays on the right. The letter after &amp; is the access key.</extracomment>
+        <translation>Ingresso a &amp;sinistra, computer a destra</translation>
+    </message>
+    <message>
+        <source>Only a sound server (PulseAudio or PipeWire) lets Miravell hear what the computer plays.</source>
+        <extracomment>Tip of the two items above when Miravell has no sound server.</extracomment>
+        <translation>Solo un server audio (PulseAudio o PipeWire) permette a Miravell di sentire ciò che riproduce il computer.</translation>
+    </message>
+    <message>
+        <source>The sound server offers no monitor of the default output, so what the computer plays cannot be recorded.</source>
+        <extracomment>Tip of the two items above when the sound server cannot record what the default output plays.</extracomment>
+        <translation>Il server audio non offre un monitor dell’uscita predefinita, quindi ciò che riproduce il computer non si può registrare.</translation>
+    </message>
+    <message>
+        <source>A mono recording has one side only: choose Stereo to have the input and the computer apart.</source>
+        <extracomment>Tip of &quot;Input Left, Computer Right&quot; when Mono is chosen.</extracomment>
+        <translation>Una registrazione mono ha un solo lato: scegli Stereo per tenere separati l’ingresso e il computer.</translation>
+    </message>
+    <message>
+        <source>%s and what the computer plays</source>
+        <extracomment>Names a take&apos;s sources in the level&apos;s tip and messages: %s is the input.</extracomment>
+        <translation>%s e ciò che riproduce il computer</translation>
+    </message>
+    <message>
         <source>Input level: %s</source>
         <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
         <translation>Livello d’ingresso: %s</translation>

@@ -465,6 +465,36 @@ The next recording comes from the default input.</source>
 Następne nagranie będzie pochodzić z wejścia domyślnego.</translation>
     </message>
     <message>
+        <source>&amp;Mix In What the Computer Plays</source>
+        <extracomment>Settings &gt; Input, below the inputs and a line: a check item; the take holds the input and what the default output plays. The letter after &amp; is the access key.</extracomment>
+        <translation>&amp;Miksuj z tym, co odtwarza komputer</translation>
+    </message>
+    <message>
+        <source>Input &amp;Left, Computer Right</source>
+        <extracomment>Settings &gt; Input, below the item above: a check item; the input on the left channel, what the computer plays on the right. The letter after &amp; is the access key.</extracomment>
+        <translation>Wejście po &amp;lewej, komputer po prawej</translation>
+    </message>
+    <message>
+        <source>Only a sound server (PulseAudio or PipeWire) lets Miravell hear what the computer plays.</source>
+        <extracomment>Tip of the two items above when Miravell has no sound server.</extracomment>
+        <translation>Tylko serwer dźwięku (PulseAudio lub PipeWire) pozwala Miravell słyszeć, co odtwarza komputer.</translation>
+    </message>
+    <message>
+        <source>The sound server offers no monitor of the default output, so what the computer plays cannot be recorded.</source>
+        <extracomment>Tip of the two items above when the sound server cannot record what the default output plays.</extracomment>
+        <translation>Serwer dźwięku nie udostępnia monitora domyślnego wyjścia, więc nie można nagrać tego, co odtwarza komputer.</translation>
+    </message>
+    <message>
+        <source>A mono recording has one side only: choose Stereo to have the input and the computer apart.</source>
+        <extracomment>Tip of &quot;Input Left, Computer Right&quot; when Mono is chosen.</extracomment>
+        <translation>Nagranie mono ma tylko jedną stronę: wybierz Stereo, aby rozdzielić wejście i komputer.</translation>
+    </message>
+    <message>
+        <source>%s and what the computer plays</source>
+        <extracomment>Names a take&apos;s sources in the level&apos;s tip and messages: %s is the input.</extracomment>
+        <translation>%s i to, co odtwarza komputer</translation>
+    </message>
+    <message>
         <source>Input level: %s</source>
         <extracomment>Tooltip and screen readers&apos; name of the level meter in the status bar: %s is the input it listens to.</extracomment>
         <translation>Poziom wejścia: %s</translation>

@@ -88,7 +88,17 @@ std::string LevelWords(HWND hWnd) { return LevelPart(hWnd, &QWidget::accessibleD
 
 class InputMenuTest : public ScriptedWindowTest {
 protected:
-    Lines OpenInputMenu() { return ::OpenInputMenu(h()); }
+    // The inputs' part of the drop-down; the two items of the computer's sound always end it.
+    Lines OpenInputMenu() {
+        Lines all = ::OpenInputMenu(h());
+        const Lines mixItems{"---", "[no radio] &Mix In What the Computer Plays", "[no radio] Input &Left, Computer Right"};
+        if (all.size() < mixItems.size() || !std::equal(mixItems.begin(), mixItems.end(), all.end() - 3)) {
+            ADD_FAILURE() << "the drop-down does not end with the items of the computer's sound";
+            return all;
+        }
+        all.resize(all.size() - mixItems.size());
+        return all;
+    }
     void Choose(const std::string& text) { ::Choose(h(), text); }
     std::vector<UINT> InputsSet() const { return ::InputsSet(script); }
     std::string LevelTip() { return ::LevelTip(h()); }
@@ -260,7 +270,8 @@ TEST_F(InputMenuTest, ANewStartBeginsOnTheDefault) {
     RunRecorder(next, [&] {
         next.inputs = kThreeInputs;
         EXPECT_EQ((Lines{"(*) Default (Desk Microphone)", "( ) Desk Microphone", "( ) USB Headset", "---",
-                         "( ) What the computer plays on Speakers"}),
+                         "( ) What the computer plays on Speakers", "---", "[no radio] &Mix In What the Computer Plays",
+                         "[no radio] Input &Left, Computer Right"}),
                   ::OpenInputMenu(next.m_hWnd));
         Command(next.m_hWnd, ID_RECORD);
         EXPECT_TRUE(InputsSet().empty()) << "a new device records from the default unasked";

@@ -34,6 +34,13 @@ struct CaptureTimes {
     std::chrono::microseconds floorSpan{2500000};
 };
 
+// Capture of one source, or of the input and what the computer plays in one take.
+enum class CaptureMix {
+    Off,
+    Mixed,  // the two summed
+    Apart,  // the input on the left, the computer on the right
+};
+
 struct StreamFormat {
     StreamSample sample = StreamSample::S16;
     int channels = 2;
@@ -44,6 +51,7 @@ struct StreamFormat {
     CaptureTimes capture;
     // Capture: the input by the key its path lists it with (a source's name, an SDL device's); "" for the default.
     std::string device;
+    CaptureMix mix = CaptureMix::Off;
     size_t FrameBytes() const;
 };
 
@@ -56,6 +64,9 @@ public:
     // Capture: the sound system dropped this many frames here because they were not read in time
     // (the process was stopped or the machine too busy); the client keeps their time.
     virtual void Gap(uint64_t) noexcept {}
+    // Capture of two sources: the sound system dropped this many frames of the second source, kept
+    // as silence in its place; the take's time goes on (told, nothing added to the take).
+    virtual void Missed(uint64_t) noexcept {}
     // Playback: fills up to bytes and returns how many it gave (whole frames; 0 when it has none).
     virtual size_t Pull(uint8_t*, size_t) noexcept { return 0; }
     // Playback, after Drain: everything the client gave has sounded (HeardFrames has reached it).
@@ -89,4 +100,7 @@ public:
     // Capture on the default input: the name of the input the sound system moved the stream to
     // when the one it recorded from went; "" until it moved (a chosen input is never moved). Any thread.
     virtual std::string MovedTo() { return std::string(); }
+    // Capture: the latency the sound system reports for the stream (from the sound's arrival at
+    // the input to its delivery to us), seconds; false where it reports none. A bounded wait.
+    virtual bool Latency(double*) { return false; }
 };

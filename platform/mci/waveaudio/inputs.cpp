@@ -15,6 +15,18 @@ WaveInputList MciListWaveInputs() {
     return ListSdlInputs();
 }
 
+DWORD FindComputerSound() {
+    if (SdlDriverAsked())
+        return MCI_WAVE_MIX_NO_SERVER;
+    WaveInputList list;
+    switch (ListServerInputs(kInputListLimit, &list)) {
+    case ServerList::NoServer: return MCI_WAVE_MIX_NO_SERVER;
+    case ServerList::Slow: return 0;
+    case ServerList::Answered: break;
+    }
+    return list.outputMonitor ? 0 : MCI_WAVE_MIX_NO_MONITOR;
+}
+
 InputPresence FindInput(const std::string& key) {
     WaveInputList list;
     const ServerList server = SdlDriverAsked() ? ServerList::NoServer : ListServerInputs(kInputListLimit, &list);

@@ -20,3 +20,7 @@ WaveInputList ListSdlInputs();
 // take starts: Gone decides the default instead, before any take file is made.
 enum class InputPresence { Present, Gone, Unknown };
 InputPresence FindInput(const std::string& key);
+
+// Whether a take can hear what the computer plays, asked as the window shows the choice: one of
+// the MCI_WAVE_MIX_ reasons, 0 when it can (or the server was too slow to say: the open will tell).
+DWORD FindComputerSound();

@@ -11,6 +11,7 @@ namespace {
 struct Query {
     int pending = 0;
     std::string defaultSource;
+    std::string defaultSink;
     struct Sink {
         std::string name, description;
     };
@@ -26,6 +27,8 @@ void ServerInfo(pa_context*, const pa_server_info* info, void* self) {
     auto* q = static_cast<Query*>(self);
     if (info && info->default_source_name)
         q->defaultSource = info->default_source_name;
+    if (info && info->default_sink_name)
+        q->defaultSink = info->default_sink_name;
     --q->pending;
 }
 
@@ -72,6 +75,10 @@ void Fill(const Query& q, WaveInputList* out) {
             auto sink = q.sinks.find(s.monitorOf);
             const bool known = monitor && sink != q.sinks.end();
             out->inputs.push_back({known ? sink->second.description : s.description, monitor, s.name});
+            if (known && sink->second.name == q.defaultSink) {
+                out->outputMonitor = true;
+                out->outputMonitorKey = s.name;
+            }
             own.push_back(known ? sink->second.name : s.name);
         }
     }

@@ -42,6 +42,12 @@ bool PulseConnection::Connect() {
     return pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
+void PulseConnection::ConnectBeside(const PulseConnection& first) {
+    m_loop = first.m_loop;
+    m_context = first.m_context;
+    m_borrowed = true;
+}
+
 MCIERROR PulseConnection::OpenStream() {
     pa_sample_spec spec{PulseFormatOf(m_format.sample), m_format.rate, static_cast<uint8_t>(m_format.channels)};
     if (!pa_sample_spec_valid(&spec))
@@ -93,16 +99,38 @@ void PulseConnection::Shut() {
             pa_stream_unref(m_stream);
             m_stream = nullptr;
         }
-        if (m_context) {
+        if (m_borrowed) {
+            m_context = nullptr;
+        } else if (m_context) {
             pa_context_set_state_callback(m_context, nullptr, nullptr);
             pa_context_disconnect(m_context);
             pa_context_unref(m_context);
             m_context = nullptr;
         }
     }
-    pa_threaded_mainloop_stop(m_loop);
-    pa_threaded_mainloop_free(m_loop);
+    if (!m_borrowed) {
+        pa_threaded_mainloop_stop(m_loop);
+        pa_threaded_mainloop_free(m_loop);
+    }
     m_loop = nullptr;
+}
+
+bool PulseConnection::Latency(double* seconds) {
+    std::lock_guard<std::mutex> guard(m_closeMutex);
+    if (m_loop == nullptr)
+        return false;
+    Lock lock(m_loop);
+    if (!Alive())
+        return false;
+    // Fresh timing, so the figure is of now and not of the stream's start.
+    const uint64_t asked = UpdateTiming();
+    WaitUntil([&] { return m_answered >= asked || !Alive(); }, 500ms);
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(m_stream, &usec, &negative) != 0)
+        return false;
+    *seconds = (negative ? -1.0 : 1.0) * static_cast<double>(usec) * 1e-6;
+    return true;
 }
 
 // On the loop's monotonic clock, so that a change of the wall clock neither stretches nor cuts it.

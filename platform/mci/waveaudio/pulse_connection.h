@@ -14,12 +14,17 @@ public:
 
     // Connects to the server; false (and nothing left running) when none answers.
     bool Connect();
+    // A second stream of one take on the first one's loop and context (it must close first): one
+    // thread and one lock for both, so that neither stream's work in libpulse meets the other's
+    // unordered (libpulse shares its packets between all connections of a process).
+    void ConnectBeside(const PulseConnection& first);
     // Creates the stream for the format and waits until the server has it ready.
     MCIERROR OpenStream();
 
     void Pause(bool paused) final;
     // Ends the sound at once; each direction's destructor calls it too, so its own hook still runs.
     void Close() final;
+    bool Latency(double* seconds) final;
     std::chrono::milliseconds Lead() const final { return std::chrono::milliseconds(0); }  // the server's clock is the listener's
 
 protected:
@@ -118,5 +123,6 @@ private:
     const MCIERROR m_noDevice;
     const MCIERROR m_badFormat;
     pa_context* m_context = nullptr;
+    bool m_borrowed = false;  // the loop and context are another connection's
     bool m_failed = false;
 };

@@ -36,7 +36,7 @@ RecorderTimes Recorder::Times() {
 }
 
 MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
-                         std::unique_ptr<Recorder>* out, const std::string& input, const PeakTable* keepPeaks) {
+                         std::unique_ptr<Recorder>* out, const std::string& input, CaptureMix mix, const PeakTable* keepPeaks) {
     const RecorderTimes times = Times();
     const size_t ringBytes = std::max<size_t>(BytesOf(format, times.ring), 64 * 1024);
     std::unique_ptr<Recorder> r(new Recorder(format, ringBytes, times));
@@ -53,6 +53,7 @@ MCIERROR Recorder::Start(const WaveFormat& format, const Content* keep, uint64_t
     stream.rate = format.rate;
     stream.capture = times.capture;
     stream.device = input;
+    stream.mix = mix;
     // The server may hold most of the ring for us; the spare is what the ring holds between the
     // writer's turns, and never less than a quarter of it.
     const size_t capacity = r->m_ring.Capacity();

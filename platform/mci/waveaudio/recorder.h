@@ -62,7 +62,7 @@ public:
     // sound's peaks, the start of the new take's.
     static MCIERROR Start(const WaveFormat& format, const Content* keep, uint64_t keepFrames,
                           std::unique_ptr<Recorder>* out, const std::string& input = std::string(),
-                          const PeakTable* keepPeaks = nullptr);
+                          CaptureMix mix = CaptureMix::Off, const PeakTable* keepPeaks = nullptr);
     // Releases what is left (threads, the file); never deletes the take: only the user's word does.
     ~Recorder() override;
 
@@ -103,6 +103,7 @@ private:
     void Captured(const uint8_t* data, size_t bytes) noexcept override;
     // A gap goes into the ring as a mark at its place; the writer writes its silence.
     void Gap(uint64_t frames) noexcept override;
+    void Missed(uint64_t frames) noexcept override { m_missed.fetch_add(frames, std::memory_order_relaxed); }
     void WakeWriterIfDue() noexcept;
     // The stream broke: only atomics here (the callback's thread); the writer ends the take.
     void Failed() noexcept override;

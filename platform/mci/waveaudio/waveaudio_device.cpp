@@ -18,6 +18,12 @@
 #include "platform/mci/waveaudio/take_folder.h"
 
 namespace {
+// The record's mix from the device's setting: apart needs two sides, so a mono take mixes.
+CaptureMix CaptureMixOf(DWORD mix, const WaveFormat& format) {
+    if (mix == MCI_WAVE_MIX_APART && format.channels >= 2)
+        return CaptureMix::Apart;
+    return mix == MCI_WAVE_MIX_OFF ? CaptureMix::Off : CaptureMix::Mixed;
+}
 
 class WaveAudioDevice final : public MciDevice {
 public:
@@ -172,7 +178,7 @@ private:
         m_movedTo.clear();
         // Frames before the position stay; the recording replaces everything after it.
         if (MCIERROR err = Recorder::Start(m_content->format, m_content.get(), m_position, &m_recorder, m_input.key,
-                                           m_peaks.get()))
+                                           CaptureMixOf(m_mix, m_content->format), m_peaks.get()))
             return err;
         m_peakReader.reset();  // the old content's peaks are no longer asked for
         // The recording holds all that is kept. An old take goes only when all its sound is in the
@@ -366,6 +372,8 @@ private:
                 EndSave(true);
             parms->dwReturn = m_save ? 0 : m_saveResult;
             return 0;
+        case MCI_WAVE_SET_MIX: parms->dwReturn = m_mix; return 0;
+        case MCI_WAVE_STATUS_MIXABLE: parms->dwReturn = FindComputerSound(); return 0;
         default: return MCIERR_BAD_STATUS_ITEM;
         }
     }
@@ -374,10 +382,16 @@ private:
         constexpr DWORD_PTR kWaveFlags = MCI_WAVE_SET_FORMATTAG | MCI_WAVE_SET_CHANNELS | MCI_WAVE_SET_SAMPLESPERSEC |
                                          MCI_WAVE_SET_AVGBYTESPERSEC | MCI_WAVE_SET_BLOCKALIGN |
                                          MCI_WAVE_SET_BITSPERSAMPLE;
-        if (parms == nullptr || !(flags & (MCI_SET_TIME_FORMAT | MCI_WAVE_INPUT | kWaveFlags)))
+        if (parms == nullptr || !(flags & (MCI_SET_TIME_FORMAT | MCI_WAVE_INPUT | MCI_WAVE_SET_MIX | kWaveFlags)))
             return MCIERR_MISSING_PARAMETER;
         if ((flags & MCI_SET_TIME_FORMAT) && parms->dwTimeFormat != MCI_FORMAT_MILLISECONDS)
             return MCIERR_BAD_TIME_FORMAT;
+        if (flags & MCI_WAVE_SET_MIX) {
+            // As the input: a running recording goes on as it began; the next one mixes.
+            if (parms->dwAudio > MCI_WAVE_MIX_APART)
+                return MCIERR_OUTOFRANGE;
+            m_mix = parms->dwAudio;
+        }
         if (flags & MCI_WAVE_INPUT) {
             // Taken by its key now: the numbers may change with the next list. A running take
             // goes on from its own input; the next one uses this.
@@ -509,6 +523,7 @@ private:
         bool unlisted = false;  // chosen from an earlier list that no longer holds it: gone
     };
     Input m_input;
+    DWORD m_mix = MCI_WAVE_MIX_OFF;  // what the next record takes in besides its input
     bool m_inputGone = false;  // the last record's chosen input was gone: it records from the default
     std::string m_movedTo;  // the input the last recording was moved to, once it stopped
     std::unique_ptr<BackgroundSave> m_save;  // a notified save still on its worker
