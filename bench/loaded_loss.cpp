@@ -160,7 +160,9 @@ void LoadedLoss(const std::string& dir, int seconds) {
     const pid_t reference = Start({"parecord", "--latency-msec=20", "--raw", "--format=s16le", r, "--channels=2", heard});
     // BENCH_LOADED_PROFILE: a file for PipeWire's profiler (every graph cycle, its timing and xruns).
     const char* profile = std::getenv("BENCH_LOADED_PROFILE");
-    const pid_t profiler = profile ? Start({"pw-profiler", "-o", profile}) : -1;
+    // It runs in the bench's folder: at its end it writes its plots and page where it stands.
+    const pid_t profiler =
+        profile ? Start({"sh", "-c", "cd \"$0\" && exec pw-profiler -o \"$1\"", dir, std::filesystem::absolute(profile).string()}) : -1;
     std::vector<pid_t> load;
     // BENCH_LOADED_BUSY: how many busy loops (default one a core; 0 for the same take unloaded).
     const char* busy = std::getenv("BENCH_LOADED_BUSY");
