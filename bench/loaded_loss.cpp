@@ -55,7 +55,7 @@ std::string Output(const std::string& command) {
 // One place where the ramp jumped: where (in frames of the recording), how much, and how much
 // of it silence stands for.
 struct Jump {
-    uint64_t at = 0, missing = 0, filled = 0;
+    uint64_t at = 0, missing = 0, filled = 0, zeros = 0;
     uint16_t from = 0;  // the ramp's value before it: the same jump in another recording has it too
 };
 
@@ -106,14 +106,27 @@ Losses RampLosses(const std::vector<uint8_t>& raw) {
             const uint64_t missing = step - present;
             l.lost += missing;
             l.filled += std::min<uint64_t>(missing, zeros);
-            l.jumps.push_back({k - i, missing, std::min<uint64_t>(missing, zeros), v[last]});
+            l.jumps.push_back({k - i, missing, std::min<uint64_t>(missing, zeros), zeros, v[last]});
         } else if (zeros >= 2 && step == present) {
-            l.quiet.push_back({k - i, zeros, 0, v[last]});
+            l.quiet.push_back({k - i, zeros, 0, zeros, v[last]});
         }
         last = k;
     }
     l.frames = v.size() - i;
     return l;
+}
+
+// Each loss of 2 ms or more and each run of silence of one recording, one line each: where (s into
+// the recording), how long, the silence before it, and whether the other recording has it too.
+void PrintEach(const char* who, const Losses& mine, const Losses& other, uint32_t rate) {
+    const double ms = 1000.0 / rate;
+    for (const Jump& j : mine.jumps)
+        if (j.missing >= rate / 500)
+            std::printf("    %s lost %7.1f ms at %8.3f s, silence before it %6.1f ms%s\n", who, j.missing * ms,
+                        j.at / static_cast<double>(rate), j.zeros * ms, Shares(other.jumps, j) ? ", the other too" : "");
+    for (const Jump& q : mine.quiet)
+        std::printf("    %s silence %6.1f ms at %8.3f s, nothing lost%s\n", who, q.missing * ms,
+                    q.at / static_cast<double>(rate), Shares(other.quiet, q) ? ", the other too" : "");
 }
 
 }  // namespace
@@ -145,6 +158,11 @@ void LoadedLoss(const std::string& dir, int seconds) {
     const std::string r = "--rate=" + std::to_string(rate);
     const pid_t player = Start({"pacat", "--playback", "--latency-msec=50", "--device=" + name, "--format=s16le", r, "--channels=2", ramp});
     const pid_t reference = Start({"parecord", "--latency-msec=20", "--raw", "--format=s16le", r, "--channels=2", heard});
+    // BENCH_LOADED_PROFILE: a file for PipeWire's profiler (every graph cycle, its timing and xruns).
+    const char* profile = std::getenv("BENCH_LOADED_PROFILE");
+    // It runs in the bench's folder: at its end it writes its plots and page where it stands.
+    const pid_t profiler =
+        profile ? Start({"sh", "-c", "cd \"$0\" && exec pw-profiler -o \"$1\"", dir, std::filesystem::absolute(profile).string()}) : -1;
     std::vector<pid_t> load;
     // BENCH_LOADED_BUSY: how many busy loops (default one a core; 0 for the same take unloaded).
     const char* busy = std::getenv("BENCH_LOADED_BUSY");
@@ -180,6 +198,7 @@ void LoadedLoss(const std::string& dir, int seconds) {
     for (pid_t p : load)
         End(p, SIGKILL);
     End(reference, SIGINT);
+    End(profiler, SIGINT);
     End(player, SIGTERM);
 
     std::vector<uint8_t> ours, theirs;
@@ -236,6 +255,8 @@ void LoadedLoss(const std::string& dir, int seconds) {
     std::printf("  ours: silence where nothing was lost and parecord heard none: %d runs, %.1f ms (goal 0)\n", falseRuns,
                 falseSilence * ms);
     std::printf("  parecord covered %8.1f s, lost %7.1f ms\n", p.frames / static_cast<double>(rate), p.lost * ms);
+    PrintEach("ours    ", o, p, static_cast<uint32_t>(rate));
+    PrintEach("parecord", p, o, static_cast<uint32_t>(rate));
     const double ourLoss = o.lost * ms, theirLoss = p.lost * ms;
     std::printf("  ratio of sound lost ours/parecord %s (goal <= 1.0); unreported loss of ours %.1f ms (goal 0)\n",
                 theirLoss > 0 ? std::to_string(ourLoss / theirLoss).c_str() : (ourLoss > 0 ? "inf" : "n/a (neither lost)"),

@@ -53,6 +53,10 @@ struct Script {
     bool countsKnown = true;      // false: every answer's counts are corrupt
     double heldWandersMsPerS = 0;  // what the server says it holds drifts up by this much, held or not
     bool lastAnswered = true;      // false: the stop's own question is not answered in time
+    // The server's graph writes this many frames a cycle and sends a fragment once it has gathered
+    // one (PipeWire: 512 a cycle); what it is gathering is on its side when it answers. 0: it
+    // writes and sends whole fragments.
+    uint64_t quantum = 0;
 };
 
 // What a timeline really lost, and what the detector told: each silence where the stream put it.
@@ -132,14 +136,15 @@ private:
         for (const Span& s : m_s.late)
             if (s.Covers(ms))
                 behind = m_s.lateMs * kPerMs * (m_s.lateEbbs ? s.to - ms : 1) / (m_s.lateEbbs ? s.to - s.from : 1);
-        while (m_input >= kFragment + behind) {
-            m_input -= kFragment;
+        const uint64_t block = m_s.quantum > 0 ? m_s.quantum : kFragment;
+        while (m_input >= block + behind) {
+            m_input -= block;
             // A block the server drops: the next frames of the input never reach the stream.
-            const uint64_t skipped = std::min(m_skip, kFragment);
+            const uint64_t skipped = std::min(m_skip, block);
             m_skip -= skipped;
             Lose(skipped);
             // Over what it holds for us the server keeps the oldest and drops the rest.
-            const uint64_t n = kFragment - skipped;
+            const uint64_t n = block - skipped;
             if (m_onServer + m_local + n > m_s.holdsMs * kPerMs) {
                 Lose(n);
                 continue;
@@ -166,6 +171,8 @@ private:
         }
         const uint64_t keep = std::min(m_backlog, m_onServer);
         uint64_t n = m_onServer - keep;
+        if (m_s.quantum > 0)
+            n -= n % kFragment;  // what it is still gathering stays
         if (AnyCovers(m_s.stopped, ms))
             n = std::min(n, 4 * kFragment > m_local ? 4 * kFragment - m_local : 0);
         else if (m_s.catchUpPerMs > 0 && n > kFragment)
@@ -361,6 +368,14 @@ std::vector<Timeline> Timelines() {
     }
     {
         Script s;
+        // A graph cycle's 512 frames dropped, twice; the server answers with a fragment half
+        // gathered on its side, which is no sound held back.
+        s.quantum = 512;
+        s.drops = {{5300, 512}, {11100, 512}};
+        v.push_back({"SlowFloorOnAServerThatGathersFragments", s, 21.3, 21.3, 1.5, kFloorLate});
+    }
+    {
+        Script s;
         s.drops = {{5300, 512}, {11100, 96}};
         s.lateness = Busy;
         v.push_back({"SlowFloorOnABusyMachine", s, 10.7 + 2, 10.7 + 2, 0.5, kFloorLate});
@@ -440,6 +455,13 @@ std::vector<Timeline> Timelines() {
         Script s;
         s.held = {{6000, 6300}};  // PulseAudio keeps what piled up, and stays that far behind
         v.push_back({"ServerHoldsAfterAHiccup", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        // A short hold that begins inside a span whose floor has not risen yet: what the server
+        // holds when that span ends is sound held back, not the fragment it gathers.
+        s.held = {{6000, 6030}};
+        v.push_back({"ServerHoldsAfterAShortHiccup", s, 0, 0, 0, 0});
     }
     {
         Script s;

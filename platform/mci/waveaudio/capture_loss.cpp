@@ -24,7 +24,8 @@ constexpr uint64_t kEbbUs = 5000;
 
 CaptureLoss::CaptureLoss(uint32_t rate, const CaptureTimes& times)
     : m_rate(rate), m_stallUs(static_cast<uint64_t>(times.stall.count())),
-      m_floorSpanUs(static_cast<uint64_t>(times.floorSpan.count())) {}
+      m_floorSpanUs(static_cast<uint64_t>(times.floorSpan.count())),
+      m_fragmentFrames(FramesIn(static_cast<uint64_t>(times.fragment.count()))) {}
 
 void CaptureLoss::ReadBegins(uint64_t nowUs) {
     if (m_haveBase && !m_stalled && nowUs - m_baseUs > m_stallUs) {
@@ -79,6 +80,13 @@ void CaptureLoss::StallAnswered(const std::optional<ServerHolds>& holds, uint64_
 
 void CaptureLoss::FloorAnswered(const std::optional<ServerHolds>& holds) {
     m_floorAsked = false;
+    if (m_gatherAsked) {
+        m_gatherAsked = false;
+        // Never more than a fragment: beyond it is sound held back (a server still behind).
+        if (holds)
+            m_gathering = std::max(m_gathering, std::min(holds->onServer, m_fragmentFrames));
+        return;
+    }
     if (m_flowing)
         Judge(m_suspectFloor, false, holds);
 }
@@ -87,7 +95,7 @@ void CaptureLoss::Unanswered(Ask question) {
     if (question == Ask::Stall)
         m_stallAsked = false;
     else if (question == Ask::Floor)
-        m_floorAsked = false;
+        m_floorAsked = m_gatherAsked = false;
 }
 
 void CaptureLoss::Ending(const std::optional<ServerHolds>& holds, uint64_t nowUs) {
@@ -186,7 +194,14 @@ CaptureLoss::Ask CaptureLoss::CheckFloor(bool last, uint64_t nowUs, const std::o
         m_lastFloor = floor;  // follows the clocks' slow drift
         m_seenLoss = 0;
         m_riseHeld = false;
-        return Ask::Nothing;
+        // Once a span, what the server holds while nothing rose: how much it gathers before it sends.
+        // Not while this read is a fragment behind the floor: that is sound held back (a hiccup
+        // that began within the span), which the gathering must not take in.
+        if (last || m_floorAsked || Shortfall(nowUs) - floor >= static_cast<int64_t>(m_fragmentFrames))
+            return Ask::Nothing;
+        m_floorAsked = true;
+        m_gatherAsked = true;
+        return Ask::Floor;
     }
     // A floor that rose: sound dropped, or sound the server still holds for us (PulseAudio keeps
     // what piled up during a hiccup, and hands it on at the input's pace). Its count decides. At
@@ -211,7 +226,10 @@ void CaptureLoss::Judge(int64_t floor, bool last, const std::optional<ServerHold
     if (!holds)
         return;  // unknown: nothing is told rather than a loss that may not be one
     const auto noise = static_cast<int64_t>(FramesIn(kShortfallUs));
-    const int64_t lost = floor - m_lastFloor - static_cast<int64_t>(holds->onServer);
+    // What a server says it holds while nothing rose is the fragment it is gathering (PipeWire writes
+    // 10.7 ms a cycle and sends 20 ms at once), not sound held back: only more than that is held.
+    const uint64_t heldBack = holds->onServer > m_gathering ? holds->onServer - m_gathering : 0;
+    const int64_t lost = floor - m_lastFloor - static_cast<int64_t>(heldBack);
     if (lost < noise) {
         m_seenLoss = 0;  // held, not lost: the floor comes down as it arrives
         m_riseHeld = true;

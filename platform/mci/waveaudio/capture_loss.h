@@ -67,6 +67,7 @@ private:
     const uint64_t m_rate;
     const uint64_t m_stallUs;
     const uint64_t m_floorSpanUs;
+    const uint64_t m_fragmentFrames;
 
     uint64_t m_received = 0;  // frames the server sent (holes included)
     // Where the sound last flowed (the server held nothing for us then), and a stall being
@@ -98,4 +99,6 @@ private:
     int64_t m_seenLoss = 0;  // a loss one span showed, told once the next shows it too
     int64_t m_seenFloor = 0;  // and that span's floor
     bool m_riseHeld = false;  // the floor's rise was sound the server held for us
+    bool m_gatherAsked = false;  // the floor's question of a span where nothing rose
+    uint64_t m_gathering = 0;    // the most the server held then: what it gathers before it sends
 };
