@@ -40,6 +40,37 @@ Mixer::Mixer(const MixerParams& params)
     m_outBlock.assign(kBlock * m_ch, 0.0f);
 }
 
+// ---- the two rings' copies: frames by index, wrapping at the ring's end
+
+// count frames into ring from frame index at (null frames: silence).
+void Mixer::RingCopy(float* ring, int64_t ringFrames, int64_t at, const float* frames, int64_t count) const noexcept {
+    while (count > 0) {
+        const int64_t pos = at % ringFrames;
+        const int64_t n = std::min(count, ringFrames - pos);
+        float* dst = ring + static_cast<size_t>(pos) * m_ch;
+        const size_t bytes = static_cast<size_t>(n) * m_ch * sizeof(float);
+        if (frames) {
+            std::memcpy(dst, frames, bytes);
+            frames += static_cast<size_t>(n) * m_ch;
+        } else {
+            std::memset(dst, 0, bytes);
+        }
+        at += n;
+        count -= n;
+    }
+}
+
+void Mixer::RingRead(const float* ring, int64_t ringFrames, int64_t at, float* dst, int64_t count) const noexcept {
+    while (count > 0) {
+        const int64_t pos = at % ringFrames;
+        const int64_t n = std::min(count, ringFrames - pos);
+        std::memcpy(dst, ring + static_cast<size_t>(pos) * m_ch, static_cast<size_t>(n) * m_ch * sizeof(float));
+        dst += static_cast<size_t>(n) * m_ch;
+        at += n;
+        count -= n;
+    }
+}
+
 // ---- the monitor's thread
 
 void Mixer::Publish(int64_t pushed, int64_t nowNs) noexcept {
@@ -59,13 +90,7 @@ void Mixer::Push(const float* frames, size_t count, int64_t nowNs) noexcept {
     // A ring full (the input stalled longer than it holds) drops the newest: the place the
     // monitor then shows is behind its time, and the input's side puts it back.
     const int64_t take = std::min<int64_t>(static_cast<int64_t>(count), room);
-    for (int64_t i = 0; i < take; ++i) {
-        float* dst = &m_ring[static_cast<size_t>((pushed + i) % m_ringFrames) * m_ch];
-        if (frames)
-            std::memcpy(dst, frames + static_cast<size_t>(i) * m_ch, m_ch * sizeof(float));
-        else
-            std::memset(dst, 0, m_ch * sizeof(float));
-    }
+    RingCopy(m_ring.data(), m_ringFrames, pushed, frames, take);
     m_pushed.store(pushed + take, std::memory_order_release);
     Publish(pushed + take, nowNs);
 }
@@ -144,14 +169,7 @@ void Mixer::Take(const float* frames, size_t count, MixOutput* out) noexcept {
             room = m_lineFrames - m_lineHeld;
         }
         const int64_t piece = std::min<int64_t>(room, static_cast<int64_t>(count - done));
-        for (int64_t i = 0; i < piece; ++i) {
-            const int64_t at = (m_lineRead + m_lineHeld + i) % m_lineFrames;
-            float* dst = &m_line[static_cast<size_t>(at) * m_ch];
-            if (frames)
-                std::memcpy(dst, frames + (done + static_cast<size_t>(i)) * m_ch, m_ch * sizeof(float));
-            else
-                std::memset(dst, 0, m_ch * sizeof(float));
-        }
+        RingCopy(m_line.data(), m_lineFrames, m_lineRead + m_lineHeld, frames ? frames + done * m_ch : nullptr, piece);
         m_lineHeld += piece;
         m_inputFrames += piece;
         done += static_cast<size_t>(piece);
@@ -187,10 +205,7 @@ void Mixer::Flush(MixOutput* out) noexcept {
 void Mixer::Emit(size_t count, MixOutput* out) noexcept {
     while (count > 0) {
         const size_t n = std::min(count, kBlock);
-        for (size_t i = 0; i < n; ++i) {
-            const int64_t at = (m_lineRead + static_cast<int64_t>(i)) % m_lineFrames;
-            std::memcpy(&m_inBlock[i * m_ch], &m_line[static_cast<size_t>(at) * m_ch], m_ch * sizeof(float));
-        }
+        RingRead(m_line.data(), m_lineFrames, m_lineRead, m_inBlock.data(), static_cast<int64_t>(n));
         m_lineRead = (m_lineRead + static_cast<int64_t>(n)) % m_lineFrames;
         m_lineHeld -= static_cast<int64_t>(n);
         MonitorBlock(n);
@@ -244,14 +259,13 @@ void Mixer::Gather(float* dst, size_t count) noexcept {
         m_head = std::min(m_consumed, pushed);
         m_headShared.store(m_head, std::memory_order_release);
     }
-    for (size_t i = 0; i < count; ++i) {
-        const int64_t idx = m_consumed + static_cast<int64_t>(i);
-        float* d = dst + i * m_ch;
-        if (idx < m_head || idx >= pushed)
-            std::memset(d, 0, m_ch * sizeof(float));
-        else
-            std::memcpy(d, &m_ring[static_cast<size_t>(idx % m_ringFrames) * m_ch], m_ch * sizeof(float));
-    }
+    // Silence before the oldest kept and after the newest; the ring's frames between.
+    const auto n = static_cast<int64_t>(count);
+    const int64_t from = std::clamp<int64_t>(m_head - m_consumed, 0, n);
+    const int64_t to = std::clamp<int64_t>(pushed - m_consumed, from, n);
+    std::memset(dst, 0, static_cast<size_t>(from) * m_ch * sizeof(float));
+    RingRead(m_ring.data(), m_ringFrames, m_consumed + from, dst + static_cast<size_t>(from) * m_ch, to - from);
+    std::memset(dst + static_cast<size_t>(to) * m_ch, 0, static_cast<size_t>(n - to) * m_ch * sizeof(float));
 }
 
 void Mixer::Combine(const float* in, const float* mon, float* dst, size_t count) noexcept {

@@ -87,6 +87,8 @@ private:
         int64_t frames = 0;
         int64_t ns = 0;
     };
+    void RingCopy(float* ring, int64_t ringFrames, int64_t at, const float* frames, int64_t count) const noexcept;
+    void RingRead(const float* ring, int64_t ringFrames, int64_t at, float* dst, int64_t count) const noexcept;
     void Publish(int64_t pushed, int64_t nowNs) noexcept;
     bool ReadArrival(Arrival* a) const noexcept;
     void Push(const float* frames, size_t count, int64_t nowNs) noexcept;  // null frames: silence
