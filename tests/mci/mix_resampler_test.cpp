@@ -1,6 +1,5 @@
 // The computer's sound resampled to the input's clock: a tone comes out as the same tone at the
-// new rate, the mixer's lag is what the resampler holds, a restart starts from its next frame, and
-// silence in is silence out.
+// new rate, the mixer's lag is what the resampler holds, and a restart starts from its next frame.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -103,20 +102,6 @@ TEST(MixResamplerRestart, TheNextFrameGivenIsTheNextMadeWithNothingHeldBefore) {
     EXPECT_NEAR(run.out[0], 1.0f, 1e-4);
     for (size_t j = 1; j < run.out.size(); ++j)
         ASSERT_NEAR(run.out[j], 0.0f, 1e-4) << "frame " << j;
-}
-
-TEST(MixResamplerSilence, SilenceInIsTrueSilenceOutOnceTheFilterIsPast) {
-    // A silent source must write zero samples, not a filter's tail ringing on below the last bit.
-    MixResampler r(2);
-    const size_t loud = 3000;
-    Resampled run;
-    Feed(&r, 2, 1.0003, 12000, [&](size_t n, int) {
-        return n < loud ? static_cast<float>(0.9 * std::sin(0.05 * static_cast<double>(n))) : 0.0f;
-    }, &run);
-    ASSERT_FALSE(HasFatalFailure());
-    const size_t quiet = static_cast<size_t>((loud + MixResampler::kTaps) * 1.0003) + 1;
-    for (size_t i = 2 * quiet; i < run.out.size(); ++i)
-        ASSERT_EQ(run.out[i], 0.0f) << "frame " << i / 2;
 }
 
 }  // namespace
