@@ -47,6 +47,7 @@ struct Script {
     std::function<uint64_t(uint64_t)> lateness;       // how late (ms) we read a fragment that arrived at ms
     uint64_t catchUpPerMs = 0;    // how fast the server hands on what it held through a stop (0: at once)
     uint64_t startBurstMs = 0;    // what the server captured before the first read, handed over at once
+    uint64_t renderedAheadMs = 0;  // a source that hands over this much at once, then plays nothing until the clock reaches it
     uint64_t holdsMs = 750;       // the most the server holds for us
     uint64_t answerMs = 2;        // how long the server takes to answer the clock's question
     uint64_t transportMs = 1;     // and how long the answer travels (it says so)
@@ -100,10 +101,12 @@ public:
             m_paused = paused;
             m_loss.Paused();
         }
-        if (ms == 0)
-            m_input += m_s.startBurstMs * kPerMs;
+        if (ms == 0) {
+            m_input += (m_s.startBurstMs + m_s.renderedAheadMs) * kPerMs;
+            m_loss.Started(Now(0));
+        }
         // The input plays on; a corked stream captures none of it.
-        if (!paused)
+        if (!paused && ms >= m_s.renderedAheadMs)
             m_input += kPerMs;
         // The server takes what the input played in fragments, unless its graph stopped.
         if (!AnyCovers(m_s.graphStopped, ms))
@@ -334,6 +337,19 @@ std::vector<Timeline> Timelines() {
         Script s;
         s.startBurstMs = 400;  // a null sink's first burst
         v.push_back({"StartWithABurst", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        s.renderedAheadMs = 2000;  // a generator that hands over its whole latency as it starts
+        s.holdsMs = 2500;
+        v.push_back({"SourceRenderedAhead", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        s.startBurstMs = 2000;  // a sink's monitor that stays its latency ahead
+        s.holdsMs = 2500;
+        s.stopped = {{8000, 12000}};  // and a stall of ours: the server keeps 2.5 s of it
+        v.push_back({"AheadAllAlongThenAStall", s, 1500, 1500, 25, 25});
     }
     {
         Script s;

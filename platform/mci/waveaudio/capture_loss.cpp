@@ -27,6 +27,12 @@ CaptureLoss::CaptureLoss(uint32_t rate, const CaptureTimes& times)
       m_floorSpanUs(static_cast<uint64_t>(times.floorSpan.count())),
       m_fragmentFrames(FramesIn(static_cast<uint64_t>(times.fragment.count()))) {}
 
+void CaptureLoss::Started(uint64_t nowUs) {
+    m_startKnown = true;
+    m_startUs = nowUs;
+    m_startReceived = m_received;
+}
+
 void CaptureLoss::ReadBegins(uint64_t nowUs) {
     if (m_haveBase && !m_stalled && nowUs - m_baseUs > m_stallUs) {
         m_stalled = true;  // the base stays where the sound last flowed
@@ -128,7 +134,18 @@ void CaptureLoss::Compare(const ServerHolds& holds, uint64_t nowUs) {
     const uint64_t accounted = m_received + holds.all - m_baseFrames + m_gapSinceBase;
     if (captured <= accounted || captured - accounted < FramesIn(kGapNoiseUs))
         return;
-    const uint64_t lost = captured - accounted;
+    uint64_t lost = captured - accounted;
+    // A source that rendered ahead sends nothing until the clock reaches what it sent: with
+    // nothing piled up for us, that wait is not sound dropped (a stall of ours leaves the server
+    // holding what it could keep).
+    if (m_ahead > 0 && m_baseUs < m_aheadUntilUs && holds.all < m_fragmentFrames) {
+        const uint64_t waited = std::min(lost, m_ahead);
+        m_ahead -= waited;
+        m_gapSinceBase += waited;
+        lost -= waited;
+        if (lost < FramesIn(kGapNoiseUs))
+            return;
+    }
     const uint64_t since = at > m_stallAtUs ? FramesIn(at - m_stallAtUs) : 0;
     const uint64_t heldEnd = m_received + holds.all;
     Dropped(lost, std::max(m_stallFrames, heldEnd > since ? heldEnd - since : 0));
@@ -152,6 +169,15 @@ int64_t CaptureLoss::Shortfall(uint64_t nowUs) const {
 // A read while the sound flows: the span's floor takes its shortfall.
 CaptureLoss::Ask CaptureLoss::Sample(uint64_t nowUs) {
     if (!m_flowing) {
+        // The first read after the start: more than the time since then (by more than a fragment
+        // the server may have gathered as it started) was rendered ahead of the clock.
+        if (m_startKnown) {
+            m_startKnown = false;
+            const uint64_t got = m_received - m_startReceived;
+            const uint64_t due = FramesIn(nowUs - m_startUs);
+            m_ahead = got > due + m_fragmentFrames ? got - due : 0;
+            m_aheadUntilUs = nowUs + m_ahead * 1000000 / m_rate + m_stallUs;
+        }
         m_flowing = true;
         m_flowUs = nowUs;
         m_flowFrames = m_received;

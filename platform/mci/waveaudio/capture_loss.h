@@ -23,6 +23,10 @@ public:
 
     CaptureLoss(uint32_t rate, const CaptureTimes& times);
 
+    // The stream began capturing (it was uncorked) at nowUs: sound its first reads bring beyond
+    // that moment's worth was rendered ahead by its source.
+    void Started(uint64_t nowUs);
+
     // A read, in three steps: when it began (before its fragments), each fragment's frames (holes
     // included), and when it ended, which says what to ask the server, if anything.
     void ReadBegins(uint64_t nowUs);
@@ -101,4 +105,12 @@ private:
     bool m_riseHeld = false;  // the floor's rise was sound the server held for us
     bool m_gatherAsked = false;  // the floor's question of a span where nothing rose
     uint64_t m_gathering = 0;    // the most the server held then: what it gathers before it sends
+    // A source that rendered ahead as the take began (a generator that hands over its whole
+    // latency at once, then waits for the clock): what it was ahead, and until when its silence is
+    // that wait rather than sound dropped.
+    bool m_startKnown = false;
+    uint64_t m_startUs = 0;
+    uint64_t m_startReceived = 0;
+    uint64_t m_ahead = 0;
+    uint64_t m_aheadUntilUs = 0;
 };
