@@ -29,6 +29,7 @@ struct SimSource {
     double stallAt = -1, stallFor = 0;      // no arrivals for a while; what was held comes then
     double suspendAt = -1, suspendFor = 0;  // no frames at all for a while (a suspended output)
     double lateUntil = -1, lateBy = 0;      // arrivals this much later until then (a slow thread)
+    double renderedAhead = 0;  // frames heard before this all arrive at once as it starts (a generator)
     int64_t sent = 0;
     std::mt19937 random{7};
 
@@ -38,7 +39,8 @@ struct SimSource {
         return suspendAt >= 0 && t >= suspendAt ? t + suspendFor : t;
     }
     double NextArrival() {
-        double at = Time(sent + kChunk) + latency + std::uniform_real_distribution<double>(0, 0.004)(random);
+        const double heard = Time(sent + kChunk);
+        double at = (heard <= renderedAhead ? 0.0 : heard) + latency + std::uniform_real_distribution<double>(0, 0.004)(random);
         if (stallAt >= 0 && at >= stallAt && at < stallAt + stallFor)
             at = stallAt + stallFor;
         if (at < lateUntil)
@@ -228,6 +230,21 @@ INSTANTIATE_TEST_SUITE_P(Start, MixerSlowStart,
                          ::testing::Values(SlowStartCase{"InputLate30ms", true, 0.030},
                                            SlowStartCase{"ComputerLate30ms", false, 0.030}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An input that renders ahead as it starts (PulseAudio's sine generator hands over its whole
+// latency at once, then waits for the clock): its lateness then rises for as long as it waits,
+// which is no stall to catch up from. The computer's sound must come in soon after, in place.
+TEST(MixerAhead, AnInputRenderedAheadAsItStartsStillGetsTheComputersSoundInPlace) {
+    SimSource input, monitor;
+    input.renderedAhead = 2.0;
+    monitor.ppm = 100;
+    const SimRun run = Simulate(input, monitor, 120);
+    const Spread s = SpreadOf(run, 6, 120);
+    ASSERT_GT(s.count, 100u);
+    EXPECT_LT(s.most, 0.005) << "first " << s.first;
+    EXPECT_GT(s.least, -0.005) << "first " << s.first;
+    EXPECT_LT(s.biggestStep, 0.0015);
+}
 
 // A source that stops: silence in its place, the other going on, and afterwards the computer's
 // sound back where it was, within 5 ms.

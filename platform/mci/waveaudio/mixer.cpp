@@ -12,6 +12,8 @@ namespace {
 constexpr double kMostDelay = 0.2;
 // Input that arrives this much faster than the time it covers is a stall's sound catching up.
 constexpr double kCatchingUp = 0.05;
+// Catching up that has not brought the lateness down by then is no catching up.
+constexpr double kCatchingUpLongest = 1.0;
 // Seconds the computer's sound takes to come in at a new place.
 constexpr double kFadeIn = 0.005;
 // After a new place, the readings of this long settle it (fragments arrive every 20 ms); it is
@@ -150,6 +152,7 @@ void Mixer::InputBegins() noexcept {
         m_placeAfter = m_resumedAt.load(std::memory_order_relaxed);
         m_inputStartNs = -1;
         m_lateNs = -1;
+        m_catchingSinceNs = -1;
         m_jumpSinceNs = -1;
         m_steered = false;
     }
@@ -316,7 +319,24 @@ bool Mixer::CatchingUp(int64_t nowNs) noexcept {
     const double since = m_lateNs < 0 ? 0.0 : static_cast<double>(nowNs - m_lateNs) * 1e-9;
     m_leastLate = m_lateNs < 0 ? late : std::min(late, m_leastLate + since * m_p.clock.maxCorrection);
     m_lateNs = nowNs;
-    return late > m_leastLate + kCatchingUp;
+    if (late <= m_leastLate + kCatchingUp) {
+        m_catchingSinceNs = -1;
+        return false;
+    }
+    // A stall's sound comes in a burst that brings the lateness down within moments. Lateness that
+    // stays up is the input's pace from now on (a source that rendered ahead as it started and then
+    // waited for the clock, one that was suspended): it becomes the least, or the steering would
+    // wait for as long as the two clocks take to drift that far.
+    if (m_catchingSinceNs < 0) {
+        m_catchingSinceNs = nowNs;
+        m_catchingLate = late;
+    } else if (static_cast<double>(nowNs - m_catchingSinceNs) * 1e-9 > kCatchingUpLongest &&
+               late > m_catchingLate - kCatchingUp) {
+        m_leastLate = late;
+        m_catchingSinceNs = -1;
+        return false;
+    }
+    return true;
 }
 
 void Mixer::Steer(int64_t nowNs) noexcept {

@@ -142,6 +142,8 @@ private:
     // The input's lateness against its own clock, to tell a stall's catching up.
     int64_t m_inputStartNs = -1, m_inputFrames = 0, m_lateNs = -1;
     double m_leastLate = 0;
+    int64_t m_catchingSinceNs = -1;  // catching up since, from this lateness
+    double m_catchingLate = 0;
     uint64_t m_replaced = 0;
     // The errors read since the last new place, while they settle it.
     int64_t m_settleEndNs = -1;

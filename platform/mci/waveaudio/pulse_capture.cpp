@@ -37,6 +37,7 @@ MCIERROR PulseCapture::Start() {
     if (!Alive())
         return NoDevice();
     // Waits for the server to confirm, so that what follows the command is kept.
+    m_loss.Started(pa_rtclock_now());
     return Cork(false, kStreamLimit) ? 0 : NoDevice();
 }
 
