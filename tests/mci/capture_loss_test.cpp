@@ -251,6 +251,7 @@ private:
         h.onServer = h.all > m_local ? h.all - m_local : 0;
         h.onServer += static_cast<uint64_t>(m_s.heldWandersMsPerS * kPerMs * m_ms / 1000);
         h.transportUs = m_s.transportMs * 1000;
+        h.inSource = m_input;  // played, and not yet taken by the server
         return h;
     }
 
@@ -343,6 +344,13 @@ std::vector<Timeline> Timelines() {
         s.renderedAheadMs = 2000;  // a generator that hands over its whole latency as it starts
         s.holdsMs = 2500;
         v.push_back({"SourceRenderedAhead", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        s.quantum = 2000 * kPerMs;  // a source that hands over its sound in 2 s blocks
+        s.holdsMs = 2500;
+        s.stopMs = 5160;  // the take stops inside a block: the source still holds it
+        v.push_back({"StopWhileTheSourceHoldsItsBlock", s, 0, 0, 0, 0});
     }
     {
         Script s;

@@ -105,8 +105,13 @@ void CaptureLoss::Unanswered(Ask question) {
 }
 
 void CaptureLoss::Ending(const std::optional<ServerHolds>& holds, uint64_t nowUs) {
-    if (holds && m_stalled)
-        Compare(*holds, nowUs);
+    // At the stop, what the source still holds was captured, not dropped: a source of long
+    // latency (the sine generator's is 2 s) hands its last block over only after the stop.
+    if (holds && m_stalled) {
+        ServerHolds last = *holds;
+        last.all += last.inSource;
+        Compare(last, nowUs);
+    }
     CheckFloor(true, nowUs, holds);
 }
 

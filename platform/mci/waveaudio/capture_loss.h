@@ -14,6 +14,7 @@ struct ServerHolds {
     uint64_t all = 0;          // written for us and not yet read by us
     uint64_t onServer = 0;     // of that, still on the server's side (not yet in our own buffer)
     uint64_t transportUs = 0;  // how long the answer was on its way
+    uint64_t inSource = 0;     // captured by the source and not yet handed to the stream (its latency)
 };
 
 class CaptureLoss {

@@ -126,6 +126,7 @@ std::optional<ServerHolds> PulseCapture::Holds() const {
     const uint64_t local = readable == static_cast<size_t>(-1) ? 0 : readable / m_frameBytes;
     h.onServer = h.all > local ? h.all - local : 0;
     h.transportUs = ti->transport_usec;
+    h.inSource = FramesIn(ti->source_usec);
     return h;
 }
 
