@@ -67,7 +67,9 @@ void PulseCapture::Finish() {
                 m_limit = target;  // what arrives now was captured after the stop
                 answered = true;
             }
-            m_loss.Ending(answered ? Holds() : std::nullopt, pa_rtclock_now());
+            // Judged at the answer's moment: the wait for the stop's last sound after it is no
+            // time the source captured for this take.
+            m_loss.Ending(answered ? Holds() : std::nullopt, answered ? answeredUs : pa_rtclock_now());
         }
         FlushGap();
     }
