@@ -30,6 +30,7 @@ struct SimSource {
     double suspendAt = -1, suspendFor = 0;  // no frames at all for a while (a suspended output)
     double lateUntil = -1, lateBy = 0;      // arrivals this much later until then (a slow thread)
     double renderedAhead = 0;  // frames heard before this all arrive at once as it starts (a generator)
+    double block = 0;          // it hands over its sound in blocks this long, each as it begins
     int64_t sent = 0;
     std::mt19937 random{7};
 
@@ -39,7 +40,9 @@ struct SimSource {
         return suspendAt >= 0 && t >= suspendAt ? t + suspendFor : t;
     }
     double NextArrival() {
-        const double heard = Time(sent + kChunk);
+        double heard = Time(sent + kChunk);
+        if (block > 0)
+            heard = std::floor(Time(sent) / block) * block;
         double at = (heard <= renderedAhead ? 0.0 : heard) + latency + std::uniform_real_distribution<double>(0, 0.004)(random);
         if (stallAt >= 0 && at >= stallAt && at < stallAt + stallFor)
             at = stallAt + stallFor;
@@ -244,6 +247,23 @@ TEST(MixerAhead, AnInputRenderedAheadAsItStartsStillGetsTheComputersSoundInPlace
     EXPECT_LT(s.most, 0.005) << "first " << s.first;
     EXPECT_GT(s.least, -0.005) << "first " << s.first;
     EXPECT_LT(s.biggestStep, 0.0015);
+}
+
+// An input that hands over its sound 2 s at a time, each block as it begins (PulseAudio's sine
+// generator, of fixed latency): the computer's sound is placed by the input's count, not by the
+// blocks' arrival, so it stays in place without being put anywhere anew at each block.
+TEST(MixerAhead, AnInputInLongBlocksKeepsTheComputersSoundInPlaceWithoutABreak) {
+    SimSource input, monitor;
+    input.block = 2.0;
+    monitor.ppm = 100;
+    const SimRun run = Simulate(input, monitor, 120);
+    const Spread s = SpreadOf(run, 6, 120);
+    ASSERT_GT(s.count, 100u);
+    EXPECT_LT(s.most - s.least, 0.005) << "first " << s.first;
+    EXPECT_LT(s.biggestStep, 0.0015);
+    EXPECT_EQ(run.replaced, 0u);
+    for (double t : run.steps)
+        EXPECT_LT(t, 6) << "a step at " << t << " s";
 }
 
 // A source that stops: silence in its place, the other going on, and afterwards the computer's

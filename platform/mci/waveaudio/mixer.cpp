@@ -346,12 +346,15 @@ void Mixer::Steer(int64_t nowNs) noexcept {
         return;
     // The input catching up after a stall: its errors say nothing of the drift, and would throw
     // the estimate off.
-    if (catchingUp) {
-        m_lastSteerNs = nowNs;
-        return;
-    }
-    // Where the frame the take is at should be on the monitor, against where the resampler is.
-    const double should = Place(a, nowNs) - m_latDiffFrames - static_cast<double>(m_lineHeld);
+    if (catchingUp)
+        return;  // the time since the last steering counts at the next, as one long step
+    // Where the frame the take is at should be on the monitor, against where the resampler is. The
+    // input's newest frame is put at the time its count says, at the least lateness its frames
+    // came with, not at its arrival: a fragment's lateness is then no error, and a source that
+    // hands over its sound in long blocks (a generator, 2 s at once) is not taken as jumping.
+    const auto newestNs = static_cast<int64_t>(
+        static_cast<double>(m_inputStartNs) + (static_cast<double>(m_inputFrames) / m_p.rate + m_leastLate) * 1e9);
+    const double should = Place(a, newestNs) - m_latDiffFrames - static_cast<double>(m_lineHeld);
     // The resampler's lag builds up as it first runs: the frames it then takes without making any.
     const double lag = m_resamplerRan ? MixResampler::kLag : 0.0;
     const double is = static_cast<double>(m_consumed) - lag - static_cast<double>(m_spare) / m_clock.Ratio();
