@@ -567,6 +567,31 @@ TEST_P(LevelOnServer, MovesAboutTenTimesASecond) {
 INSTANTIATE_TEST_SUITE_P(Servers, LevelOnServer, testing::Values(SoundKind::PulseAudio, SoundKind::PipeWire),
                          [](const testing::TestParamInfo<SoundKind>& i) { return std::string(KindName(i.param)); });
 
+// A generator of long, fixed latency as the input (PulseAudio's sine source hands over 2 s of its
+// tone at once, then nothing until the clock reaches it): nothing was dropped, so nothing is told
+// missing, wherever in a block the take stops.
+class GeneratorOnServer : public OnServer {};
+
+TEST_F(GeneratorOnServer, NothingIsToldMissingWhereverTheTakeStops) {
+    USE_SHARED_SERVER_OR_SKIP(SoundKind::PulseAudio);
+    static int generators = 0;
+    const std::string gen = "gen" + std::to_string(++generators);
+    ASSERT_TRUE(m_server->Run({"pactl", "load-module", "module-sine-source", "source_name=" + gen, "frequency=440"}));
+    m_defaultSourceChanged = true;
+    ASSERT_TRUE(m_server->Run({"pactl", "set-default-source", gen}));
+    for (auto length : {2700ms, 3300ms, 4900ms}) {
+        MessageSink sink;
+        const MCIDEVICEID id = MustOpen("");
+        ASSERT_EQ(SetFormat(id, 1, 44100, 16), 0u);
+        ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+        PumpFor(length);
+        ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+        EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME), 0u) << "a take of " << length.count() << " ms";
+        EXPECT_GE(static_cast<long>(StatusOr(id, MCI_STATUS_LENGTH)), static_cast<long>(length.count()) - 200);
+        ASSERT_EQ(Generic(id, MCI_CLOSE), 0u);
+    }
+}
+
 // A server that leaves holes while the disk stalls: more gaps wait for the writer than it keeps
 // marks for, and every one is still told and kept as silence, so the sound after it keeps its time.
 struct HoleCase {
