@@ -48,6 +48,8 @@ struct MixServerCase {
     MixKind kind;
     DWORD mix;
     bool pause = false;  // paused for a while halfway, and resumed
+    // The microphone is PulseAudio's sine generator: 2 s of its tone at once, each as it begins.
+    bool generator = false;
 };
 
 class MixOnServer : public WaveAudioTest, public testing::WithParamInterface<MixServerCase> {
@@ -70,9 +72,14 @@ TEST_P(MixOnServer, TheMicrophoneAndTheComputerAreBothInTheTake) {
     WriteAllBytes(mic, RawSine(440, 30));
     WriteAllBytes(speakers, RawSine(880, 30));
     for (const auto& [sink, file] : {std::pair{"in", mic}, std::pair{"out", speakers}})
-        ASSERT_GT(m_server->Spawn({"pacat", "--playback", "--latency-msec=20", std::string("--device=") + sink,
-                                   "--format=s16le", "--rate=44100", "--channels=2", file}),
-                  0);
+        if (!c.generator || std::string(sink) == "out")
+            ASSERT_GT(m_server->Spawn({"pacat", "--playback", "--latency-msec=20", std::string("--device=") + sink,
+                                       "--format=s16le", "--rate=44100", "--channels=2", file}),
+                      0);
+    if (c.generator) {
+        ASSERT_TRUE(m_server->Run({"pactl", "load-module", "module-sine-source", "source_name=gen", "frequency=440"}));
+        ASSERT_TRUE(m_server->Run({"pactl", "set-default-source", "gen"}));
+    }
     PumpFor(2300ms);  // past the null sinks' first burst
 
     const MCIDEVICEID id = MustOpen("");
@@ -89,15 +96,22 @@ TEST_P(MixOnServer, TheMicrophoneAndTheComputerAreBothInTheTake) {
         ASSERT_EQ(Generic(id, MCI_RESUME), 0u);
         PumpFor(1300ms);
     } else {
-        PumpFor(2500ms);
+        // The generator's first block is sound from before the computer's was heard: silence on
+        // its side, a block long; the take runs long enough for most of it to hold both.
+        PumpFor(c.generator ? 7500ms : 2500ms);
     }
     ASSERT_EQ(Generic(id, MCI_STOP), 0u);
     EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_FAILURE), 0u);
+    if (c.generator) {
+        // Nothing was dropped: the generator's wait for the clock is no loss, wherever the stop falls.
+        EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME), 0u);
+    }
     const long length = static_cast<long>(StatusOr(id, MCI_STATUS_LENGTH));
     // Two streams start slower than one, and several times slower under a sanitizer (1900 ms of
     // 2500 seen there): the bound asks for most of the take, the tones below for what is in it.
-    EXPECT_GT(length, 1500);
-    EXPECT_LT(length, c.pause ? 3300 : 4000) << "a pause holds both sources";
+    EXPECT_GT(length, c.generator ? 7000 : 1500);
+    // The generator hands over up to a block ahead of the clock.
+    EXPECT_LT(length, c.pause ? 3300 : c.generator ? 10000 : 4000) << "a pause holds both sources";
 
     const std::string saved = m_scratch.Path("take.wav");
     ASSERT_EQ(SaveAs(id, saved), 0u);
@@ -127,11 +141,13 @@ INSTANTIATE_TEST_SUITE_P(Servers, MixOnServer,
                                          MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_ON},
                                          MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_APART},
                                          MixServerCase{MixKind::PulseAudio, MCI_WAVE_MIX_APART, true},
-                                         MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_APART, true}),
+                                         MixServerCase{MixKind::PipeWire, MCI_WAVE_MIX_APART, true},
+                                         MixServerCase{MixKind::PulseAudio, MCI_WAVE_MIX_APART, false, true}),
                          [](const auto& info) {
                              return std::string(KindName(info.param.kind)) +
                                     (info.param.mix == MCI_WAVE_MIX_ON ? "_Mixed" : "_Apart") +
-                                    (info.param.pause ? "_PausedHalfway" : "");
+                                    (info.param.pause ? "_PausedHalfway" : "") +
+                                    (info.param.generator ? "_FromAGenerator" : "");
                          });
 
 class MixWithoutServer : public WaveAudioTest {};

@@ -105,13 +105,8 @@ void CaptureLoss::Unanswered(Ask question) {
 }
 
 void CaptureLoss::Ending(const std::optional<ServerHolds>& holds, uint64_t nowUs) {
-    // At the stop, what the source still holds was captured, not dropped: a source of long
-    // latency (the sine generator's is 2 s) hands its last block over only after the stop.
-    if (holds && m_stalled) {
-        ServerHolds last = *holds;
-        last.all += last.inSource;
-        Compare(last, nowUs);
-    }
+    if (holds && m_stalled)
+        Compare(*holds, nowUs);
     CheckFloor(true, nowUs, holds);
 }
 
@@ -136,7 +131,9 @@ void CaptureLoss::Compare(const ServerHolds& holds, uint64_t nowUs) {
         return;
     const uint64_t at = nowUs > holds.transportUs ? nowUs - holds.transportUs : nowUs;
     const uint64_t captured = (at > m_baseUs ? FramesIn(at - m_baseUs) : 0) + m_baseBehind;
-    const uint64_t accounted = m_received + holds.all - m_baseFrames + m_gapSinceBase;
+    // What the source still holds was captured, not dropped: a source of long latency (the sine
+    // generator's is 2 s) hands a block over in pieces, and the server may answer between them.
+    const uint64_t accounted = m_received + holds.all + holds.inSource - m_baseFrames + m_gapSinceBase;
     if (captured <= accounted || captured - accounted < FramesIn(kGapNoiseUs))
         return;
     uint64_t lost = captured - accounted;
