@@ -31,6 +31,7 @@ struct SimSource {
     double lateUntil = -1, lateBy = 0;      // arrivals this much later until then (a slow thread)
     double renderedAhead = 0;  // frames heard before this all arrive at once as it starts (a generator)
     double block = 0;          // it hands over its sound in blocks this long, each as it begins
+    double reported = -1;      // the latency the server reports for it, if not its own
     int64_t sent = 0;
     std::mt19937 random{7};
 
@@ -112,7 +113,7 @@ SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLat
     Mixer mixer(p);
     EXPECT_TRUE(mixer.Ok());
     if (tellLatencies)
-        mixer.Align(input.latency, monitor.latency);
+        mixer.Align(input.reported >= 0 ? input.reported : input.latency, monitor.latency);
     monitor.random.seed(11);
     CrossingWatch watch;
     std::vector<float> chunk;
@@ -255,10 +256,16 @@ TEST(MixerAhead, AnInputRenderedAheadAsItStartsStillGetsTheComputersSoundInPlace
 TEST(MixerAhead, AnInputInLongBlocksKeepsTheComputersSoundInPlaceWithoutABreak) {
     SimSource input, monitor;
     input.block = 2.0;
+    input.reported = 1.8;  // the generator's latency as PulseAudio reports it: its block, not its lateness
     monitor.ppm = 100;
     const SimRun run = Simulate(input, monitor, 120);
     const Spread s = SpreadOf(run, 6, 120);
     ASSERT_GT(s.count, 100u);
+    ASSERT_FALSE(run.offsets.empty());
+    // The first block is sound from before the computer's was heard, and the second is placed by
+    // what the first showed; by the third, both (a latency of its block's length taken as true
+    // put it off by as much again).
+    EXPECT_LT(run.offsets.front().first, 4.5);
     EXPECT_LT(s.most - s.least, 0.005) << "first " << s.first;
     EXPECT_LT(s.biggestStep, 0.0015);
     EXPECT_EQ(run.replaced, 0u);

@@ -10,6 +10,8 @@ namespace {
 // The most the input waits for the computer's sound, besides the resampler's look-ahead (a count of
 // frames): what it holds back is what a crash would lose beyond a single input's half second.
 constexpr double kMostDelay = 0.2;
+// The most the two sources' reported latencies are taken to differ by.
+constexpr double kMostLatencyApart = 0.25;
 // Input that arrives this much faster than the time it covers is a stall's sound catching up.
 constexpr double kCatchingUp = 0.05;
 // Catching up that has not brought the lateness down by then is no catching up.
@@ -132,7 +134,11 @@ void Mixer::Align(double inputLatency, double monitorLatency) noexcept {
 
 void Mixer::TakeAlignment() noexcept {
     m_aligned = true;
-    m_latDiffFrames = m_latDiff.load(std::memory_order_relaxed) * m_p.rate;
+    // A latency reported this far beyond the other's is a source that hands over its sound in long
+    // blocks (a generator rendering ahead), where it says nothing of when its frames were heard:
+    // the input's count places them (a microphone's and a desktop's latencies differ by less).
+    const double apart = std::clamp(m_latDiff.load(std::memory_order_relaxed), -kMostLatencyApart, kMostLatencyApart);
+    m_latDiffFrames = apart * m_p.rate;
     // The input waits for as long as the computer's sound must be held ahead (the resampler looks
     // ahead too) and its own latency does not already give.
     const double want = m_p.margin * m_p.rate + MixResampler::kLag - m_latDiffFrames;
