@@ -117,8 +117,11 @@ TEST_P(MixOnServer, TheMicrophoneAndTheComputerAreBothInTheTake) {
     ASSERT_EQ(SaveAs(id, saved), 0u);
     std::vector<std::vector<double>> sides = ChannelsOf(saved);
     ASSERT_EQ(sides.size(), 2u);
-    for (std::vector<double>& side : sides)  // the first 300 ms: the two being lined up
-        side.erase(side.begin(), side.begin() + std::min<size_t>(side.size(), 300 * 48));
+    // The first 300 ms: the two being lined up. From a generator, its first two blocks: the first
+    // is sound from before the computer's was heard, the second placed by what the first showed.
+    const size_t lining = (c.generator ? 4500 : 300) * 48;
+    for (std::vector<double>& side : sides)
+        side.erase(side.begin(), side.begin() + std::min<size_t>(side.size(), lining));
     const std::vector<double>& left = sides[0];
     const std::vector<double>& right = sides[1];
     ASSERT_GT(left.size(), 48000u);

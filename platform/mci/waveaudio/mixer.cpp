@@ -14,6 +14,9 @@ constexpr double kMostDelay = 0.2;
 constexpr double kMostLatencyApart = 0.25;
 // Input that arrives this much faster than the time it covers is a stall's sound catching up.
 constexpr double kCatchingUp = 0.05;
+// How fast the least lateness may rise (seconds a second): above any two clocks' drift, and no
+// faster, as between a generator's blocks it rises with nothing to hold it down.
+constexpr double kLateRise = 0.002;
 // Catching up that has not brought the lateness down by then is no catching up.
 constexpr double kCatchingUpLongest = 1.0;
 // Seconds the computer's sound takes to come in at a new place.
@@ -323,7 +326,7 @@ bool Mixer::CatchingUp(int64_t nowNs) noexcept {
     // two clocks drift) is how late it comes when nothing stalls.
     const double late = static_cast<double>(nowNs - m_inputStartNs) * 1e-9 - static_cast<double>(m_inputFrames) / m_p.rate;
     const double since = m_lateNs < 0 ? 0.0 : static_cast<double>(nowNs - m_lateNs) * 1e-9;
-    m_leastLate = m_lateNs < 0 ? late : std::min(late, m_leastLate + since * m_p.clock.maxCorrection);
+    m_leastLate = m_lateNs < 0 ? late : std::min(late, m_leastLate + since * kLateRise);
     m_lateNs = nowNs;
     if (late <= m_leastLate + kCatchingUp) {
         m_catchingSinceNs = -1;
