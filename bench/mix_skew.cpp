@@ -13,7 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <sndfile.h>
 #include <string>
@@ -146,15 +149,15 @@ private:
 // k x 10 x rate (the sink's clock, the system's, paces it).
 class ClickPlayer {
 public:
-    explicit ClickPlayer(const std::string& sink) {
+    ClickPlayer(const std::string& sink, const std::string& log) {
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0)
             return;
         m_pid = fork();
         if (m_pid == 0) {
             dup2(fds[0], STDIN_FILENO);
-            freopen("/dev/null", "w", stderr);
-            execlp("pacat", "pacat", "--playback", "--raw", "--latency-msec=50", ("--device=" + sink).c_str(),
+            freopen(log.c_str(), "w", stderr);
+            execlp("pacat", "pacat", "-v", "--playback", "--raw", "--latency-msec=500", ("--device=" + sink).c_str(),
                    "--format=s16le", "--rate=48000", "--channels=1", static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -238,6 +241,34 @@ std::vector<double> Clicks(const std::vector<float>& side) {
     return at;
 }
 
+// How many gaps between clicks are not `spacing` frames (give or take the rounding of a click's place).
+size_t Uneven(const std::vector<double>& at, double spacing) {
+    size_t uneven = 0;
+    for (size_t k = 1; k < at.size(); ++k)
+        uneven += std::fabs(at[k] - at[k - 1] - spacing) > 2 ? 1 : 0;
+    return uneven;
+}
+
+std::vector<float> RawMono(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<float> v(bytes.size() / 2);
+    for (size_t i = 0; i < v.size(); ++i) {
+        int16_t x;
+        std::memcpy(&x, bytes.data() + 2 * i, 2);
+        v[i] = x / 32768.0f;
+    }
+    return v;
+}
+
+size_t LinesWith(const std::string& path, const char* word) {
+    std::ifstream in(path);
+    size_t n = 0;
+    for (std::string line; std::getline(in, line);)
+        n += line.find(word) != std::string::npos ? 1 : 0;
+    return n;
+}
+
 struct SkewResult {
     bool ok = false;
     std::string why;  // when not ok
@@ -248,7 +279,7 @@ struct SkewResult {
 
 // The take's two sides: each input click paired with the computer's nearest (they start within a
 // second of each other and move by ms); the offsets against the first pair's.
-SkewResult Offsets(const std::string& take, int seconds) {
+SkewResult Offsets(const std::string& take, int seconds, double ppm) {
     SkewResult r;
     SF_INFO info{};
     SNDFILE* sf = sf_open(take.c_str(), SFM_READ, &info);
@@ -282,6 +313,16 @@ SkewResult Offsets(const std::string& take, int seconds) {
                 when.push_back(a);
             }
         }
+    }
+    // The input's clicks are as far apart as they were written, or its source did not pass its
+    // writer's frames through whole (a server that fills in or drops to keep its own pace).
+    const size_t uneven = Uneven(in, static_cast<double>(InputClick(2, ppm) - InputClick(1, ppm)));
+    if (uneven > 0) {
+        char why[160];
+        std::snprintf(why, sizeof why, "no skew: %zu of %zu gaps between the input's clicks are not as written", uneven,
+                      in.size() - 1);
+        r.why = why;
+        return r;
     }
     const size_t expected = static_cast<size_t>(seconds / kClickEvery) + 1;
     if (offsets.size() + 1 < expected) {
@@ -345,7 +386,11 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
 
     // Both sources' clicks are placed from this one moment.
     const int64_t origin = MonotonicNs();
-    ClickPlayer player("miravell_skew_sink");
+    ClickPlayer player("miravell_skew_sink", dir + "/skew-pacat.log");
+    // The sink's clicks as it played them, on its own clock: the computer's truth holds only if
+    // they are as far apart as they were written (a player that ran dry would shift them).
+    const pid_t heard = Spawn({"parecord", "--device=miravell_skew_sink.monitor", "--raw", "--format=s16le", "--rate=48000",
+                               "--channels=1", "--latency-msec=200", dir + "/skew-sink.raw"});
     if (!player.Ok()) {
         Line(name, 0, "pacat would not start", 0, false, false, "ms");
         return;
@@ -395,6 +440,19 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
     mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0);
     player.Stop();
     mic.Stop();
+    EndChild(heard, SIGINT);
+    const size_t underruns = LinesWith(dir + "/skew-pacat.log", "nderrun");
+    const std::vector<double> played = Clicks(RawMono(dir + "/skew-sink.raw"));
+    const size_t playedUneven = Uneven(played, static_cast<double>(kClickEvery) * kSkewRate);
+    if (playedUneven > 0 || underruns > 0) {
+        // The sink played silence for a moment and the clicks after it came that much later: the
+        // computer's truth moved, and the offset with it.
+        char why[96];
+        std::snprintf(why, sizeof why, "no truth: the player ran dry %zu times", underruns);
+        std::printf("%s: the sink played %zu clicks, %zu gaps between them not as written\n", name, played.size(), playedUneven);
+        Line(name, 0, why, 0, false, false, "ms");
+        return;
+    }
 
     // A server whose pipe source reads at its graph's pace, not its writer's, makes no skew: what
     // the writer wrote beyond it waits in the pipe, and the clicks' truth no longer holds.
@@ -406,7 +464,7 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
     }
     SkewResult r;
     if (saved)
-        r = Offsets(take, seconds);
+        r = Offsets(take, seconds, ppm);
     else
         r.why = "the take could not be saved";
     if (!r.ok) {
