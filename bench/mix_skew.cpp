@@ -350,6 +350,16 @@ SkewResult Offsets(const std::string& take, int seconds, double ppm) {
     return r;
 }
 
+// A child that ends with the figure, whichever way it ends.
+struct SkewChild {
+    pid_t pid;
+    ~SkewChild() { End(); }
+    void End() {
+        EndChild(pid, SIGINT);
+        pid = -1;
+    }
+};
+
 // The server's state this figure changes, put back at its end.
 struct SkewServer {
     std::string oldSink, oldSource, sinkModule, sourceModule;
@@ -389,8 +399,8 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
     ClickPlayer player("miravell_skew_sink", dir + "/skew-pacat.log");
     // The sink's clicks as it played them, on its own clock: the computer's truth holds only if
     // they are as far apart as they were written (a player that ran dry would shift them).
-    const pid_t heard = Spawn({"parecord", "--device=miravell_skew_sink.monitor", "--raw", "--format=s16le", "--rate=48000",
-                               "--channels=1", "--latency-msec=200", dir + "/skew-sink.raw"});
+    SkewChild heard{Spawn({"parecord", "--device=miravell_skew_sink.monitor", "--raw", "--format=s16le", "--rate=48000",
+                           "--channels=1", "--latency-msec=200", dir + "/skew-sink.raw"})};
     if (!player.Ok()) {
         Line(name, 0, "pacat would not start", 0, false, false, "ms");
         return;
@@ -440,7 +450,7 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
     mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0);
     player.Stop();
     mic.Stop();
-    EndChild(heard, SIGINT);
+    heard.End();
     const size_t underruns = LinesWith(dir + "/skew-pacat.log", "nderrun");
     const std::vector<double> played = Clicks(RawMono(dir + "/skew-sink.raw"));
     const size_t playedUneven = Uneven(played, static_cast<double>(kClickEvery) * kSkewRate);
