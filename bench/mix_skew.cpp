@@ -36,7 +36,6 @@ constexpr int kSkewRate = 48000;
 constexpr int kClickEvery = 10;      // seconds of real time between two clicks of a source
 constexpr int16_t kClick = 16384;    // one frame at half of full scale, silence around it
 constexpr double kSkewGoalMs = 5;
-constexpr double kBacklogLimitMs = 100;  // more waiting in the pipe: its source did not follow the writer
 
 std::string SkewOutput(const std::string& command) {
     std::string out;
@@ -451,6 +450,16 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
     player.Stop();
     mic.Stop();
     heard.End();
+    // A server whose pipe source reads at its graph's pace, not its writer's, makes no skew: what
+    // the writer wrote beyond it waits in the pipe (ppm x seconds of it), and the clicks' truth no
+    // longer holds. A source that reads as frames come keeps the pipe within a write or two.
+    const double backlogLimitMs = std::max(10.0, 0.5 * std::fabs(ppm) * 1e-6 * seconds * 1000);
+    if (backlogAfter < 0 || backlogAfter > backlogLimitMs || mic.LongestWaitMs() > backlogLimitMs) {
+        char why[64];
+        std::snprintf(why, sizeof why, "no skew: pipe %.0f ms behind", std::max(backlogAfter, mic.LongestWaitMs()));
+        Line(name, 0, why, 0, false, false, "ms");
+        return;
+    }
     const size_t underruns = LinesWith(dir + "/skew-pacat.log", "nderrun");
     const std::vector<double> played = Clicks(RawMono(dir + "/skew-sink.raw"));
     const size_t playedUneven = Uneven(played, static_cast<double>(kClickEvery) * kSkewRate);
@@ -464,14 +473,6 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
         return;
     }
 
-    // A server whose pipe source reads at its graph's pace, not its writer's, makes no skew: what
-    // the writer wrote beyond it waits in the pipe, and the clicks' truth no longer holds.
-    if (backlogAfter < 0 || backlogAfter > kBacklogLimitMs || mic.LongestWaitMs() > kBacklogLimitMs) {
-        char why[64];
-        std::snprintf(why, sizeof why, "no skew: pipe %.0f ms behind", std::max(backlogAfter, mic.LongestWaitMs()));
-        Line(name, 0, why, 0, false, false, "ms");
-        return;
-    }
     SkewResult r;
     if (saved)
         r = Offsets(take, seconds, ppm);
@@ -491,7 +492,7 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
     std::printf("  %zu click pairs over %.0f s; offset (ms) at each minute:", r.pairs, r.spanSeconds);
     for (double d : r.byMinute)
         std::printf(" %+.2f", d);
-    std::printf("; the device told %u ms missed\n", missedMs);
+    std::printf("; the device told %u ms missed; the pipe held %.1f ms at the end\n", missedMs, backlogAfter);
     std::fflush(stdout);
 }
 
