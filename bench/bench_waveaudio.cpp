@@ -34,6 +34,7 @@ constexpr Figure kFigures[] = {
     {"stop", "Stop on a disk whose sync takes 200 ms vs a plain disk", false},
     {"loaded", "sound lost of a long take with every core busy vs parecord at 20 ms, and how much was told", true},
     {"mix", "CPU of a take of the input and what the computer plays vs the input alone, busy sink", true},
+    {"mix-skew", "offset of the computer's sound from the input over a mixed take whose input clock runs 200 ppm fast", true},
     {"pause", "ten pauses of a take on a busy sink: sound missing or extra at the edges; CPU and wakeups while paused", true},
 };
 
@@ -42,7 +43,9 @@ int Help() {
     for (const Figure& f : kFigures)
         std::printf("  %-9s %s%s\n", f.name, f.what, f.needsServer ? " [sound server]" : "");
     std::printf("\nBENCH_CPU_SECONDS sets the span of each cpu round (default 30); BENCH_LOADED_SECONDS the loaded\n"
-                "take (default 300). loaded runs only when named; BENCH_SERVER=pipewire runs on PipeWire.\n");
+                "take (default 300). loaded runs only when named; BENCH_SERVER=pipewire runs on PipeWire.\n"
+                "mix-skew runs only when named, on a private PulseAudio: BENCH_MIX_SKEW_SECONDS sets its take\n"
+                "(default 600), BENCH_MIX_SKEW_PPM the input's skews (default 200; e.g. \"200,-200\").\n");
     return 0;
 }
 
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
     }
     const auto wanted = [&](const char* name) {
         if (chosen.empty())
-            return std::strcmp(name, "idle") != 0 && std::strcmp(name, "loaded") != 0;
+            return std::strcmp(name, "idle") != 0 && std::strcmp(name, "loaded") != 0 && std::strcmp(name, "mix-skew") != 0;
         return std::find(chosen.begin(), chosen.end(), name) != chosen.end();
     };
     int cpuSeconds = 30;
@@ -112,6 +115,19 @@ int main(int argc, char** argv) {
         PauseEdges(dir);
     if (wanted("mix"))
         MixCost(std::min(cpuSeconds, 10));
+    if (wanted("mix-skew")) {
+        const char* s = std::getenv("BENCH_MIX_SKEW_SECONDS");
+        std::vector<double> ppms;
+        for (const char* p = std::getenv("BENCH_MIX_SKEW_PPM"); p && *p;) {
+            char* end = nullptr;
+            const double ppm = std::strtod(p, &end);
+            if (end == p)
+                break;
+            ppms.push_back(ppm);
+            p = *end == ',' ? end + 1 : end;
+        }
+        MixSkew(dir, s ? std::max(20, std::atoi(s)) : 600, ppms.empty() ? std::vector<double>{200} : ppms);
+    }
     if (wanted("loaded")) {
         const char* s = std::getenv("BENCH_LOADED_SECONDS");
         unsetenv("SDL_AUDIODRIVER");

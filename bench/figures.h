@@ -2,6 +2,7 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/winapi/types.h"
 
@@ -42,6 +43,9 @@ int StopChild();
 
 // CPU of a take of the input and what the computer plays against a take of the input alone, on a busy sink.
 void MixCost(int seconds);
+// How far the computer's sound drifts from the input in a mixed take of `seconds` whose input runs
+// each of ppms fast against the sink (negative: slow), on the sound server that answers.
+void MixSkew(const std::string& dir, int seconds, const std::vector<double>& ppms);
 
 // Ten Pause/Pause cycles on a busy sink: the sound missing or extra at a pause's edges, and our
 // CPU and wakeups during a pause against this program with nothing open.

@@ -1,5 +1,6 @@
 // The "mix" figure: our CPU while recording the input and what the computer plays in one take,
-// against the same program recording the input alone, on a busy sink.
+// against the same program recording the input alone, on a busy sink. How far the two drift apart
+// on clocks that differ is the "mix-skew" figure (mix_skew.cpp).
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -60,8 +61,4 @@ void MixCost(int seconds) {
         std::snprintf(reference, sizeof reference, "%.3f %% the input alone", s);
         Line("cpu %, 44.1k stereo, mixed take vs the input alone", m, reference, m / s, s > 0, Met(m <= 2 * s), "%");
     }
-    // FIXME: the offset of a 10-minute take against the truth on a private PipeWire whose sink runs
-    // at a skewed clock is not measured yet: it needs a sink paced by a timer of a set rate. The
-    // drift over a simulated hour is held by the mixer's own tests (Drift/MixerClocks).
-    Line("offset after 10 min, skewed sink, vs the truth", 0, "not measured yet", 0, false, kNoGoal, "ms");
 }
