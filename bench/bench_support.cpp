@@ -90,6 +90,17 @@ void SetDisk(const std::string& dir, bool realTime) {
         setenv("SDL_DISKAUDIODELAY", "0", 1);
 }
 
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p))
+            out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
 pid_t Spawn(const std::vector<std::string>& args) {
     const pid_t pid = fork();
     if (pid == 0) {

@@ -33,6 +33,8 @@ bool RecordFor(MCIDEVICEID id, DWORD ms, std::chrono::seconds limit);
 // SDL's disk driver: captures dir/in.raw and plays into dir/out.raw, in real time or flat out.
 void SetDisk(const std::string& dir, bool realTime);
 
+// What a shell command prints on its standard output, as it printed it.
+std::string CommandOutput(const std::string& command);
 // Starts a program with stdin and stderr on /dev/null.
 pid_t Spawn(const std::vector<std::string>& args);
 // Signals a child and waits for it, killing it if it has not gone in 2 s.

@@ -41,17 +41,6 @@ void End(pid_t pid, int signal) {
     waitpid(pid, nullptr, 0);
 }
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
-    return out;
-}
-
 // One place where the ramp jumped: where (in frames of the recording), how much, and how much
 // of it silence stands for.
 struct Jump {
@@ -132,8 +121,8 @@ void PrintEach(const char* who, const Losses& mine, const Losses& other, uint32_
 }  // namespace
 
 void LoadedLoss(const std::string& dir, int seconds) {
-    const std::string sink = Output("pactl get-default-sink 2>/dev/null");
-    const std::string sinks = Output("pactl list short sinks 2>/dev/null");
+    const std::string sink = CommandOutput("pactl get-default-sink 2>/dev/null");
+    const std::string sinks = CommandOutput("pactl list short sinks 2>/dev/null");
     const std::string name = sink.substr(0, sink.find('\n'));
     int rate = 0;
     for (size_t at = 0; at < sinks.size();) {

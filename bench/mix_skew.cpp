@@ -37,14 +37,9 @@ constexpr int kClickEvery = 10;      // seconds of real time between two clicks 
 constexpr int16_t kClick = 16384;    // one frame at half of full scale, silence around it
 constexpr double kSkewGoalMs = 5;
 
+// A command's one answer (a name, a module's number), without its line end.
 std::string SkewOutput(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (std::fgets(buffer, sizeof buffer, p))
-            out += buffer;
-        pclose(p);
-    }
+    std::string out = CommandOutput(command);
     while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
         out.pop_back();
     return out;

@@ -20,19 +20,6 @@ using namespace std::chrono_literals;
 const WaveInputList kThreeInputs{{{"Desk Microphone", false, "desk"}, {"USB Headset", false, "usb"}, {"Speakers", true, "spk"}},
                                  "Desk Microphone"};
 
-// The Settings > Input drop-down as Qt shows it.
-QMenu* InputMenu(HWND hWnd) {
-    auto* bar = WidgetOf(hWnd)->findChild<QMenuBar*>();
-    if (bar == nullptr)
-        return nullptr;
-    for (QAction* top : bar->actions())
-        if (top->text() == "&Settings" && top->menu())
-            for (QAction* item : top->menu()->actions())
-                if (item->text() == "&Input")
-                    return item->menu();
-    return nullptr;
-}
-
 // Opens the drop-down (as the keys Alt+S, I do) and reads it: "(*) text" for the item with the
 // radio mark, "( ) text" for the others, "---" for a line.
 Lines OpenInputMenu(HWND hWnd) {

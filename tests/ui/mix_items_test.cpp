@@ -21,18 +21,13 @@ struct MixItem {
 };
 
 QAction* MixAction(HWND hWnd, const std::string& text) {
-    auto* bar = WidgetOf(hWnd)->findChild<QMenuBar*>();
-    if (bar == nullptr)
+    QMenu* menu = InputMenu(hWnd);
+    if (menu == nullptr)
         return nullptr;
-    for (QAction* top : bar->actions())
-        if (top->text() == "&Settings" && top->menu())
-            for (QAction* item : top->menu()->actions())
-                if (item->text() == "&Input" && item->menu()) {
-                    emit item->menu()->aboutToShow();
-                    for (QAction* a : item->menu()->actions())
-                        if (a->text().toStdString() == text)
-                            return a;
-                }
+    emit menu->aboutToShow();
+    for (QAction* a : menu->actions())
+        if (a->text().toStdString() == text)
+            return a;
     return nullptr;
 }
 

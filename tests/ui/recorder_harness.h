@@ -3,6 +3,8 @@
 // a way to run a body inside its modal loop, and small readers of what the window shows.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -101,6 +103,19 @@ inline void Key(int key) {
 inline QWidget* WidgetOf(HWND hWnd) {
     WindowObject* w = LookupWindow(hWnd);
     return w ? w->widget : nullptr;
+}
+
+// The Settings > Input drop-down as Qt shows it.
+inline QMenu* InputMenu(HWND hWnd) {
+    auto* bar = WidgetOf(hWnd)->findChild<QMenuBar*>();
+    if (bar == nullptr)
+        return nullptr;
+    for (QAction* top : bar->actions())
+        if (top->text() == "&Settings" && top->menu())
+            for (QAction* item : top->menu()->actions())
+                if (item->text() == "&Input")
+                    return item->menu();
+    return nullptr;
 }
 
 // The text of a list's selected entry, or "(none)".
