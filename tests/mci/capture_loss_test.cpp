@@ -48,6 +48,10 @@ struct Script {
     uint64_t catchUpPerMs = 0;    // how fast the server hands on what it held through a stop (0: at once)
     uint64_t startBurstMs = 0;    // what the server captured before the first read, handed over at once
     uint64_t renderedAheadMs = 0;  // a source that hands over this much at once, then plays nothing until the clock reaches it
+    // A source whose sound comes this much early over these spans (a monitor whose sink renders
+    // ahead for a moment), then waits for the clock: nothing is lost.
+    std::vector<Span> early;
+    uint64_t earlyMs = 0;
     uint64_t holdsMs = 750;       // the most the server holds for us
     uint64_t answerMs = 2;        // how long the server takes to answer the clock's question
     uint64_t transportMs = 1;     // and how long the answer travels (it says so)
@@ -105,8 +109,13 @@ public:
             m_input += (m_s.startBurstMs + m_s.renderedAheadMs) * kPerMs;
             m_loss.Started(Now(0));
         }
+        const bool waits = std::any_of(m_s.early.begin(), m_s.early.end(),
+                                       [&](const Span& e) { return ms >= e.to && ms < e.to + m_s.earlyMs; });
+        for (const Span& e : m_s.early)
+            if (ms == e.from)
+                m_input += m_s.earlyMs * kPerMs;
         // The input plays on; a corked stream captures none of it.
-        if (!paused && ms >= m_s.renderedAheadMs)
+        if (!paused && ms >= m_s.renderedAheadMs && !waits)
             m_input += kPerMs;
         // The server takes what the input played in fragments, unless its graph stopped.
         if (!AnyCovers(m_s.graphStopped, ms))
@@ -363,6 +372,28 @@ std::vector<Timeline> Timelines() {
         Script s;
         s.drops = {{700, 512}};  // a block lost as the take starts, inside the first span
         v.push_back({"BlockLostAtTheStart", s, 10.7, 10.7, 0.5, kFloorLate});
+    }
+    {
+        Script s;
+        s.seconds = 30;
+        // A sink's monitor on PulseAudio: now and then its sound comes 9 ms early for a moment.
+        s.early = {{4000, 4300}, {9000, 9250}, {16100, 16500}, {21000, 21900}};
+        s.earlyMs = 9;
+        v.push_back({"SoundEarlyForAMoment", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        s.early = {{6000, 6400}};
+        s.earlyMs = 9;
+        s.drops = {{9000, 512}};  // and a block lost in the span after: measured from the level before
+        v.push_back({"LossAfterSoundCameEarly", s, 10.7, 10.7, 0.5, kFloorLate});
+    }
+    {
+        Script s;
+        s.early = {{6000, 60000}};  // 9 ms early from 6 s on: the new level, once two spans show it
+        s.earlyMs = 9;
+        s.drops = {{14000, 512}};
+        v.push_back({"LossOnceTheSoundComesEarlier", s, 10.7, 10.7, 0.5, kFloorLate});
     }
     {
         Script s;

@@ -187,6 +187,7 @@ CaptureLoss::Ask CaptureLoss::Sample(uint64_t nowUs) {
         m_spanUs = nowUs;
         m_spanFloor = kNoFloor;
         m_lastFloor = kNoFloor;
+        m_fallFloor = kNoFloor;
         m_seenLoss = 0;
         m_riseHeld = false;
         return Ask::Nothing;
@@ -219,7 +220,15 @@ CaptureLoss::Ask CaptureLoss::CheckFloor(bool last, uint64_t nowUs, const std::o
     m_spanUs = nowUs;
     const auto noise = static_cast<int64_t>(FramesIn(kShortfallUs));
     if (m_lastFloor == kNoFloor || floor - m_lastFloor < noise) {
-        m_lastFloor = floor;  // follows the clocks' slow drift
+        // Follows the clocks' slow drift. A floor that fell further is sound that came early (a
+        // monitor whose sink rendered ahead for a moment): it is the new level only once the next
+        // span shows it too, or the return from a moment's lead would be told as a loss.
+        const bool fell = m_lastFloor != kNoFloor && m_lastFloor - floor >= noise;
+        if (!fell)
+            m_lastFloor = floor;
+        else if (m_fallFloor != kNoFloor)
+            m_lastFloor = std::max(floor, m_fallFloor);  // the level both spans held
+        m_fallFloor = fell && m_fallFloor == kNoFloor ? floor : kNoFloor;
         m_seenLoss = 0;
         m_riseHeld = false;
         // Once a span, what the server holds while nothing rose: how much it gathers before it sends.
@@ -235,6 +244,7 @@ CaptureLoss::Ask CaptureLoss::CheckFloor(bool last, uint64_t nowUs, const std::o
     // what piled up during a hiccup, and hands it on at the input's pace). Its count decides. At
     // the take's end no later span will confirm a rise: one the last span shows all through is
     // judged on the server's last count, unless the server held it before (still on its way).
+    m_fallFloor = kNoFloor;
     if (last) {
         if (!m_riseHeld)
             Judge(floor, true, holds);

@@ -99,6 +99,7 @@ private:
     uint64_t m_spanUs = 0;
     int64_t m_spanFloor = kNoFloor;
     int64_t m_lastFloor = kNoFloor;
+    int64_t m_fallFloor = kNoFloor;  // a span's floor that fell below the last: early sound, unless the next shows it too
     bool m_floorAsked = false;  // a risen floor waits for the server's count of what it holds
     int64_t m_suspectFloor = 0;
     int64_t m_seenLoss = 0;  // a loss one span showed, told once the next shows it too
