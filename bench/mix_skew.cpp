@@ -1,11 +1,12 @@
 // The "mix-skew" figure: how far what the computer plays drifts from the input in a real mixed take
 // when the two run on clocks a set number of ppm apart. A private server's nodes share one clock,
 // so the input is a pipe source whose clock is its writer's: frames are written at rate x (1 + ppm)
-// a second of the system clock, while the default sink (a null sink) plays at rate a second of the
-// same clock. The truth: a click every 10 s of real time in both (input frame round(k x 10 x rate x
-// (1 + ppm)), sink frame k x 10 x rate). The take keeps each on its own side (input left, computer
-// right); a pair's offset is the distance between its two clicks, less the first pair's. Without
-// the resampler's steering it would grow by ppm x seconds.
+// a second of the system clock, while the default sink (a null sink) plays at about rate a second
+// of the same clock (its own pace is measured: tens of ppm off). The truth: a click every 10 s in
+// both (input frame round(k x 10 x rate x (1 + ppm)), sink frame k x 10 x rate), the sink's moved by
+// its measured pace. The take keeps each on its own side (input left, computer right); a pair's
+// offset is the distance between its two clicks, less the first pair's. Without the resampler's
+// steering it would grow by the skew between the two x seconds.
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include <sndfile.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <time.h>
@@ -203,6 +205,53 @@ private:
     std::thread m_thread;
 };
 
+// The sink's own pace against the system clock: PulseAudio's null sink, timed by that clock, was
+// seen to run 46 ppm fast of it. Its clicks are every 10 s of its own frames, so the computer's
+// truth moves by that much; measured here from how a recorder of its monitor grows (a line fitted
+// through the file's length every 20 ms).
+class SinkPace {
+public:
+    explicit SinkPace(const std::string& raw) : m_raw(raw), m_thread([this] { Run(); }) {}
+    ~SinkPace() { Stop(); }
+    void Stop() {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    // Frames a second of the system clock, or 0 when too little was seen.
+    double FramesPerSecond() const {
+        if (m_at.size() < 100)
+            return 0;
+        // Past the recorder's start; a least-squares line through the rest.
+        double n = 0, st = 0, sf = 0, stt = 0, stf = 0;
+        for (size_t i = m_at.size() / 10; i < m_at.size(); ++i) {
+            const double t = (m_at[i].first - m_at.front().first) / 1e9, f = m_at[i].second;
+            n += 1;
+            st += t;
+            sf += f;
+            stt += t * t;
+            stf += t * f;
+        }
+        const double d = n * stt - st * st;
+        return d > 0 ? (n * stf - st * sf) / d : 0;
+    }
+
+private:
+    void Run() {
+        while (!m_stop) {
+            struct stat st {};
+            if (stat(m_raw.c_str(), &st) == 0 && st.st_size > 0)
+                m_at.emplace_back(MonotonicNs(), static_cast<double>(st.st_size) / 2);  // mono, 16 bits
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::string m_raw;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::pair<int64_t, double>> m_at;
+    std::thread m_thread;
+};
+
 // Where the clicks of one side of the take are, in frames: each run above half the loudest
 // frame's level, placed at its peak (the computer's are resampled: a click spreads over a few
 // frames, its peak stays where it belongs).
@@ -273,7 +322,7 @@ struct SkewResult {
 
 // The take's two sides: each input click paired with the computer's nearest (they start within a
 // second of each other and move by ms); the offsets against the first pair's.
-SkewResult Offsets(const std::string& take, int seconds, double ppm) {
+SkewResult Offsets(const std::string& take, int seconds, double ppm, double sinkPpm) {
     SkewResult r;
     SF_INFO info{};
     SNDFILE* sf = sf_open(take.c_str(), SFM_READ, &info);
@@ -325,6 +374,12 @@ SkewResult Offsets(const std::string& take, int seconds, double ppm) {
                       expected, in.size(), out.size());
         r.why = why;
         return r;
+    }
+    // Click k of the computer came k x 10 s x sinkPpm of real time early (the sink's fast clock):
+    // where it truly belongs against the input's click k, in the take's frames (the input's clock).
+    for (size_t k = 0; k < offsets.size(); ++k) {
+        const double pairs = std::round((when[k] - when[0]) / (InputClick(1, ppm) - InputClick(0, ppm)));
+        offsets[k] += pairs * kClickEvery * (1 - 1 / (1 + sinkPpm * 1e-6)) * kSkewRate * (1 + ppm * 1e-6);
     }
     const double ms = 1000.0 / kSkewRate;
     if (std::getenv("BENCH_MIX_SKEW_EACH"))
@@ -399,6 +454,7 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
         Line(name, 0, "pacat would not start", 0, false, false, "ms");
         return;
     }
+    SinkPace sinkPace(dir + "/skew-sink.raw");
     // Past a null sink's first burst.
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const MCIDEVICEID id = OpenWave("");
@@ -442,9 +498,11 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
     const bool saved =
         mciSendCommandA(id, MCI_SAVE, MCI_SAVE_FILE | MCI_WAIT | MCI_SAVE_REPLACE, reinterpret_cast<DWORD_PTR>(&save)) == 0;
     mciSendCommandA(id, MCI_CLOSE, MCI_WAIT, 0);
+    sinkPace.Stop();
     player.Stop();
     mic.Stop();
     heard.End();
+    const double sinkPpm = sinkPace.FramesPerSecond() > 0 ? (sinkPace.FramesPerSecond() / kSkewRate - 1) * 1e6 : 0;
     // A server whose pipe source reads at its graph's pace, not its writer's, makes no skew: what
     // the writer wrote beyond it waits in the pipe (ppm x seconds of it), and the clicks' truth no
     // longer holds. A source that reads as frames come keeps the pipe within a write or two.
@@ -470,7 +528,7 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
 
     SkewResult r;
     if (saved)
-        r = Offsets(take, seconds, ppm);
+        r = Offsets(take, seconds, ppm, sinkPpm);
     else
         r.why = "the take could not be saved";
     if (!r.ok) {
@@ -479,7 +537,7 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
         return;
     }
     // Without the steering the computer's sound would slip by the skew itself over the span.
-    const double unsteered = std::fabs(ppm) * 1e-6 * r.spanSeconds * 1000;
+    const double unsteered = std::fabs(ppm - sinkPpm) * 1e-6 * r.spanSeconds * 1000;
     char reference[64];
     std::snprintf(reference, sizeof reference, "%.1f ms unsteered", unsteered);
     Line(name, r.endMs, reference, std::fabs(r.endMs) / unsteered, unsteered > 0, Met(std::fabs(r.endMs) <= kSkewGoalMs), "ms");
@@ -487,7 +545,8 @@ void SkewTake(const std::string& dir, int seconds, double ppm) {
     std::printf("  %zu click pairs over %.0f s; offset (ms) at each minute:", r.pairs, r.spanSeconds);
     for (double d : r.byMinute)
         std::printf(" %+.2f", d);
-    std::printf("; the device told %u ms missed; the pipe held %.1f ms at the end\n", missedMs, backlogAfter);
+    std::printf("; the device told %u ms missed; the pipe held %.1f ms at the end; the sink ran %+.1f ppm\n", missedMs,
+                backlogAfter, sinkPpm);
     std::fflush(stdout);
 }
 
