@@ -62,6 +62,7 @@ struct Script {
     // one (PipeWire: 512 a cycle); what it is gathering is on its side when it answers. 0: it
     // writes and sends whole fragments.
     uint64_t quantum = 0;
+    bool stallsOnly = false;  // the server drops nothing while we read (PulseAudio's monitor of a sink)
 };
 
 // What a timeline really lost, and what the detector told: each silence where the stream put it.
@@ -91,7 +92,10 @@ bool AnyCovers(const std::vector<Span>& spans, uint64_t ms) {
 // A server and a capture stream in 1 ms steps, feeding one detector as PulseCapture does.
 class Simulation {
 public:
-    explicit Simulation(const Script& s) : m_s(s), m_loss(kLossRate, s.times) {}
+    explicit Simulation(const Script& s) : m_s(s), m_loss(kLossRate, s.times) {
+        if (s.stallsOnly)
+            m_loss.StallsOnly();
+    }
 
     // One millisecond of the timeline; false once it is over (the take then stopped).
     bool Step() {
@@ -394,6 +398,22 @@ std::vector<Timeline> Timelines() {
         s.earlyMs = 9;
         s.drops = {{14000, 512}};
         v.push_back({"LossOnceTheSoundComesEarlier", s, 10.7, 10.7, 0.5, kFloorLate});
+    }
+    {
+        Script s;
+        s.seconds = 30;
+        // PulseAudio's monitor of a sink: its sound early as the take starts, then on time; early for
+        // a moment; early for good. Nothing is lost, and the floor is not watched.
+        s.early = {{0, 450}, {8000, 8300}, {14000, 60000}};
+        s.earlyMs = 9;
+        s.stallsOnly = true;
+        v.push_back({"MonitorOnPulseAudio", s, 0, 0, 0, 0});
+    }
+    {
+        Script s;
+        s.stopped = {{5000, 7000}};  // a stall of ours is still told there
+        s.stallsOnly = true;
+        v.push_back({"MonitorOnPulseAudioStalls", s, 1260, 1260, 25, 25});
     }
     {
         Script s;

@@ -592,6 +592,35 @@ TEST_F(GeneratorOnServer, NothingIsToldMissingWhereverTheTakeStops) {
     }
 }
 
+// A sink's monitor on PulseAudio, played into by a player of long latency (as a media player is):
+// the timing of its sound moves by some ms now and then (9 ms as the take starts, and for a
+// moment later), and none of it is lost. Nothing is told missing over a take long enough for the
+// floor's three spans.
+class MonitorOnServer : public OnServer {};
+
+TEST_F(MonitorOnServer, NothingIsToldMissingOverALongTake) {
+    USE_SHARED_SERVER_OR_SKIP(SoundKind::PulseAudio);
+    static int sinks = 0;
+    const std::string played = "played" + std::to_string(++sinks);
+    ASSERT_TRUE(m_server->Run({"pactl", "load-module", "module-null-sink", "sink_name=" + played, "rate=48000", "channels=2"}));
+    m_defaultSourceChanged = true;
+    ASSERT_TRUE(m_server->Run({"pactl", "set-default-source", played + ".monitor"}));
+    const std::string tone = m_scratch.Path("long.raw");
+    WriteAllBytes(tone, RawTone(48000 * 20, 1, 48000, 16));
+    m_input = m_server->Spawn({"pacat", "--playback", "--latency-msec=500", "--device=" + played, "--format=s16le",
+                               "--rate=48000", "--channels=1", tone});
+    ASSERT_GT(m_input, 0);
+    PumpFor(2300ms);  // past the null sink's first burst
+    MessageSink sink;
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 2, 48000, 16), 0u);
+    ASSERT_EQ(RecordTo(id, sink.hwnd()), 0u);
+    PumpFor(11s);
+    ASSERT_EQ(Generic(id, MCI_STOP), 0u);
+    EXPECT_EQ(StatusOr(id, MCI_WAVE_STATUS_MISSEDTIME), 0u);
+    ASSERT_EQ(Generic(id, MCI_CLOSE), 0u);
+}
+
 // A server that leaves holes while the disk stalls: more gaps wait for the writer than it keeps
 // marks for, and every one is still told and kept as silence, so the sound after it keeps its time.
 struct HoleCase {

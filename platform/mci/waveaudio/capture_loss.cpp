@@ -192,6 +192,8 @@ CaptureLoss::Ask CaptureLoss::Sample(uint64_t nowUs) {
         m_riseHeld = false;
         return Ask::Nothing;
     }
+    if (!m_floorWatched)
+        return Ask::Nothing;
     m_spanFloor = std::min(m_spanFloor, Shortfall(nowUs));
     if (nowUs - m_spanUs >= m_floorSpanUs)
         return CheckFloor(false, nowUs, std::nullopt);

@@ -49,6 +49,10 @@ public:
     // A pause is neither a stall nor a loss: the counts start again when sound flows.
     void Paused();
 
+    // A source whose server drops nothing of it while we read (PulseAudio's monitor of a sink):
+    // only stalls are told. Its floor moves with the sink's timing, not with lost sound.
+    void StallsOnly() { m_floorWatched = false; }
+
     // Silence due for dropped sound: how many frames, before which received frame. TakeGap hands
     // it over and forgets it.
     uint64_t GapFrames() const { return m_gapFrames; }
@@ -73,6 +77,7 @@ private:
     const uint64_t m_stallUs;
     const uint64_t m_floorSpanUs;
     const uint64_t m_fragmentFrames;
+    bool m_floorWatched = true;
 
     uint64_t m_received = 0;  // frames the server sent (holes included)
     // Where the sound last flowed (the server held nothing for us then), and a stall being

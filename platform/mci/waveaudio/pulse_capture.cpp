@@ -12,6 +12,8 @@ using namespace std::chrono_literals;
 
 // What Finish may wait for the server's last captured audio: a fragment or two (Stop returns at once).
 constexpr auto kFinishLimit = 60ms;
+// A server that answers at all tells what it is and what a source is this fast.
+constexpr auto kAnswerLimit = 500ms;
 }  // namespace
 
 PulseCapture::PulseCapture(const StreamFormat& format, StreamClient* client)
@@ -36,9 +38,54 @@ MCIERROR PulseCapture::Start() {
     Lock lock(m_loop);
     if (!Alive())
         return NoDevice();
+    // Where the stall's check comes sooner than the server runs out of room for us, a stop of ours
+    // is told as a stall before anything of it is dropped; a PulseAudio monitor drops nothing else.
+    const uint64_t holdUs = m_format.holdBytes / m_frameBytes * 1000000 / m_format.rate;
+    if (static_cast<uint64_t>(m_format.capture.stall.count()) < holdUs && OnPulseAudioMonitor())
+        m_loss.StallsOnly();
     // Waits for the server to confirm, so that what follows the command is kept.
     m_loss.Started(pa_rtclock_now());
     return Cork(false, kStreamLimit) ? 0 : NoDevice();
+}
+
+// PulseAudio hands a sink's monitor all that the sink renders, and drops none of it while we read;
+// the timing of its sound moves by some ms from moment to moment (9 ms seen, for a quarter second or
+// for good), which the floor would tell as loss. PipeWire's pulse server does drop a monitor's sound
+// when its graph runs late: there the floor stays. Unknown (no answer in time): the floor stays.
+bool PulseCapture::OnPulseAudioMonitor() {
+    struct Answers {
+        PulseCapture* self;
+        bool server = false, source = false, pipeWire = false, monitor = false;
+    } a{this};
+    pa_context* context = pa_stream_get_context(m_stream);
+    pa_operation* server = pa_context_get_server_info(
+        context,
+        [](pa_context*, const pa_server_info* info, void* p) {
+            auto* a = static_cast<Answers*>(p);
+            a->server = true;
+            a->pipeWire = info != nullptr && info->server_name != nullptr && std::strstr(info->server_name, "PipeWire") != nullptr;
+            a->self->Wake();
+        },
+        &a);
+    pa_operation* source = pa_context_get_source_info_by_index(
+        context, pa_stream_get_device_index(m_stream),
+        [](pa_context*, const pa_source_info* info, int eol, void* p) {
+            auto* a = static_cast<Answers*>(p);
+            if (info != nullptr)
+                a->monitor = info->monitor_of_sink != PA_INVALID_INDEX;
+            if (eol != 0)
+                a->source = true;
+            a->self->Wake();
+        },
+        &a);
+    WaitUntil([&] { return a.server && a.source; }, kAnswerLimit);
+    // Unanswered questions must not call back into this frame once it is gone.
+    for (pa_operation* op : {server, source}) {
+        if (op != nullptr && pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+            pa_operation_cancel(op);
+        Release(op);
+    }
+    return a.server && a.source && !a.pipeWire && a.monitor;
 }
 
 void PulseCapture::Finish() {

@@ -23,6 +23,8 @@ private:
     // A pause is no stall nor a loss: the counts start again when sound flows.
     void PausedLocked() override { m_loss.Paused(); }
 
+    // With the lock held: the stream records a sink's monitor on PulseAudio itself.
+    bool OnPulseAudioMonitor();
     static void Readable(pa_stream* s, size_t, void* self);
     void Ask(CaptureLoss::Ask question);
     static void StallTimed(pa_stream*, int ok, void* self);
