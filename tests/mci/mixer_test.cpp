@@ -160,6 +160,14 @@ Spread SpreadOf(const SimRun& run, double from, double to) {
     return s;
 }
 
+// Within 5 ms of where the computer's sound belongs all along, and never moved by a step.
+void ExpectInPlaceWithoutAStep(const Spread& s) {
+    ASSERT_GT(s.count, 100u);
+    EXPECT_LT(s.most, 0.005) << "first " << s.first;
+    EXPECT_GT(s.least, -0.005) << "first " << s.first;
+    EXPECT_LT(s.biggestStep, 0.0015);
+}
+
 struct ClockCase {
     const char* name;
     double inputPpm, monitorPpm;
@@ -221,11 +229,7 @@ TEST_P(MixerSlowStart, ALateFirstFragmentDoesNotSetThePlace) {
     late.lateBy = c.lateBy;
     const SimRun run = Simulate(input, monitor, 120);
     // Settled once its first moments are read: from then on, in place and without a step.
-    const Spread s = SpreadOf(run, 1.5, 120);
-    ASSERT_GT(s.count, 100u);
-    EXPECT_LT(s.most, 0.005) << "first " << s.first;
-    EXPECT_GT(s.least, -0.005) << "first " << s.first;
-    EXPECT_LT(s.biggestStep, 0.0015);
+    ExpectInPlaceWithoutAStep(SpreadOf(run, 1.5, 120));
     for (double t : run.steps)
         EXPECT_LT(t, 1.5) << "a step at " << t << " s";
 }
@@ -243,11 +247,7 @@ TEST(MixerAhead, AnInputRenderedAheadAsItStartsStillGetsTheComputersSoundInPlace
     input.renderedAhead = 2.0;
     monitor.ppm = 100;
     const SimRun run = Simulate(input, monitor, 120);
-    const Spread s = SpreadOf(run, 6, 120);
-    ASSERT_GT(s.count, 100u);
-    EXPECT_LT(s.most, 0.005) << "first " << s.first;
-    EXPECT_GT(s.least, -0.005) << "first " << s.first;
-    EXPECT_LT(s.biggestStep, 0.0015);
+    ExpectInPlaceWithoutAStep(SpreadOf(run, 6, 120));
 }
 
 // An input that hands over its sound 2 s at a time, each block as it begins (PulseAudio's sine
