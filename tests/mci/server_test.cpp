@@ -481,6 +481,33 @@ TEST_P(ServerLoss, FrozenWhileRecordingStopReturnsPromptly) {
     EXPECT_GE(StatusOr(id, MCI_STATUS_LENGTH), 800u - 250u - 2 * kSlackMs) << "the take before the freeze is kept";
 }
 
+// A server that is there but does not answer as Record is given: the command ends with the input
+// named missing once the connection's limit passes, and the window goes on. Another way to the
+// same server (SDL's) would wait for as long as it stays silent. Record runs beside the case, and
+// the server goes on after 8 s, so that a Record that waits fails instead of hanging.
+TEST_P(ServerLoss, FrozenAsRecordIsGivenIsAnErrorNotAWait) {
+    START_SERVER_OR_SKIP(GetParam());
+    const MCIDEVICEID id = MustOpen("");
+    ASSERT_EQ(SetFormat(id, 1, 22050, 16), 0u);
+    m_server->Freeze(true);
+    std::atomic<bool> done{false};
+    MCIERROR result = 0;
+    const auto start = Clock::now();
+    std::thread record([&] {
+        MCI_RECORD_PARMS parms{};
+        result = mciSendCommandA(id, MCI_RECORD, 0, reinterpret_cast<DWORD_PTR>(&parms));
+        done = true;
+    });
+    const bool prompt = PumpUntil([&] { return done.load(); }, 8s);
+    const auto took = MsSince(start);
+    m_server->Freeze(false);
+    record.join();
+    ASSERT_TRUE(prompt) << "Record waited on a server that does not answer";
+    EXPECT_LE(took, 2000 + 1000 + 2 * kSlackMs) << "the connection's own limit, and no more";
+    EXPECT_EQ(result, static_cast<MCIERROR>(MCIERR_NO_INPUT_DEVICE));
+    Generic(id, MCI_STOP);
+}
+
 // The end of a play is told when the server says the last sound has played (its drain), not at the
 // next look of a poll: from the moment the position shows the end to the report, a few ms, where a
 // reader that looks every quarter second would take up to that long (measured: 2 to 12 ms against

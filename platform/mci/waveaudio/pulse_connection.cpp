@@ -42,6 +42,14 @@ bool PulseConnection::Connect() {
     return pa_context_get_state(m_context) == PA_CONTEXT_READY;
 }
 
+bool PulseConnection::ServerSilent() const {
+    if (m_loop == nullptr || m_context == nullptr)
+        return false;
+    Lock lock(m_loop);
+    const pa_context_state_t state = pa_context_get_state(m_context);
+    return PA_CONTEXT_IS_GOOD(state) && state != PA_CONTEXT_READY;
+}
+
 void PulseConnection::ConnectBeside(const PulseConnection& first) {
     m_loop = first.m_loop;
     m_context = first.m_context;

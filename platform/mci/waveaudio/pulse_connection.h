@@ -14,6 +14,9 @@ public:
 
     // Connects to the server; false (and nothing left running) when none answers.
     bool Connect();
+    // After a Connect that failed: a server is there but did not answer in time (stopped, or
+    // swamped), rather than none at all. Nothing else may be tried on it: it would wait as well.
+    bool ServerSilent() const;
     // A second stream of one take on the first one's loop and context (it must close first): one
     // thread and one lock for both, so that neither stream's work in libpulse meets the other's
     // unordered (libpulse shares its packets between all connections of a process).

@@ -12,8 +12,11 @@ MCIERROR OpenPulseStream(AudioStream::Direction direction, const StreamFormat& f
         s = std::make_unique<PulseCapture>(format, client);
     else
         s = std::make_unique<PulsePlayback>(format, client);
-    *serverAnswered = s->Connect();
-    if (!*serverAnswered)
+    const bool connected = s->Connect();
+    // SDL's own way to the sound server has no limit on its wait: a server that is there but
+    // silent ends the command here, rather than hanging the window until it answers.
+    *serverAnswered = connected || s->ServerSilent();
+    if (!connected)
         return direction == AudioStream::Direction::Capture ? MCIERR_NO_INPUT_DEVICE : MCIERR_NO_OUTPUT_DEVICE;
     if (MCIERROR err = s->OpenStream())
         return err;
