@@ -28,7 +28,7 @@ struct SimSource {
     double latency = 0.02;
     double stallAt = -1, stallFor = 0;      // no arrivals for a while; what was held comes then
     double suspendAt = -1, suspendFor = 0;  // no frames at all for a while (a suspended output)
-    double lateUntil = -1, lateBy = 0;      // arrivals this much later until then (a slow thread)
+    double lateFrom = -1, lateUntil = -1, lateBy = 0;  // arrivals this much later meanwhile (a slow thread)
     double renderedAhead = 0;  // frames heard before this all arrive at once as it starts (a generator)
     double block = 0;          // it hands over its sound in blocks this long, each as it begins
     double reported = -1;      // the latency the server reports for it, if not its own
@@ -47,7 +47,7 @@ struct SimSource {
         double at = (heard <= renderedAhead ? 0.0 : heard) + latency + std::uniform_real_distribution<double>(0, 0.004)(random);
         if (stallAt >= 0 && at >= stallAt && at < stallAt + stallFor)
             at = stallAt + stallFor;
-        if (at < lateUntil)
+        if (at >= lateFrom && at < lateUntil)
             at += lateBy;
         return at;
     }
@@ -103,6 +103,7 @@ struct SimRun {
     std::vector<double> steps;
     double drift = 0;
     uint64_t replaced = 0;  // times the computer's sound was put at a new place after its first
+    double leastRatio = 1, mostRatio = 1;  // the resampler's, all along: the computer's pitch
 };
 
 SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLatencies = true, double resumeAt = -1) {
@@ -117,6 +118,7 @@ SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLat
     monitor.random.seed(11);
     CrossingWatch watch;
     std::vector<float> chunk;
+    double leastRatio = 1, mostRatio = 1;
     double nextIn = input.NextArrival(), nextMon = monitor.NextArrival();
     while (std::min(nextIn, nextMon) < seconds) {
         if (resumeAt >= 0 && std::min(nextIn, nextMon) >= resumeAt) {
@@ -133,9 +135,11 @@ SimRun Simulate(SimSource input, SimSource monitor, double seconds, bool tellLat
             input.Chunk(&chunk);
             mixer.Input(chunk.data(), kChunk, ns, &watch);
             nextIn = std::max(nextIn, input.NextArrival());
+            leastRatio = std::min(leastRatio, mixer.Ratio());
+            mostRatio = std::max(mostRatio, mixer.Ratio());
         }
     }
-    return {watch.offsets, watch.m_steps, mixer.Drift(), mixer.Replaced()};
+    return {watch.offsets, watch.m_steps, mixer.Drift(), mixer.Replaced(), leastRatio, mostRatio};
 }
 
 // Offsets from `from` on, within `width` of their first.
@@ -237,6 +241,41 @@ TEST_P(MixerSlowStart, ALateFirstFragmentDoesNotSetThePlace) {
 INSTANTIATE_TEST_SUITE_P(Start, MixerSlowStart,
                          ::testing::Values(SlowStartCase{"InputLate30ms", true, 0.030},
                                            SlowStartCase{"ComputerLate30ms", false, 0.030}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The steering begins once the first place is settled, a second into the take. It begins from what
+// that second showed: one fragment that comes late just then (a loaded machine) must not move the
+// computer's pitch, which a listener hears; the drift between the clocks is all it has to follow.
+struct PitchCase {
+    const char* name;
+    bool input;  // the input's fragments come late, else the computer's
+    double lateFrom, lateFor, lateBy;
+};
+std::ostream& operator<<(std::ostream& os, const PitchCase& c) { return os << c.name; }
+
+class MixerPitch : public ::testing::TestWithParam<PitchCase> {};
+
+TEST_P(MixerPitch, TheComputersPitchHoldsAsTheSteeringBegins) {
+    const PitchCase& c = GetParam();
+    SimSource input, monitor;
+    monitor.ppm = 100;
+    SimSource& late = c.input ? input : monitor;
+    late.lateFrom = c.lateFrom;
+    late.lateUntil = c.lateFrom + c.lateFor;
+    late.lateBy = c.lateBy;
+    const SimRun run = Simulate(input, monitor, 120);
+    // 100 ppm of drift and a few ms of lateness taken back over seconds: within 0.15 % (2.6 cents,
+    // less than a held tone is heard to move by), where one late reading taken as it came put it
+    // at the steering's limit, 0.5 %.
+    EXPECT_GT(run.leastRatio, 1 - 0.0015);
+    EXPECT_LT(run.mostRatio, 1 + 0.0015);
+    ExpectInPlaceWithoutAStep(SpreadOf(run, 1.5, 120));
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, MixerPitch,
+                         ::testing::Values(PitchCase{"OnTime", false, 0, 0, 0},
+                                           PitchCase{"ComputerLateAsItBegins", false, 0.98, 0.1, 0.030},
+                                           PitchCase{"InputLateAsItBegins", true, 0.98, 0.1, 0.030}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An input that renders ahead as it starts (PulseAudio's sine generator hands over its whole

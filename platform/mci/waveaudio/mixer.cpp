@@ -401,10 +401,17 @@ void Mixer::Steer(int64_t nowNs) noexcept {
         // The middle reading: as many fragments came late from the input as from the computer.
         const auto mid = m_settleErrors.begin() + static_cast<long>(m_settleCount / 2);
         std::nth_element(m_settleErrors.begin(), mid, m_settleErrors.begin() + static_cast<long>(m_settleCount));
-        if (std::fabs(*mid) > kSettleLeast * m_p.rate) {
-            PlaceAt(is + *mid);
-            return;
+        // The steering starts from the middle reading, not from this one, which may be a late
+        // fragment's: taken as it came, one 17 ms late moved the computer's pitch by 0.5 %.
+        double settled = *mid;
+        if (std::fabs(settled) > kSettleLeast * m_p.rate) {
+            PlaceAt(is + settled);
+            settled = 0;
         }
+        m_clock.Update(settled, 0);
+        m_lastSteerNs = nowNs;
+        m_steered = true;
+        return;
     }
     const double seconds = m_steered ? static_cast<double>(nowNs - m_lastSteerNs) * 1e-9 : 0.0;
     m_clock.Update(error, seconds);
