@@ -53,21 +53,6 @@ MCIERROR SetInput(MCIDEVICEID id, UINT input) {
     return mciSendCommandA(id, MCI_SET, MCI_WAVE_INPUT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&set));
 }
 
-// A sine of hz on both channels, S16LE stereo at 44.1 kHz.
-std::vector<uint8_t> RawSine(double hz, int seconds) {
-    std::vector<uint8_t> raw;
-    const int rate = 44100;
-    raw.reserve(static_cast<size_t>(rate) * seconds * 4);
-    for (int i = 0; i < rate * seconds; ++i) {
-        const auto v = static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * hz * i / rate)));
-        for (int c = 0; c < 2; ++c) {
-            raw.push_back(static_cast<uint8_t>(v & 0xFF));
-            raw.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-        }
-    }
-    return raw;
-}
-
 // The saved take's left channel, and its rate.
 std::vector<double> LeftOf(const std::string& path, int* rate) {
     SF_INFO info{};

@@ -12,20 +12,6 @@ namespace {
 
 using MixKind = SoundServer::Kind;
 
-// Two channels of a tone, 16-bit at 44.1 kHz, for pacat.
-std::vector<uint8_t> RawSine(double hz, double seconds) {
-    const int rate = 44100;
-    std::vector<uint8_t> raw;
-    for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
-        const auto v = static_cast<int16_t>(std::lround(0.4 * 32767 * std::sin(2 * M_PI * hz * i / rate)));
-        for (int c = 0; c < 2; ++c) {
-            raw.push_back(static_cast<uint8_t>(v & 0xFF));
-            raw.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
-        }
-    }
-    return raw;
-}
-
 MCIERROR SetMix(MCIDEVICEID id, DWORD mix) {
     MCI_WAVE_SET_PARMS parms;
     parms.dwAudio = mix;
@@ -71,11 +57,13 @@ TEST_P(MixOnServer, TheMicrophoneAndTheComputerAreBothInTheTake) {
     const std::string mic = m_scratch.Path("mic.raw"), speakers = m_scratch.Path("speakers.raw");
     WriteAllBytes(mic, RawSine(440, 30));
     WriteAllBytes(speakers, RawSine(880, 30));
-    for (const auto& [sink, file] : {std::pair{"in", mic}, std::pair{"out", speakers}})
-        if (!c.generator || std::string(sink) == "out")
+    for (const auto& [sink, file] : {std::pair{"in", mic}, std::pair{"out", speakers}}) {
+        if (!c.generator || std::string(sink) == "out") {
             ASSERT_GT(m_server->Spawn({"pacat", "--playback", "--latency-msec=20", std::string("--device=") + sink,
                                        "--format=s16le", "--rate=44100", "--channels=2", file}),
                       0);
+        }
+    }
     if (c.generator) {
         ASSERT_TRUE(m_server->Run({"pactl", "load-module", "module-sine-source", "source_name=gen", "frequency=440"}));
         ASSERT_TRUE(m_server->Run({"pactl", "set-default-source", "gen"}));

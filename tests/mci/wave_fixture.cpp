@@ -33,6 +33,21 @@ double ToneValue(uint64_t i, int c, int rate) {
     return 0.6 * s + (s >= 0 ? 0.1 : -0.1);
 }
 
+std::vector<uint8_t> RawSine(double hz, double seconds) {
+    const int rate = 44100;
+    const auto frames = static_cast<int>(seconds * rate);
+    std::vector<uint8_t> raw;
+    raw.reserve(static_cast<size_t>(frames) * 4);
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<int16_t>(std::lround(12000 * std::sin(2 * M_PI * hz * i / rate)));
+        for (int c = 0; c < 2; ++c) {
+            raw.push_back(static_cast<uint8_t>(v & 0xFF));
+            raw.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+        }
+    }
+    return raw;
+}
+
 std::vector<uint8_t> RawTone(uint64_t frames, int channels, int rate, int bits) {
     std::vector<uint8_t> raw;
     for (uint64_t i = 0; i < frames; ++i)

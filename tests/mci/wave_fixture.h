@@ -36,6 +36,8 @@ double ToneValue(uint64_t i, int c, int rate);
 double ToneHz(int c);
 // Raw interleaved frames as SDL would deliver them: U8 for 8 bits, S16LE for 16 bits.
 std::vector<uint8_t> RawTone(uint64_t frames, int channels, int rate, int bits);
+// A sine of hz on both channels, S16LE stereo at 44.1 kHz, as a player (pacat) is given it.
+std::vector<uint8_t> RawSine(double hz, double seconds);
 // A WAV file of the tone in a libsndfile format (major | subformat).
 void WriteToneWav(const std::string& path, int format, int channels, int rate, uint64_t frames);
 std::vector<uint8_t> ReadAllBytes(const std::string& path);
