@@ -218,12 +218,13 @@ private:
         Ask(m_loss.ReadEnds(Now(ms)), ms);
     }
 
-    // As the stream takes a fragment: the pending silence goes in at its frame.
+    // As the stream takes a fragment: the pending silence goes in at its frame, in this fragment
+    // or one taken before (the take puts it back there).
     void Take(uint64_t n) {
         const uint64_t first = m_loss.ReceivedFrames();
         m_loss.Received(n);
         if (m_loss.GapFrames() > 0 && m_loss.GapAt() <= first + n) {
-            const uint64_t at = std::max(m_loss.GapAt(), first);
+            const uint64_t at = m_loss.GapAt();
             m_out.told.push_back({at, m_loss.TakeGap()});
         }
     }
@@ -279,7 +280,7 @@ private:
         Read(ms);
         m_loss.Ending(m_s.lastAnswered ? Holds(m_written) : std::nullopt, Now(ms + m_s.answerMs + m_s.transportMs));
         if (m_loss.GapFrames() > 0)
-            m_out.told.push_back({m_loss.ReceivedFrames(), m_loss.TakeGap()});
+            m_out.told.push_back({std::min(m_loss.GapAt(), m_loss.ReceivedFrames()), m_loss.TakeGap()});
     }
 
     struct Question {
@@ -324,10 +325,16 @@ uint64_t Crowded(uint64_t ms) {
     return second % 3 + Busy(ms);
 }
 
-// The floor tells a loss once a second span shows it, and its silence can only go where the stream
-// is then: up to three spans (of the product's 2.5 s) after the loss (the span it fell in, the one
-// that shows it, the one that confirms it).
-constexpr double kFloorLate = 3 * 2500 + 20;
+// The floor tells a loss once a second span shows it, seconds later; its silence goes back to where
+// the reads began to fall short by it: within the read that brought the first frames after it
+// (a fragment of 20 ms, or a server's cycle).
+constexpr double kAtItsPlace = 25;
+// A small loss on a busy machine: a read late by more than half the loss looks short by it already,
+// and the silence goes before the newest read that was not (360 ms early seen for 2 ms).
+constexpr double kAtItsPlaceWhenBusy = 500;
+// A stop the stall's check is too slow for and the floor alone sees: its silence goes after the
+// last read before the stop, ahead of the sound the server held through it (its hold, 1 s here).
+constexpr double kBeforeWhatTheServerHeld = 3 * 1000 + 20;
 
 struct Timeline {
     const char* name;
@@ -375,7 +382,7 @@ std::vector<Timeline> Timelines() {
     {
         Script s;
         s.drops = {{700, 512}};  // a block lost as the take starts, inside the first span
-        v.push_back({"BlockLostAtTheStart", s, 10.7, 10.7, 0.5, kFloorLate});
+        v.push_back({"BlockLostAtTheStart", s, 10.7, 10.7, 0.5, kAtItsPlace});
     }
     {
         Script s;
@@ -390,14 +397,14 @@ std::vector<Timeline> Timelines() {
         s.early = {{6000, 6400}};
         s.earlyMs = 9;
         s.drops = {{9000, 512}};  // and a block lost in the span after: measured from the level before
-        v.push_back({"LossAfterSoundCameEarly", s, 10.7, 10.7, 0.5, kFloorLate});
+        v.push_back({"LossAfterSoundCameEarly", s, 10.7, 10.7, 0.5, kAtItsPlace});
     }
     {
         Script s;
         s.early = {{6000, 60000}};  // 9 ms early from 6 s on: the new level, once two spans show it
         s.earlyMs = 9;
         s.drops = {{14000, 512}};
-        v.push_back({"LossOnceTheSoundComesEarlier", s, 10.7, 10.7, 0.5, kFloorLate});
+        v.push_back({"LossOnceTheSoundComesEarlier", s, 10.7, 10.7, 0.5, kAtItsPlace});
     }
     {
         Script s;
@@ -434,12 +441,12 @@ std::vector<Timeline> Timelines() {
         s.seconds = 16;
         // A stop the stall's check tells, then one too short for it but longer than the server holds.
         s.stopped = {{3000, 5000}, {9000, 10200}};
-        v.push_back({"StallThenAStopOnlyTheFloorSees", s, 1260 + 460, 1260 + 460, 25, 3 * 1000 + 20});
+        v.push_back({"StallThenAStopOnlyTheFloorSees", s, 1260 + 460, 1260 + 460, 25, kBeforeWhatTheServerHeld});
     }
     {
         Script s;
         s.drops = {{5300, 512}, {11100, 96}, {15700, 256}};  // 10.7, 2 and 5.3 ms while reading in time
-        v.push_back({"SlowFloor", s, 10.7 + 2 + 5.3, 10.7 + 2 + 5.3, 0.5, kFloorLate});
+        v.push_back({"SlowFloor", s, 10.7 + 2 + 5.3, 10.7 + 2 + 5.3, 0.5, kAtItsPlace});
     }
     {
         Script s;
@@ -447,13 +454,13 @@ std::vector<Timeline> Timelines() {
         // gathered on its side, which is no sound held back.
         s.quantum = 512;
         s.drops = {{5300, 512}, {11100, 512}};
-        v.push_back({"SlowFloorOnAServerThatGathersFragments", s, 21.3, 21.3, 1.5, kFloorLate});
+        v.push_back({"SlowFloorOnAServerThatGathersFragments", s, 21.3, 21.3, 1.5, kAtItsPlace});
     }
     {
         Script s;
         s.drops = {{5300, 512}, {11100, 96}};
         s.lateness = Busy;
-        v.push_back({"SlowFloorOnABusyMachine", s, 10.7 + 2, 10.7 + 2, 0.5, kFloorLate});
+        v.push_back({"SlowFloorOnABusyMachine", s, 10.7 + 2, 10.7 + 2, 0.5, kAtItsPlaceWhenBusy});
     }
     {
         Script s;
@@ -497,7 +504,7 @@ std::vector<Timeline> Timelines() {
         s.times.stall = std::chrono::hours(1);  // the floor alone sees it, as after a stop it does on PipeWire
         s.drops = {{5300, 2000 * kPerMs}};
         s.heldWandersMsPerS = 2.6;  // as PipeWire's count did after a stop, while its floor stood still
-        v.push_back({"LossWhileTheServersCountWanders", s, 2000, 2000, 40, kFloorLate});
+        v.push_back({"LossWhileTheServersCountWanders", s, 2000, 2000, 40, kAtItsPlace});
     }
     {
         Script s;
@@ -519,7 +526,7 @@ std::vector<Timeline> Timelines() {
         s.stopMs = 6442;
         s.lateness = Crowded;
         s.answerMs = 40;
-        v.push_back({"StopOnlyTheFloorSeesOnACrowdedMachine", s, 1760, 1760, 25, 3 * 1000 + 20});
+        v.push_back({"StopOnlyTheFloorSeesOnACrowdedMachine", s, 1760, 1760, 25, kBeforeWhatTheServerHeld});
     }
     {
         Script s;
@@ -553,20 +560,20 @@ std::vector<Timeline> Timelines() {
         Script s;
         s.seconds = 12;
         s.drops = {{6000, 512}};  // seen by one span only: the stop confirms it
-        v.push_back({"LossSeenBeforeTheStop", s, 10.7, 10.7, 0.5, kFloorLate});
+        v.push_back({"LossSeenBeforeTheStop", s, 10.7, 10.7, 0.5, kAtItsPlace});
     }
     {
         Script s;
         s.seconds = 12;
         s.drops = {{6000, 512}};
         s.lastAnswered = false;  // seen by one span; the stop's own question comes back too late
-        v.push_back({"LossSeenBeforeAStopLeftUnanswered", s, 10.7, 10.7, 0.5, kFloorLate});
+        v.push_back({"LossSeenBeforeAStopLeftUnanswered", s, 10.7, 10.7, 0.5, kAtItsPlace});
     }
     {
         Script s;
         s.seconds = 12;
         s.drops = {{9000, 512}};  // the last whole span shows it, no span is left to ask: the stop tells it
-        v.push_back({"LossShownByTheLastSpan", s, 10.7, 10.7, 0.5, kFloorLate});
+        v.push_back({"LossShownByTheLastSpan", s, 10.7, 10.7, 0.5, kAtItsPlace});
     }
     return v;
 }

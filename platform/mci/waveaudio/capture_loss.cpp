@@ -20,12 +20,15 @@ constexpr uint64_t kShortfallUs = 1500;
 // A floor that came down by more than this from the span that saw a rise is ebbing (a server
 // catching up); less is how the best read of a span wanders on a busy machine.
 constexpr uint64_t kEbbUs = 5000;
+// Reads kept to place a rise: a loss is told up to three spans after it (the product's 7.5 s),
+// and reads come every 10 to 20 ms, fewer on a busy machine.
+constexpr size_t kReadsKept = 1024;
 }  // namespace
 
 CaptureLoss::CaptureLoss(uint32_t rate, const CaptureTimes& times)
     : m_rate(rate), m_stallUs(static_cast<uint64_t>(times.stall.count())),
       m_floorSpanUs(static_cast<uint64_t>(times.floorSpan.count())),
-      m_fragmentFrames(FramesIn(static_cast<uint64_t>(times.fragment.count()))) {}
+      m_fragmentFrames(FramesIn(static_cast<uint64_t>(times.fragment.count()))), m_reads(kReadsKept) {}
 
 void CaptureLoss::Started(uint64_t nowUs) {
     m_startKnown = true;
@@ -190,11 +193,16 @@ CaptureLoss::Ask CaptureLoss::Sample(uint64_t nowUs) {
         m_fallFloor = kNoFloor;
         m_seenLoss = 0;
         m_riseHeld = false;
+        m_readsHeld = 0;
         return Ask::Nothing;
     }
     if (!m_floorWatched)
         return Ask::Nothing;
-    m_spanFloor = std::min(m_spanFloor, Shortfall(nowUs));
+    const int64_t shortfall = Shortfall(nowUs);
+    m_spanFloor = std::min(m_spanFloor, shortfall);
+    m_reads[m_readsNext] = {m_received, shortfall + static_cast<int64_t>(m_counted - m_flowCounted)};
+    m_readsNext = (m_readsNext + 1) % m_reads.size();
+    m_readsHeld = std::min(m_readsHeld + 1, m_reads.size());
     if (nowUs - m_spanUs >= m_floorSpanUs)
         return CheckFloor(false, nowUs, std::nullopt);
     return Ask::Nothing;
@@ -287,10 +295,24 @@ void CaptureLoss::Judge(int64_t floor, bool last, const std::optional<ServerHold
         return;
     }
     const int64_t told = m_seenLoss > 0 ? std::min(m_seenLoss, lost) : lost;
-    Dropped(static_cast<uint64_t>(told), m_received + holds->all);
+    // Its silence goes where the sound was dropped, seconds back; where the server's sound ends
+    // now if no read kept shows where.
+    Dropped(static_cast<uint64_t>(told), PlaceOfRise(static_cast<uint64_t>(told)).value_or(m_received + holds->all));
     // What this span shows beyond the loss told is a loss of its own (a stop after a blip of a
     // late read), seen once now: it stays a rise above the floor before it, never taken into it.
     m_seenLoss = !last && lost - told >= noise ? lost - told : 0;
     m_seenFloor = floor - told;
     m_lastFloor = floor - lost;
+}
+
+std::optional<uint64_t> CaptureLoss::PlaceOfRise(uint64_t lost) const {
+    // Every read after the loss is short by it; the newest read short by less than half of it came
+    // before (a late read before it may be short by more, never a read after it by less).
+    const int64_t before = m_lastFloor + static_cast<int64_t>(m_counted - m_flowCounted) + static_cast<int64_t>(lost / 2);
+    for (size_t i = 0; i < m_readsHeld; ++i) {
+        const Read& r = m_reads[(m_readsNext + m_reads.size() - 1 - i) % m_reads.size()];
+        if (r.shortfall < before)
+            return r.received;
+    }
+    return std::nullopt;
 }

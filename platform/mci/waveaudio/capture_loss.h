@@ -6,6 +6,7 @@
 // One per capture stream; touched from one thread at a time (the stream's loop, or under its lock).
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/mci/waveaudio/audio_stream.h"
 
@@ -71,6 +72,9 @@ private:
     Ask Sample(uint64_t nowUs);
     Ask CheckFloor(bool last, uint64_t nowUs, const std::optional<ServerHolds>& holds);
     void Judge(int64_t floor, bool last, const std::optional<ServerHolds>& holds);
+    // Where a loss the floor told happened, in received frames: after the newest read that was
+    // still at the level before it. Nothing when no read kept shows it.
+    std::optional<uint64_t> PlaceOfRise(uint64_t lost) const;
 
     static constexpr int64_t kNoFloor = INT64_MAX;
     const uint64_t m_rate;
@@ -110,6 +114,15 @@ private:
     int64_t m_seenLoss = 0;  // a loss one span showed, told once the next shows it too
     int64_t m_seenFloor = 0;  // and that span's floor
     bool m_riseHeld = false;  // the floor's rise was sound the server held for us
+    // The reads of the last spans, oldest overwritten first: received frames, and the shortfall
+    // before any loss was counted (a loss raises every read after it), to find where a rise began.
+    struct Read {
+        uint64_t received;
+        int64_t shortfall;
+    };
+    std::vector<Read> m_reads;
+    size_t m_readsNext = 0;
+    size_t m_readsHeld = 0;
     bool m_gatherAsked = false;  // the floor's question of a span where nothing rose
     uint64_t m_gathering = 0;    // the most the server held then: what it gathers before it sends
     // A source that rendered ahead as the take began (a generator that hands over its whole
