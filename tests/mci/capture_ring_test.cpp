@@ -19,7 +19,7 @@ void TakeInto(CaptureRing& ring, size_t frameBytes, std::vector<uint8_t>* out, s
     CaptureRing::Piece piece;
     while (ring.Taken() < end && ring.Next(&piece)) {
         if (piece.gapFrames > 0) {
-            out->insert(out->end(), piece.gapFrames * frameBytes, kGapByte);
+            out->insert(out->end() - static_cast<long>(piece.gapBack * frameBytes), piece.gapFrames * frameBytes, kGapByte);
             continue;
         }
         const size_t n = static_cast<size_t>(std::min<uint64_t>(piece.bytes, end - ring.Taken()));
@@ -44,6 +44,7 @@ struct RingCase {
     int rounds;          // puts, each followed by its gap
     int takeEvery;       // the writer takes after this many rounds (0: only at the end)
     size_t budget;       // ring bytes per take (0: all there is)
+    uint64_t gapBack = 0;  // each gap goes this many frames before the sound put ahead of it
 };
 
 void PrintTo(const RingCase& c, std::ostream* os) { *os << c.name; }
@@ -61,8 +62,8 @@ TEST_P(CaptureRingOrder, SoundAndGapsComeOutInTheOrderTheyCame) {
         frame += c.soundFrames;
         ASSERT_EQ(ring.PutSound(sound.data(), sound.size()), sound.size()) << "round " << round;
         expected.insert(expected.end(), sound.begin(), sound.end());
-        ASSERT_TRUE(ring.PutGap(c.gapFrames)) << "round " << round;
-        expected.insert(expected.end(), c.gapFrames * c.frameBytes, kGapByte);
+        ASSERT_TRUE(ring.PutGap(c.gapFrames, c.gapBack)) << "round " << round;
+        expected.insert(expected.end() - static_cast<long>(c.gapBack * c.frameBytes), c.gapFrames * c.frameBytes, kGapByte);
         if (c.takeEvery > 0 && (round + 1) % c.takeEvery == 0)
             TakeInto(ring, c.frameBytes, &out, c.budget);
     }
@@ -84,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A writer that takes a little at a time ends its turns inside sound and inside marks.
         RingCase{"SmallTurns", 2, 300, 7, 300, 1, 611},
         // Gaps of nothing (the server told none) add nothing.
-        RingCase{"EmptyGaps", 4, 50, 0, 100, 2, 0}),
+        RingCase{"EmptyGaps", 4, 50, 0, 100, 2, 0},
+        // Gaps found later, each some frames back among the sound before its mark, in small turns
+        // that end inside their two words: each still at its place.
+        RingCase{"GapsFoundLater", 2, 300, 7, 300, 1, 611, 120}),
     [](const testing::TestParamInfo<RingCase>& i) { return std::string(i.param.name); });
 
 // A full ring keeps the whole frames that fit and says how many; a gap whose mark has no room is

@@ -64,6 +64,9 @@ public:
     // Capture: the sound system dropped this many frames here because they were not read in time
     // (the process was stopped or the machine too busy); the client keeps their time.
     virtual void Gap(uint64_t) noexcept {}
+    // Capture: such a gap found later, back frames before the newest frame delivered. A client that
+    // keeps what it was given puts the silence there; one that cannot go back keeps it here.
+    virtual void GapBefore(uint64_t frames, uint64_t /*back*/) noexcept { Gap(frames); }
     // Capture of two sources: the sound system dropped this many frames of the second source, kept
     // as silence in its place; the take's time goes on (told, nothing added to the take).
     virtual void Missed(uint64_t) noexcept {}

@@ -30,14 +30,16 @@ public:
         m_ring.Write(data, fits);
         return fits;
     }
-    // A gap of frames at this place; false when even its mark finds no room (the writer is that far behind).
-    bool PutGap(uint64_t frames) noexcept {
+    // A gap of frames at this place, or back frames before it (sound the writer has written
+    // already); false when even its mark finds no room (the writer is that far behind).
+    bool PutGap(uint64_t frames, uint64_t back = 0) noexcept {
         if (frames == 0)
             return true;
-        if (m_ring.Writable() < kMark)
+        const uint64_t marks[2] = {(frames & kFramesMask) | kGapBit | (back > 0 ? kBackBit : 0), back};
+        const size_t bytes = back > 0 ? 2 * kMark : kMark;
+        if (m_ring.Writable() < bytes)
             return false;
-        const uint64_t mark = (frames & ~kGapBit) | kGapBit;
-        m_ring.Write(&mark, kMark);
+        m_ring.Write(marks, bytes);  // one write: the writer sees both words or neither
         return true;
     }
 
@@ -47,6 +49,7 @@ public:
         const uint8_t* sound = nullptr;
         size_t bytes = 0;
         uint64_t gapFrames = 0;
+        uint64_t gapBack = 0;  // the gap goes this many frames before the end of what came before it
     };
     bool Next(Piece* piece) noexcept {
         *piece = Piece{};
@@ -57,7 +60,11 @@ public:
             m_ring.Read(&mark, kMark);
             m_taken += kMark;
             if (mark & kGapBit) {
-                piece->gapFrames = mark & ~kGapBit;
+                piece->gapFrames = mark & kFramesMask;
+                if (mark & kBackBit) {
+                    m_ring.Read(&piece->gapBack, kMark);
+                    m_taken += kMark;
+                }
                 return true;
             }
             m_soundLeft = mark;
@@ -84,6 +91,8 @@ private:
     // Each put starts with a mark: the bytes of sound after it, or a gap's frames with the top bit set.
     static constexpr size_t kMark = sizeof(uint64_t);
     static constexpr uint64_t kGapBit = uint64_t{1} << 63;
+    static constexpr uint64_t kBackBit = uint64_t{1} << 62;  // a second word follows: how far back
+    static constexpr uint64_t kFramesMask = kBackBit - 1;
 
     SpscRing m_ring;
     const size_t m_frameBytes;

@@ -31,6 +31,24 @@ size_t WriteUpTo(int fd, const void* data, size_t n) {
 
 bool WriteAll(int fd, const void* data, size_t n) { return WriteUpTo(fd, data, n) == n; }
 
+bool ReadAllAt(int fd, void* data, size_t n, uint64_t at) {
+    char* p = static_cast<char*>(data);
+    while (n > 0) {
+        ssize_t done = pread(fd, p, n, static_cast<off_t>(at));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0) {
+            if (done == 0)
+                errno = EIO;
+            return false;
+        }
+        p += done;
+        at += static_cast<uint64_t>(done);
+        n -= static_cast<size_t>(done);
+    }
+    return true;
+}
+
 bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at) {
     const char* p = static_cast<const char*>(data);
     while (n > 0) {

@@ -12,6 +12,8 @@ bool WriteAll(int fd, const void* data, size_t n);
 // Writes until done or an error; returns how much got written (errno tells why it stopped short).
 size_t WriteUpTo(int fd, const void* data, size_t n);
 bool WriteAllAt(int fd, const void* data, size_t n, uint64_t at);
+// Reads n bytes at offset at; false (errno set, or EIO for a file that ends first) when it cannot.
+bool ReadAllAt(int fd, void* data, size_t n, uint64_t at);
 // Gives a file a new name, never over another file; 0, or the errno of the failure (EEXIST: the
 // name is taken). Where a rename cannot refuse to replace (NFS and FUSE answer EINVAL) a hard link
 // and an unlink do it; where there are no hard links (FAT) an exclusive create reserves the name.

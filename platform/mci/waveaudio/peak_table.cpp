@@ -165,6 +165,27 @@ void PeakTable::AddSilence(uint64_t frames) {
     Publish();
 }
 
+void PeakTable::Rewind(uint64_t frames) {
+    Publish();
+    m_partial = 0;
+    m_carry.clear();
+    const uint64_t pairs = frames / m_framesPerPair;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (pairs >= m_pairs.size())
+        return;
+    m_pairs.resize(static_cast<size_t>(pairs));
+    m_blocks.resize(static_cast<size_t>((pairs + kPairsPerBlock - 1) / kPairsPerBlock));
+    if (pairs % kPairsPerBlock != 0) {
+        const uint64_t first = pairs - pairs % kPairsPerBlock;
+        MCI_WAVE_PEAK& block = m_blocks.back();
+        block = m_pairs[first];
+        for (uint64_t p = first; p < pairs; ++p) {
+            block.lo = std::min(block.lo, m_pairs[p].lo);
+            block.hi = std::max(block.hi, m_pairs[p].hi);
+        }
+    }
+}
+
 void PeakTable::Keep(const PeakTable& from, uint64_t frames) {
     std::vector<MCI_WAVE_PEAK> kept;
     {

@@ -20,6 +20,9 @@ public:
     // or frames of silence, at the end.
     void Add(const uint8_t* data, size_t bytes);
     void AddSilence(uint64_t frames);
+    // The writer: the table goes back to its first frames (a whole number of pairs), to be added
+    // again from there (silence put in among what was written).
+    void Rewind(uint64_t frames);
     // The writer, before anything else: the first frames of another table of the same format.
     void Keep(const PeakTable& from, uint64_t frames);
 

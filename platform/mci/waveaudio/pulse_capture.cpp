@@ -179,11 +179,16 @@ std::optional<ServerHolds> PulseCapture::Holds() const {
     return h;
 }
 
-// Silence for a gap that is due: before the frame the server's held sound ends at.
+// Silence for a gap that is due: before the frame the server's held sound ends at, or where a loss
+// the floor told seconds later was, among the frames already delivered.
 void PulseCapture::FlushGap() {
     if (m_loss.GapFrames() == 0 || m_closed)
         return;
-    m_client->Gap(m_loss.TakeGap());
+    const uint64_t back = m_delivered > m_loss.GapAt() ? m_delivered - m_loss.GapAt() : 0;
+    if (back > 0)
+        m_client->GapBefore(m_loss.TakeGap(), back);
+    else
+        m_client->Gap(m_loss.TakeGap());
 }
 
 void PulseCapture::Take(const void* data, size_t n) {

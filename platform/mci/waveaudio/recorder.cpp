@@ -1,6 +1,7 @@
 // Recording through a lock-free ring into a take file in the state folder.
 #include "platform/mci/waveaudio/recorder.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <pthread.h>
 #include <chrono>
@@ -102,8 +103,10 @@ void Recorder::Captured(const uint8_t* data, size_t bytes) noexcept {
     WakeWriterIfDue();
 }
 
-void Recorder::Gap(uint64_t frames) noexcept {
-    if (m_ring.PutGap(frames)) {
+void Recorder::Gap(uint64_t frames) noexcept { GapBefore(frames, 0); }
+
+void Recorder::GapBefore(uint64_t frames, uint64_t back) noexcept {
+    if (m_ring.PutGap(frames, back)) {
         m_missed.fetch_add(frames, std::memory_order_relaxed);
         m_captured.fetch_add(frames, std::memory_order_relaxed);
     } else {
@@ -157,6 +160,11 @@ bool Recorder::Drain(size_t budget) {
     CaptureRing::Piece piece;
     while (m_ring.Taken() < end && m_ring.Next(&piece)) {
         if (piece.gapFrames > 0) {
+            if (piece.gapBack > 0) {
+                if (!InsertGap(m_file.get(), m_peaks.get(), m_keptFrames, piece.gapFrames, piece.gapBack))
+                    return false;
+                continue;
+            }
             if (!m_file->AppendSilence(piece.gapFrames))
                 return false;
             m_peaks->AddSilence(piece.gapFrames);

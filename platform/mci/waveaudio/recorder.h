@@ -103,6 +103,8 @@ private:
     void Captured(const uint8_t* data, size_t bytes) noexcept override;
     // A gap goes into the ring as a mark at its place; the writer writes its silence.
     void Gap(uint64_t frames) noexcept override;
+    // A gap found later: its mark says how far back; the writer puts the silence there in the file.
+    void GapBefore(uint64_t frames, uint64_t back) noexcept override;
     void Missed(uint64_t frames) noexcept override { m_missed.fetch_add(frames, std::memory_order_relaxed); }
     void WakeWriterIfDue() noexcept;
     // The stream broke: only atomics here (the callback's thread); the writer ends the take.

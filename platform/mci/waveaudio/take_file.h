@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/mci/waveaudio/peak_table.h"
 #include "platform/mci/waveaudio/wave_file.h"
 
 class TakeFile {
@@ -27,6 +28,11 @@ public:
     // The writer: sound, or silence of so many frames, at the end of the file.
     bool Append(const uint8_t* data, size_t bytes);
     bool AppendSilence(uint64_t frames);
+    // The writer: silence of frames put back frames before the end, the sound after it moved on by
+    // as much; *read gets the last readFrames frames as they were before (readFrames >= back), for
+    // the peaks. A kill part way repeats some of the moved sound and loses none: the file grows
+    // first, then the sound is moved from its end backwards, the silence last.
+    bool InsertSilence(uint64_t frames, uint64_t back, uint64_t readFrames, std::vector<uint8_t>* read);
     // Bytes of sound in the file, kept sound included: the writer's, read by any thread.
     uint64_t WrittenBytes() const { return m_written.load(); }
 
@@ -43,6 +49,7 @@ public:
     // The file goes on as content: its descriptor, name and where its sound starts.
     int HandOver();
     const std::string& Path() const { return m_path; }
+    const WaveFormat& Format() const { return m_format; }
     uint64_t DataOffset() const { return m_headerBytes; }
 
 private:
@@ -57,3 +64,8 @@ private:
     std::atomic<uint64_t> m_written{0};
     std::vector<uint8_t> m_silence;  // a run of silence in the format, for the gaps
 };
+
+// The writer: silence of frames put back frames before the end of the take (never into the
+// keptFrames kept from before it), the sound after it moved on, and the peaks drawn again from
+// there. False, errno set, when the disk refused.
+bool InsertGap(TakeFile* file, PeakTable* peaks, uint64_t keptFrames, uint64_t frames, uint64_t back);
