@@ -330,10 +330,11 @@ TEST_P(Stall, SoundDroppedWhileStoppedIsToldByTheServersClockAndKeptAsSilence) {
     EXPECT_NEAR(static_cast<double>(missed), droppedMs, 50.0) << "told against the sweep's own clock";
     // So the sound after the gap is where it was played: the late point's place in the take.
     EXPECT_NEAR(1000.0 * (late - early) / kRate, 1000 * played, 50.0 + 5.0);
-    // A stop the stall's check tells has its silence where the sound stopped, so the sound just
-    // before it was played before the stop too (the floor alone tells a loss a span or two late,
-    // after sound that came later).
-    if (c.times.capture.stall < c.stopped) {
+    // The stop's silence is where the sound stopped, so the sound just before it was played before
+    // the stop too: the stall's check places it at once, and a loss the floor alone tells a span or
+    // two later goes back there (before what the server held through the stop, which a stop the
+    // stall's check misses is shorter than).
+    {
         size_t gapStart = 0;
         for (size_t i = early, run = 0; i < late && gapStart == 0; ++i) {
             run = left[i] == 0 ? run + 1 : 0;
