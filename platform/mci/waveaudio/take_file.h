@@ -1,7 +1,8 @@
 #pragma once
 // A take's file while it is recorded: made and named in the take folder, the sound kept from
-// before written first, then appended to by the recorder's writer, its header kept up to what
-// was written, synced by the recorder's syncer, and finished after the last write. Every write and
+// before written first, then appended to by the recorder's writer (silence for a loss found
+// seconds late goes back to its place), its header kept up to what was written, synced by the
+// recorder's syncer, and finished after the last write. Every write and
 // sync is checked: false, with errno set, is the disk's refusal; what was written stays.
 #include <atomic>
 #include <cstdint>
