@@ -112,7 +112,10 @@ void Neighbours::Run(const std::string& dir, NeighbourRun* run) {
 TEST_P(Neighbours, AnotherRecorderOfTheInputLosesNothingWhenATakeStartsAndStops) {
     // A run during which the server played silence (whole cycles of zeros in what a recorder heard)
     // is made again. A lost block, which a take's start or stop causes, is a jump in the ramp,
-    // never silence.
+    // never silence. So is a block the other recorder (reading 20 ms at a time) lost because a busy
+    // machine did not run it in time, once in a while (seen once as a suite started, four servers
+    // at once): that run is made again too. A start or stop that costs the other a block does so
+    // in every run, and the last run stands.
     NeighbourRun run;
     RunWhileTheServerBreaks(4, [&](int attempt) {
         run = NeighbourRun{};
@@ -120,7 +123,9 @@ TEST_P(Neighbours, AnotherRecorderOfTheInputLosesNothingWhenATakeStartsAndStops)
         size_t silences = run.other.silences;
         for (const RampBreaks& take : run.takes)
             silences += take.silences;
-        return silences == 0 ? std::string() : "the recorders heard silence " + std::to_string(silences) + " times";
+        if (silences > 0)
+            return "the recorders heard silence " + std::to_string(silences) + " times";
+        return run.other.breaks == 0 ? std::string() : "the other recorder lost a block " + std::to_string(run.other.breaks) + " times";
     });
     if (HasFatalFailure() || IsSkipped())
         return;

@@ -216,7 +216,6 @@ void RunWhileTheServerBreaks(int runs, const std::function<std::string(int run)>
         const std::string broke = once(run);
         if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped() || broke.empty())
             return;
-        std::printf("run %d: the server's own sound broke (%s)%s\n", run, broke.c_str(),
-                    run < runs ? ", so it is made again" : "");
+        std::printf("run %d: the measure broke (%s)%s\n", run, broke.c_str(), run < runs ? ", so it is made again" : "");
     }
 }

@@ -47,7 +47,8 @@ inline const char* KindName(SoundServer::Kind kind) {
 }
 
 // A measurement against the server's own sound, made again while that sound broke during it (a
-// busy machine breaks the server's graph and it plays silence; the measure then tells the machine,
-// not the device): `once(run)` makes run number `run` and says what showed a break ("" for none).
+// busy machine breaks the server's graph and it plays silence, or starves another program that
+// records it; the measure then tells the machine, not the device): `once(run)` makes run number
+// `run` and says what showed a break ("" for none).
 // At most `runs` runs, the last standing whatever happened; a fatal failure or a skip ends them.
 void RunWhileTheServerBreaks(int runs, const std::function<std::string(int run)>& once);
