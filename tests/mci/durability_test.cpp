@@ -328,7 +328,12 @@ TEST_F(Durability, APowerCutAtAnyMomentLeavesATakeWithinOneSyncOfTheSound) {
     const std::string folder = other.Path("miravell");
     std::filesystem::create_directories(folder);
     std::vector<uint8_t> image;
-    std::vector<std::pair<Clock::time_point, DWORD>> offered;  // each sync's moment, what it leaves
+    struct Offer {
+        Clock::time_point at;  // the sync's return
+        double diskMs;         // how long the disk took over it
+        DWORD length;          // what it leaves
+    };
+    std::vector<Offer> offered;
     for (const file_calls::Event& e : log) {
         if (e.inode != inode)
             continue;
@@ -342,18 +347,20 @@ TEST_F(Durability, APowerCutAtAnyMomentLeavesATakeWithinOneSyncOfTheSound) {
             ScopedEnv env;
             env.Set("XDG_STATE_HOME", other.dir());
             const std::vector<OrphanTake> found = mciFindOrphanTakes();
-            offered.emplace_back(e.at, found.empty() ? 0 : found[0].dwLength);
+            offered.push_back({e.at, MsBetween(e.began, e.at), found.empty() ? 0 : found[0].dwLength});
             std::filesystem::remove(copy);
         }
     }
     ASSERT_GE(offered.size(), 4u) << "an 8 s take is synced every two seconds";
     // Just before each sync the disk holds what the sync before left: within two seconds (and a
-    // busy machine's half second) of what was captured by then.
+    // busy machine's half second, and what the disk took over this sync) of what was captured by
+    // then. A sanitizer's run beside others saw a sync 3.5 s after the one before.
     DWORD held = 0;
-    for (const auto& [at, length] : offered) {
-        const double captured = MsBetween(started, std::min(at, stopped));
-        EXPECT_GE(held + 2000.0 + 500.0, captured) << "a power cut just before the sync at " << MsBetween(started, at) << " ms";
-        held = length;
+    for (const Offer& o : offered) {
+        const double captured = MsBetween(started, std::min(o.at, stopped));
+        EXPECT_GE(held + 2000.0 + 500.0 + o.diskMs, captured)
+            << "a power cut just before the sync at " << MsBetween(started, o.at) << " ms (the disk took " << o.diskMs << " ms)";
+        held = o.length;
     }
     EXPECT_GE(held + 500.0, MsBetween(started, stopped)) << "after the last sync the take is whole";
 

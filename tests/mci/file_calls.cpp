@@ -174,9 +174,13 @@ ssize_t pwrite64(int fd, const void* data, size_t n, off_t at) { return pwrite(f
         bool watched = false;                                                              \
         if (file_calls::Steer(KIND, path, &watched, fd))                                   \
             return -1;                                                                     \
+        const auto began = std::chrono::steady_clock::now();                              \
         const int r = real(fd);                                                            \
-        if (watched && r == 0)                                                             \
-            file_calls::Log(file_calls::Made(KIND, fd, path));                             \
+        if (watched && r == 0) {                                                           \
+            file_calls::Event e = file_calls::Made(KIND, fd, path);                        \
+            e.began = began;                                                               \
+            file_calls::Log(std::move(e));                                                 \
+        }                                                                                  \
         return r;                                                                          \
     }
 MIRAVELL_SYNC_CALL(fdatasync, Call::Fdatasync)

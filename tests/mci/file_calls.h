@@ -15,6 +15,7 @@ enum class Call { Write, Pwrite, Fdatasync, Fsync, Name, Unlink };
 struct Event {
     Call call;
     std::chrono::steady_clock::time_point at;  // when the call returned
+    std::chrono::steady_clock::time_point began;  // Fdatasync/Fsync: when it was called (the rest is the disk's)
     std::string path;                          // the file (for a naming call: the new name)
     uint64_t inode = 0;
     int64_t offset = -1;                       // Write/Pwrite: where the bytes went

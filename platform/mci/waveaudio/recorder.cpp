@@ -262,14 +262,22 @@ void Recorder::SyncLoop() {
         Refused(errno);
     uint64_t synced = m_file->WrittenBytes();
     std::unique_lock<std::mutex> lock(m_syncMutex);
+    auto due = std::chrono::steady_clock::now() + m_times.syncEvery;
     while (!m_syncEnd) {
         // A pause needs no syncs of its own: the writer made it durable as it began.
-        m_syncBell.wait_for(lock, std::chrono::hours(24), [this] { return m_syncEnd || !m_paused.load(); });
-        m_syncBell.wait_for(lock, m_times.syncEvery, [this] { return m_syncEnd || m_paused.load(); });
+        if (m_paused.load()) {
+            m_syncBell.wait_for(lock, std::chrono::hours(24), [this] { return m_syncEnd || !m_paused.load(); });
+            due = std::chrono::steady_clock::now() + m_times.syncEvery;
+        }
+        m_syncBell.wait_until(lock, due, [this] { return m_syncEnd || m_paused.load(); });
         if (m_syncEnd)
             break;
         if (m_paused.load())
             continue;
+        // Due a period after the last was due, not after it ended: a slow disk's syncs do not
+        // stretch what a power cut may lose. One more than a period late starts the count anew.
+        const auto now = std::chrono::steady_clock::now();
+        due = due + m_times.syncEvery > now ? due + m_times.syncEvery : now + m_times.syncEvery;
         lock.unlock();
         const uint64_t written = m_file->WrittenBytes();
         // Nothing new, nothing to sync; a failed take is finished by its writer.
