@@ -756,7 +756,11 @@ INSTANTIATE_TEST_SUITE_P(Rates, LowRate,
                                          LowRateCase{"Server_100Hz", true, 100, 0}),
                          [](const testing::TestParamInfo<LowRateCase>& i) { return std::string(i.param.name); });
 
-// With no sound server and SDL on its own, a command either runs on SDL or fails clearly, at once.
+// With no sound server and SDL on its own, a command either runs on SDL or fails clearly, at once:
+// within 5 s, where it takes a tenth of one. Under a sanitizer beside the other cases Record took
+// 7.9 s and Play 17.5 s once (1.8 s for both alone); there the bound is only that it does not hang.
+constexpr long kFallbackMostMs = kSanitized ? 60000 : 5000;
+
 TEST_F(OnServer, NoServerFallsBackToSdlOrFailsClearly) {
     unsetenv("SDL_AUDIODRIVER");
     setenv("PULSE_SERVER", ("unix:" + m_scratch.Path("no-server/native")).c_str(), 1);
@@ -766,13 +770,13 @@ TEST_F(OnServer, NoServerFallsBackToSdlOrFailsClearly) {
     const MCIDEVICEID id = MustOpen("");
     auto before = Clock::now();
     const MCIERROR record = RecordTo(id, sink.hwnd());
-    EXPECT_LE(MsSince(before), 5000);
+    EXPECT_LE(MsSince(before), kFallbackMostMs);
     EXPECT_TRUE(record == 0 || record == MCIERR_NO_INPUT_DEVICE) << record;
     EXPECT_EQ(Generic(id, MCI_STOP), 0u);
     const MCIDEVICEID file = MustOpen(wav);
     before = Clock::now();
     const MCIERROR play = PlayTo(file, sink.hwnd());
-    EXPECT_LE(MsSince(before), 5000);
+    EXPECT_LE(MsSince(before), kFallbackMostMs);
     EXPECT_TRUE(play == 0 || play == MCIERR_NO_OUTPUT_DEVICE) << play;
     EXPECT_EQ(Generic(file, MCI_STOP), 0u);
     unsetenv("PULSE_SERVER");
