@@ -212,51 +212,22 @@ INSTANTIATE_TEST_SUITE_P(
                       ClockCase{"MonitorLater", 0, 200, 0.010, 0.090}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A slow thread as the take begins (a loaded machine, a sanitizer): the first fragments of one
-// source come late. Lined up by what the sources show over their first second, not by a single
-// late reading, the computer's sound is within 5 ms of its place from then on.
-struct SlowStartCase {
-    const char* name;
-    bool input;  // the input's fragments come late, else the computer's
-    double lateBy;
-};
-std::ostream& operator<<(std::ostream& os, const SlowStartCase& c) { return os << c.name; }
-
-class MixerSlowStart : public ::testing::TestWithParam<SlowStartCase> {};
-
-TEST_P(MixerSlowStart, ALateFirstFragmentDoesNotSetThePlace) {
-    const SlowStartCase& c = GetParam();
-    SimSource input, monitor;
-    monitor.ppm = 100;
-    SimSource& late = c.input ? input : monitor;
-    late.lateUntil = 0.3;
-    late.lateBy = c.lateBy;
-    const SimRun run = Simulate(input, monitor, 120);
-    // Settled once its first moments are read: from then on, in place and without a step.
-    ExpectInPlaceWithoutAStep(SpreadOf(run, 1.5, 120));
-    for (double t : run.steps)
-        EXPECT_LT(t, 1.5) << "a step at " << t << " s";
-}
-
-INSTANTIATE_TEST_SUITE_P(Start, MixerSlowStart,
-                         ::testing::Values(SlowStartCase{"InputLate30ms", true, 0.030},
-                                           SlowStartCase{"ComputerLate30ms", false, 0.030}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// The steering begins once the first place is settled, a second into the take. It begins from what
-// that second showed: one fragment that comes late just then (a loaded machine) must not move the
-// computer's pitch, which a listener hears; the drift between the clocks is all it has to follow.
-struct PitchCase {
+// A slow thread (a loaded machine, a sanitizer): one source's fragments come late for a moment.
+// As the take begins, the place is set by what the sources show over their first second, not by a
+// single late reading; as the steering begins, a second in, it starts from what that second showed.
+// From then on the computer's sound is within 5 ms of its place without a step, and its pitch,
+// which a listener hears, follows only the drift between the clocks.
+struct LateCase {
     const char* name;
     bool input;  // the input's fragments come late, else the computer's
     double lateFrom, lateFor, lateBy;
 };
-std::ostream& operator<<(std::ostream& os, const PitchCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const LateCase& c) { return os << c.name; }
 
-class MixerPitch : public ::testing::TestWithParam<PitchCase> {};
+class MixerLate : public ::testing::TestWithParam<LateCase> {};
 
-TEST_P(MixerPitch, TheComputersPitchHoldsAsTheSteeringBegins) {
-    const PitchCase& c = GetParam();
+TEST_P(MixerLate, ALateFragmentMovesNeitherThePlaceNorThePitch) {
+    const LateCase& c = GetParam();
     SimSource input, monitor;
     monitor.ppm = 100;
     SimSource& late = c.input ? input : monitor;
@@ -264,18 +235,23 @@ TEST_P(MixerPitch, TheComputersPitchHoldsAsTheSteeringBegins) {
     late.lateUntil = c.lateFrom + c.lateFor;
     late.lateBy = c.lateBy;
     const SimRun run = Simulate(input, monitor, 120);
+    // Settled once its first moments are read: from then on, in place and without a step.
+    ExpectInPlaceWithoutAStep(SpreadOf(run, 1.5, 120));
+    for (double t : run.steps)
+        EXPECT_LT(t, 1.5) << "a step at " << t << " s";
     // 100 ppm of drift and a few ms of lateness taken back over seconds: within 0.15 % (2.6 cents,
     // less than a held tone is heard to move by), where one late reading taken as it came put it
     // at the steering's limit, 0.5 %.
     EXPECT_GT(run.leastRatio, 1 - 0.0015);
     EXPECT_LT(run.mostRatio, 1 + 0.0015);
-    ExpectInPlaceWithoutAStep(SpreadOf(run, 1.5, 120));
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, MixerPitch,
-                         ::testing::Values(PitchCase{"OnTime", false, 0, 0, 0},
-                                           PitchCase{"ComputerLateAsItBegins", false, 0.98, 0.1, 0.030},
-                                           PitchCase{"InputLateAsItBegins", true, 0.98, 0.1, 0.030}),
+INSTANTIATE_TEST_SUITE_P(Start, MixerLate,
+                         ::testing::Values(LateCase{"OnTime", false, 0, 0, 0},
+                                           LateCase{"InputLate30ms", true, -1, 1.3, 0.030},
+                                           LateCase{"ComputerLate30ms", false, -1, 1.3, 0.030},
+                                           LateCase{"ComputerLateAsTheSteeringBegins", false, 0.98, 0.1, 0.030},
+                                           LateCase{"InputLateAsTheSteeringBegins", true, 0.98, 0.1, 0.030}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An input that renders ahead as it starts (PulseAudio's sine generator hands over its whole
